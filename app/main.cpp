@@ -1,1 +1,58 @@
-int main() { return 0; }
+// Skydeck: start-up. Opens the user's data folder (log, preferences), loads the texts, builds the
+// global state and the play catalogue.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/options.h"
+#include "core/master.h"
+#include "core/play_box.h"
+#include "engine/base/localization.h"
+#include "engine/base/log.h"
+#include "engine/base/prefs.h"
+#include "engine/base/random.h"
+#include "world/dw_resources.h"
+
+int main(int argc, char** argv) {
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "skydeck";
+    const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << program << ": " << parsed.error << "\n\n" << Usage(program);
+        return 2;
+    }
+    const Options& opt = parsed.options;
+    if (opt.help) {
+        std::cout << Usage(program);
+        return 0;
+    }
+
+    const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        std::cerr << program << ": cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
+        return 1;
+    }
+    if (!engine::log::openFile(dataDir + "/skydeck.log"))
+        LOG_WARN("cannot open the log file in " << dataDir << "; logging to standard error only");
+    if (opt.seed)
+        engine::Random::InitState(*opt.seed);
+    else
+        engine::Random::SeedFromClock();
+    engine::Prefs::Open(dataDir + "/prefs.db");
+
+    const std::string localeDir = DW_Resources::DataDir() + "/locale";
+    if (!engine::Localization::Load(localeDir)) LOG_WARN("no English texts in " << localeDir << "; keys are shown");
+    engine::Localization::SetLanguage(Master::LanguageFor(Master::SystemLanguage()));
+
+    Master master;
+    LOG_INFO("skydeck: " << Master::Aircrafts.size() << " aircraft, " << Master::Scenarios.size() << " scenarios, "
+                         << PlayBox::PlayBoxes.size() << " play boxes");
+
+    if (!opt.headless) std::cout << "skydeck: the game window arrives in a later version; nothing to show yet\n";
+    engine::Prefs::Close();
+    engine::log::openFile("");
+    return 0;
+}

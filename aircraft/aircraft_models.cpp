@@ -1,0 +1,71 @@
+#include "aircraft/aircraft_models.h"
+
+#include "engine/base/log.h"
+
+namespace {
+constexpr std::array<float, 5> kDrag{1.f, 1.05f, 1.1f, 1.2f, 1.3f};
+constexpr std::array<float, 5> kDragTransport{1.f, 1.2f, 1.3f, 1.5f, 1.6f};
+FlapTable T(std::array<float, 5> stall, std::array<float, 5> drag = kDrag) { return {stall, drag}; }
+}  // namespace
+
+int FlapBand(float v) {
+    if (v < 5.f) return 0;
+    if (v < 12.5f) return 1;
+    if (v < 20.f) return 2;
+    if (v < 32.5f) return 3;
+    if (v > 32.5f) return 4;
+    return -1;
+}
+
+void AircraftModel::SetFlaps(float Value) {
+    Aircraft::SetFlaps(Value);
+    int band = FlapBand(Value);
+    if (band < 0) return;
+    StallSpeed = table_.stall[band];
+    CoefficienteAerodinamica = MaxPower / (MaxSpeed * MaxSpeed) * table_.drag[band];
+    if (band > 0) CoefficienteAerodinamica *= FlapBandFactor();
+}
+
+Aircraft_A10::Aircraft_A10() : AircraftModel(T({60, 58, 56, 54, 52})) {}
+Aircraft_A6::Aircraft_A6() : AircraftModel(T({60, 58, 56, 54, 52})) {}
+Aircraft_A7::Aircraft_A7() : AircraftModel(T({60, 58, 56, 54, 50})) {}
+Aircraft_AC130::Aircraft_AC130() : AircraftModel(T({54, 52, 51, 50, 50}, kDragTransport)) {}
+Aircraft_C130::Aircraft_C130() : AircraftModel(T({54, 52, 51, 50, 50}, kDragTransport)) {}
+Aircraft_C2A::Aircraft_C2A() : AircraftModel(T({54, 52, 50, 48, 44})) {}
+Aircraft_EF::Aircraft_EF() : AircraftModel(T({80, 78, 76, 74, 72})) {}
+Aircraft_F104::Aircraft_F104() : AircraftModel(T({88, 86, 84, 82, 82})) {}
+Aircraft_F14::Aircraft_F14() : AircraftModel(T({70, 68, 66, 64, 60})) {}
+Aircraft_F16::Aircraft_F16() : AircraftModel(T({79, 76, 74, 72, 70})) {}
+Aircraft_F18::Aircraft_F18() : AircraftModel(T({80, 78, 76, 74, 72})) {}
+Aircraft_F22::Aircraft_F22() : AircraftModel(T({80, 78, 76, 74, 72})) {}
+Aircraft_F35::Aircraft_F35() : AircraftModel(T({70, 68, 67, 66, 65})) {}
+Aircraft_F4E::Aircraft_F4E() : AircraftModel(T({80, 78, 76, 74, 72})) {}
+Aircraft_HAR::Aircraft_HAR() : AircraftModel(T({80, 78, 76, 74, 72})) {}
+Aircraft_M29::Aircraft_M29() : AircraftModel(T({80, 78, 76, 74, 72})) {}
+Aircraft_RAFALE::Aircraft_RAFALE() : AircraftModel(T({74, 70, 66, 62, 58})) {}
+Aircraft_SU47::Aircraft_SU47() : AircraftModel(T({80, 78, 76, 74, 72})) {}
+Aircraft_TORNADO::Aircraft_TORNADO() : AircraftModel(T({70, 68, 66, 64, 62})) {}
+
+std::unique_ptr<Aircraft> CreateAircraftModel(const std::string& id) {
+    if (id == "A10") return std::make_unique<Aircraft_A10>();
+    if (id == "A6") return std::make_unique<Aircraft_A6>();
+    if (id == "A7") return std::make_unique<Aircraft_A7>();
+    if (id == "AC130") return std::make_unique<Aircraft_AC130>();
+    if (id == "C130") return std::make_unique<Aircraft_C130>();
+    if (id == "C2A") return std::make_unique<Aircraft_C2A>();
+    if (id == "EF") return std::make_unique<Aircraft_EF>();
+    if (id == "F104") return std::make_unique<Aircraft_F104>();
+    if (id == "F14") return std::make_unique<Aircraft_F14>();
+    if (id == "F16") return std::make_unique<Aircraft_F16>();
+    if (id == "F18") return std::make_unique<Aircraft_F18>();
+    if (id == "F22") return std::make_unique<Aircraft_F22>();
+    if (id == "F35") return std::make_unique<Aircraft_F35>();
+    if (id == "F4E") return std::make_unique<Aircraft_F4E>();
+    if (id == "HAR") return std::make_unique<Aircraft_HAR>();
+    if (id == "M29") return std::make_unique<Aircraft_M29>();
+    if (id == "RAFALE") return std::make_unique<Aircraft_RAFALE>();
+    if (id == "SU47") return std::make_unique<Aircraft_SU47>();
+    if (id == "TORNADO") return std::make_unique<Aircraft_TORNADO>();
+    LOG_ERROR("no aircraft model for '" << id << "'");
+    return nullptr;
+}

@@ -1,0 +1,25 @@
+// Command-line options of the executable. Each option is one entry of the table in options.cpp,
+// so a new option is one line there plus its field here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::string dataDir;                 // user data folder; empty: the default one
+    std::optional<std::uint64_t> seed;   // none: seed from the clock
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line was understood
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string Usage(const std::string& program);
+// $XDG_DATA_HOME/skydeck, else ~/.local/share/skydeck.
+std::string DefaultDataDir();

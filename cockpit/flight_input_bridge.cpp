@@ -1,0 +1,112 @@
+#include "cockpit/flight_input_bridge.h"
+
+#include <array>
+#include <cmath>
+
+#include "cockpit/input_action_names.h"
+#include "cockpit/input_manager.h"
+#include "core/level.h"
+#include "core/master.h"
+#include "engine/input/input.h"
+
+using engine::Input;
+
+namespace {
+
+constexpr std::array<float, 5> kFlapDetents{0, 10, 15, 25, 40};
+
+float NextDetent(float flaps, int direction) {
+    if (direction > 0) {
+        for (float d : kFlapDetents)
+            if (d > flaps + 0.5f) return d;
+        return kFlapDetents.back();
+    }
+    for (auto it = kFlapDetents.rbegin(); it != kFlapDetents.rend(); ++it)
+        if (*it < flaps - 0.5f) return *it;
+    return kFlapDetents.front();
+}
+
+}  // namespace
+
+void FlightInputBridge::Update() {
+    InputManager* im = InputManager::ActiveInputManager.get();
+    if (!im || Master::Paused()) return;
+
+    if (Input::GetButtonDown(InputActionNames::PAUSE)) {
+        im->SetPaused();
+        return;
+    }
+    const float throttle = Input::GetAxis(InputActionNames::THROTTLE);
+    if (throttle != lastThrottle_ && (lastThrottle_ >= 0.0f || throttle != 0.0f)) {
+        im->setPotenza(throttle);
+        lastThrottle_ = throttle;
+    }
+    if (Input::GetButtonDown(InputActionNames::BRAKE)) im->setAirbrake(1.0f);
+    if (Input::GetButtonUp(InputActionNames::BRAKE)) im->setAirbrake(0.0f);
+
+    const bool left = Input::GetButton(InputActionNames::LEFT_RUDDER);
+    const bool right = Input::GetButton(InputActionNames::RIGHT_RUDDER);
+    if (left || right) {
+        im->Rudder = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+        rudderHeld_ = true;
+    } else if (rudderHeld_) {
+        im->Rudder = 0.0f;  // released: the touch rudder takes over again
+        rudderHeld_ = false;
+    }
+
+    if (Input::GetButtonDown(InputActionNames::LANDING_GEAR)) {
+        if (im->StatoLandingGear == UP || im->StatoLandingGear == TOUP) im->AnimLandingGearDown();
+        else im->AnimLandingGearUp();
+    }
+    const float flapsBase = im->flapSetting ? im->flapTo : im->Flaps;
+    if (Input::GetButtonDown(InputActionNames::FLAPS_DOWN)) im->SetFlapTo(NextDetent(flapsBase, +1));
+    if (Input::GetButtonDown(InputActionNames::FLAPS_UP)) im->SetFlapTo(NextDetent(flapsBase, -1));
+    if (Input::GetButtonDown(InputActionNames::WINGS)) {
+        if (im->StatoWings == UP || im->StatoWings == TOUP) im->AnimWingsDown();
+        else im->AnimWingsUp();
+    }
+    Level* level = Level::ActiveLevel.get();
+    Aircraft* aircraft = level ? level->ActiveAircraft.get() : nullptr;
+    if (Input::GetButtonDown(InputActionNames::VERTICAL_MOTOR) && aircraft) im->SetVertical(!aircraft->Vertical);
+    if (Input::GetButtonDown(kHookAction) && aircraft) aircraft->HookEnabled(!aircraft->HookEnabled());
+    if (Input::GetButtonDown(InputActionNames::CATAPULT)) im->SetLancio();
+    if (Input::GetButtonDown(InputActionNames::CHANGE_VIEW)) im->SetViewChanged();
+    if (Input::GetButtonDown(InputActionNames::CHANGE_TARGET)) im->NextRadarTarget();
+}
+
+const std::vector<engine::TimelineActionSpec>& FlightTimelineActions() {
+    static const std::vector<engine::TimelineActionSpec> specs = {
+        {"pitch", 1, -1, 1},     {"roll", 1, -1, 1},     {"throttle", 1, 0, 1},  {"rudder", 1, -1, 1},
+        {"brake", 1, 0, 1},      {"gear", 1, 1, 1},      {"flaps_up", 1, 1, 1},  {"flaps_down", 1, 1, 1},
+        {"wings", 1, 1, 1},      {"vertical", 1, 1, 1},  {"hook", 1, 1, 1},      {"launch", 1, 1, 1},
+        {"view", 1, 1, 1},       {"radar", 1, 1, 1},     {"pause", 1, 0, 1},     {"tilt", 3, -2, 2},
+    };
+    return specs;
+}
+
+void ApplyFlightTimelineEvent(const engine::TimelineEvent& e) {
+    const std::string& a = e.action;
+    const float v = e.values.empty() ? 0.0f : e.values[0];
+    if (a == "pitch") Input::SetAxis(InputActionNames::CLOCHE_AXIS_Y, v);
+    else if (a == "roll") Input::SetAxis(InputActionNames::CLOCHE_AXIS_X, v);
+    else if (a == "throttle") Input::SetAxis(InputActionNames::THROTTLE, v);
+    else if (a == "rudder") {
+        Input::SetButton(InputActionNames::LEFT_RUDDER, v < 0);
+        Input::SetButton(InputActionNames::RIGHT_RUDDER, v > 0);
+    } else if (a == "brake") Input::SetButton(InputActionNames::BRAKE, v > 0.5f);
+    else if (a == "gear") Input::TapButton(InputActionNames::LANDING_GEAR);
+    else if (a == "flaps_up") Input::TapButton(InputActionNames::FLAPS_UP);
+    else if (a == "flaps_down") Input::TapButton(InputActionNames::FLAPS_DOWN);
+    else if (a == "wings") Input::TapButton(InputActionNames::WINGS);
+    else if (a == "vertical") Input::TapButton(InputActionNames::VERTICAL_MOTOR);
+    else if (a == "hook") Input::TapButton(kHookAction);
+    else if (a == "launch") Input::TapButton(InputActionNames::CATAPULT);
+    else if (a == "view") Input::TapButton(InputActionNames::CHANGE_VIEW);
+    else if (a == "radar") Input::TapButton(InputActionNames::CHANGE_TARGET);
+    else if (a == "pause") {
+        if (v > 0.5f) Input::TapButton(InputActionNames::PAUSE);
+        else if (InputManager* im = InputManager::ActiveInputManager.get()) im->SetResumed();
+    } else if (a == "tilt" && e.values.size() == 3) {
+        Input::SetAcceleration(engine::Acceleration{e.values[0], e.values[1], e.values[2]});
+    }
+}

@@ -1,0 +1,56 @@
+#include "core/flight_aircraft_services.h"
+
+#include "cockpit/input_action_names.h"
+#include "cockpit/input_manager.h"
+#include "core/level.h"
+#include "core/level_aircraft.h"
+#include "core/master.h"
+#include "core/state_manager.h"
+#include "engine/base/random.h"
+#include "engine/input/input.h"
+#include "engine/scene/time.h"
+
+bool FlightAircraftServices::IsIntro() const { return Master::GameState == eGameState::INTRO; }
+bool FlightAircraftServices::IsPlaying() const { return Master::GameState == eGameState::PLAYING; }
+float FlightAircraftServices::TimeSinceLevelLoad() const { return engine::Time::time() - LevelLoadTime; }
+bool FlightAircraftServices::InputKeyboard() const { return Master::InputKeyboard; }
+bool FlightAircraftServices::RemoteControlled() const { return Master::RemoteControlled; }
+float FlightAircraftServices::Sensitivity() const { return Master::Sensitivity(); }
+
+bool FlightAircraftServices::ControlModeSimulation() const {
+    StateManager* sm = StateManager::ActiveStateManager.get();
+    return sm && sm->ControlModeSimulation;
+}
+
+float FlightAircraftServices::Potenza() const {
+    InputManager* im = InputManager::ActiveInputManager.get();
+    return im ? im->Potenza : 0.0f;
+}
+
+float FlightAircraftServices::Rudder() const {
+    InputManager* im = InputManager::ActiveInputManager.get();
+    return im ? im->Rudder : 0.0f;
+}
+
+fm::Vec3 FlightAircraftServices::PitchYaw() const {
+    InputManager* im = InputManager::ActiveInputManager.get();
+    if (!im) return {};
+    return fm::Vec3{im->PitchYaw.x, im->PitchYaw.y, im->PitchYaw.z};
+}
+
+float FlightAircraftServices::AxisHorizontal() const { return engine::Input::GetAxis(InputActionNames::CLOCHE_AXIS_X); }
+float FlightAircraftServices::AxisVertical() const { return engine::Input::GetAxis(InputActionNames::CLOCHE_AXIS_Y); }
+
+int FlightAircraftServices::CameraView() const {
+    Level* level = Level::ActiveLevel.get();
+    return level ? level->CameraView : 0;
+}
+
+std::optional<float> FlightAircraftServices::GroundHitHeight(const fm::Vec3& origin, float maxDistance) const {
+    float h = 0;
+    if (!LevelAircraft::GroundRay(engine::Vector3(origin.x, origin.y, origin.z), maxDistance, 0x8000, h))
+        return std::nullopt;
+    return h;
+}
+
+float FlightAircraftServices::RandomValue() { return engine::Random::Value(); }

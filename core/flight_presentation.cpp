@@ -1,0 +1,31 @@
+#include "core/flight_presentation.h"
+
+#include "engine/base/log.h"
+
+namespace {
+std::unique_ptr<FlightPresentation>& slot() {
+    static std::unique_ptr<FlightPresentation> p = std::make_unique<FlightPresentation>();
+    return p;
+}
+}  // namespace
+
+void FlightPresentation::LoadView(const std::string& screen) {
+    LOG_DEBUG("screen " << screen);
+    lastScreen_ = screen;
+}
+
+void FlightPresentation::LoadViewImmediate(const std::string& screen) {
+    LOG_DEBUG("screen " << screen << " (immediate)");
+    lastScreen_ = screen;
+}
+
+void FlightPresentation::DisplayMessage(const std::string& text, float duration) {
+    LOG_DEBUG("message '" << text << "' for " << duration << " s");
+    lastMessage_ = text;
+}
+
+FlightPresentation& FlightPresentation::Current() { return *slot(); }
+
+void FlightPresentation::Install(std::unique_ptr<FlightPresentation> presentation) {
+    slot() = presentation ? std::move(presentation) : std::make_unique<FlightPresentation>();
+}

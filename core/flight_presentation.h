@@ -1,0 +1,38 @@
+// What the mission runner asks of the screens, music, message panel and radio of a flight. The
+// front end and the cockpit install their own implementation; the default one only logs and
+// remembers the last screen, which is all a headless flight needs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class FlightPresentation {
+public:
+    virtual ~FlightPresentation() = default;
+
+    // MenuMaster::LoadView / LoadViewImmediate
+    virtual void LoadView(const std::string& screen);
+    virtual void LoadViewImmediate(const std::string& screen);
+    // MenuMusic
+    virtual void MusicStop() {}
+    virtual void MusicPlayClip(int /*clip*/) {}
+    virtual void MusicPlayClips(int /*first*/, int /*second*/) {}
+    // GUIMessage
+    virtual void DisplayMessage(const std::string& text, float duration);
+    virtual bool MessageIsShowing() const { return false; }
+    virtual void MessageStop() {}
+    // AudioRadio
+    virtual void RadioAddAudioMessage(const std::string& /*clip*/) {}
+    virtual void RadioStop() {}
+
+    const std::string& lastScreen() const { return lastScreen_; }
+    const std::string& lastMessage() const { return lastMessage_; }
+
+    static FlightPresentation& Current();
+    // Null puts the default back.
+    static void Install(std::unique_ptr<FlightPresentation> presentation);
+
+protected:
+    std::string lastScreen_;
+    std::string lastMessage_;
+};

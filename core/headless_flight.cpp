@@ -1,0 +1,213 @@
+#include "core/headless_flight.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "cockpit/flight_input_bridge.h"
+#include "cockpit/input_manager.h"
+#include "core/flight_aircraft_services.h"
+#include "core/level.h"
+#include "core/level_scenario.h"
+#include "core/manager.h"
+#include "core/master.h"
+#include "core/play_box.h"
+#include "core/scenes/flight_scenes.h"
+#include "core/scenes/flight_world.h"
+#include "core/state_manager.h"
+#include "engine/base/json.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/input/input.h"
+#include "engine/input/input_timeline.h"
+#include "engine/scene/scene.h"
+
+namespace {
+
+std::string& lastError() {
+    static std::string e;
+    return e;
+}
+
+int Fail(int code, const std::string& message) {
+    lastError() = message;
+    std::cerr << message << "\n";
+    return code;
+}
+
+const char* GameStateName(eGameState s) {
+    switch (s) {
+        case eGameState::MENU: return "MENU";
+        case eGameState::PLAYING: return "PLAYING";
+        case eGameState::WIN: return "WIN";
+        case eGameState::GAMEOVER: return "GAMEOVER";
+        case eGameState::INTRO: return "INTRO";
+    }
+    return "?";
+}
+
+// Finite numbers only: JSON has no NaN or infinity.
+double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
+
+class TraceWriter {
+public:
+    bool Open(const std::string& path) {
+        out_.open(path, std::ios::trunc);
+        if (!out_) return false;
+        out_ << "flight_time,level_time,x,y,z,pitch,heading,bank,speed,delta_speed,vertical_speed,altitude,"
+                "fuel_left,ils_state,vertical\n";
+        return true;
+    }
+    void Row(double flightTime, const StateManager& s) {
+        if (!out_) return;
+        out_ << flightTime << ',' << s.LevelTime << ',' << s.AircraftPosition.x << ',' << s.AircraftPosition.y << ','
+             << s.AircraftPosition.z << ',' << s.AircraftEulerAngles.x << ',' << s.AircraftEulerAngles.y << ','
+             << s.AircraftEulerAngles.z << ',' << s.Speed << ',' << s.DeltaSpeed << ',' << s.VerticalSpeed << ','
+             << s.Altitude << ',' << s.FuelLeft << ',' << s.ILSState << ',' << (s.Vertical ? 1 : 0) << '\n';
+    }
+    bool Close() {
+        if (!out_.is_open()) return true;
+        out_.close();
+        return !out_.fail();
+    }
+
+private:
+    std::ofstream out_;
+};
+
+engine::Json Report(const std::string& boxId, const std::string& scene, double flightTime) {
+    engine::Json r;
+    r["box"] = boxId;
+    r["scene"] = scene;
+    r["flight_time"] = Finite(flightTime);
+    r["game_state"] = GameStateName(Master::GameState);
+    Level* level = Level::ActiveLevel.get();
+    r["end_message"] = level ? level->EndMessage : "";
+    r["score"] = level ? Finite(level->Score) : 0.0;
+    r["level_time"] = level ? Finite(level->LevelTime) : 0.0;
+    r["step_index"] = level ? level->CurrentStepIndex : 0;
+    r["steps"] = level ? static_cast<int>(level->Steps.size()) : 0;
+    r["speed_max"] = level ? Finite(level->SpeedMax) : 0.0;
+    r["speed_avg"] = level ? Finite(level->SpeedAvg) : 0.0;
+    r["altitude_avg"] = level ? Finite(level->AltitudeAvg) : 0.0;
+    engine::Json a;
+    Aircraft* aircraft = level ? level->ActiveAircraft.get() : nullptr;
+    engine::GameObject* go = level ? level->ActiveAircraft.gameObject() : nullptr;
+    a["id"] = Master::Aircraft;
+    if (aircraft && go) {
+        const engine::Vector3 p = go->transform().position();
+        a["state"] = ToString(aircraft->Stato);
+        a["position"] = {Finite(p.x), Finite(p.y), Finite(p.z)};
+        a["heading"] = Finite(go->transform().eulerAngles().y);
+        a["speed"] = Finite(aircraft->Velocita);
+        a["altitude"] = Finite(aircraft->Altitude);
+        a["fuel"] = Finite(aircraft->FuelLeft);
+        a["fuel_fraction"] = aircraft->InitialFuel > 0 ? Finite(aircraft->FuelLeft / aircraft->InitialFuel) : 0.0;
+    }
+    r["aircraft"] = a;
+    return r;
+}
+
+}  // namespace
+
+const std::string& LastHeadlessFlightError() { return lastError(); }
+
+void RegisterFlightContent() {
+    RegisterFlightScenes();
+    RegisterScenarioLevelTemplates();
+    FlightWorld::RegisterAircraftTemplates();
+}
+
+int RunHeadlessFlight(const FlightOptions& o) {
+    lastError().clear();
+    if (!(o.seconds > 0) || !std::isfinite(o.seconds)) return Fail(2, "--seconds must be a positive number");
+
+    engine::TimelineCursor cursor({});
+    if (!o.input.empty()) {
+        engine::TimelineParseResult parsed = engine::LoadInputTimeline(o.input, FlightTimelineActions());
+        if (!parsed.ok()) return Fail(2, parsed.error);
+        cursor = engine::TimelineCursor(std::move(parsed.events));
+    }
+
+    Master::EnsureInitialised();
+    RegisterFlightContent();
+
+    PlayBoxPtr box;
+    if (!o.box.empty()) {
+        box = PlayBox::Find(o.box);
+        if (!box) return Fail(2, "--box: no play box '" + o.box + "'");
+    } else {
+        box = PlayBox::Find("0101");  // the flight scenes' TestLevel
+    }
+    if (!o.aircraft.empty()) {
+        bool known = false;
+        for (const auto& item : Master::Aircrafts) known = known || (item && item->ID == o.aircraft);
+        if (!known) return Fail(2, "--aircraft: no aircraft '" + o.aircraft + "'");
+    }
+    const std::string scene = box ? FlightSceneFor(box->sceneName()) : "scene1";
+    if (!engine::SceneManager::Exists(scene))
+        return Fail(2, "box " + o.box + ": scene '" + scene + "' cannot be flown headless yet");
+
+    if (o.seed) {
+        engine::Random::InitState(*o.seed);
+        SeedLevelRuntimeRandom(static_cast<unsigned>(*o.seed));
+        Manager::SeedFromClock = false;
+    } else {
+        Manager::SeedFromClock = true;
+    }
+
+    // As the menu does when the player picks the box.
+    Master::SelectedPlayBox = o.box.empty() ? nullptr : box;
+    if (!o.aircraft.empty()) Master::Aircraft = o.aircraft;
+    else if (box && box->randomAircraft) Master::Aircraft = Master::GetRandomAircraft();
+    else if (box && !box->aircraft.empty()) Master::Aircraft = box->aircraft;
+
+    TraceWriter trace;
+    if (!o.trace.empty() && !trace.Open(o.trace)) return Fail(1, o.trace + ": cannot write the trace");
+
+    engine::Input::Reset();
+    engine::Engine eng;
+    FlightWorld world(eng);
+    double flightTime = 0.0;
+    double startClock = -1.0;
+    eng.setInputHook([&] {
+        engine::Input::BeginFrame();
+        if (startClock >= 0) {
+            flightTime = engine::Time::realtimeAsDouble() - startClock;
+            cursor.Until(flightTime, [](const engine::TimelineEvent& e) { ApplyFlightTimelineEvent(e); });
+        }
+    });
+    StateManager::OnSnapshot = [&](const StateManager& s) { trace.Row(flightTime, s); };
+
+    eng.LoadSceneNow(scene);
+    eng.Tick();  // the level starts and opens the "Start" screen
+    Level* level = Level::ActiveLevel.get();
+    if (!level || !level->ActiveAircraft) {
+        StateManager::OnSnapshot = nullptr;
+        return Fail(1, "the flight of box " + (box ? box->ID : std::string("?")) + " could not be built");
+    }
+    FlightAircraftServices::LevelLoadTime = 0.0f;
+    // The player presses start on the "Start" screen.
+    startClock = engine::Time::realtimeAsDouble();
+    cursor.Until(0.0, [](const engine::TimelineEvent& e) { ApplyFlightTimelineEvent(e); });
+    if (InputManager* im = InputManager::ActiveInputManager.get()) im->SetResumed();
+
+    while (flightTime < o.seconds) {
+        eng.Tick();
+        flightTime = engine::Time::realtimeAsDouble() - startClock;
+        level = Level::ActiveLevel.get();
+        if (!level || level->Ended()) break;
+    }
+    StateManager::OnSnapshot = nullptr;
+
+    const engine::Json report = Report(box ? box->ID : "", scene, flightTime);
+    LOG_INFO("headless flight: " << report["game_state"].get<std::string>() << " after " << flightTime << " s");
+    if (!trace.Close()) return Fail(1, o.trace + ": cannot write the trace");
+    if (!o.report.empty()) {
+        std::ofstream out(o.report, std::ios::trunc);
+        out << report.dump(2) << "\n";
+        if (!out) return Fail(1, o.report + ": cannot write the report");
+    }
+    return 0;
+}

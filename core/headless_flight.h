@@ -1,0 +1,28 @@
+// A flight without a window: builds the play box's flight scene, starts the mission as the player
+// pressing start on the "Start" screen, plays an input timeline on the virtual clock and writes a
+// JSON report and a CSV trace of the telemetry snapshots.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct FlightOptions {
+    std::string box;                     // empty: the scene's TestLevel box ("0101")
+    std::string aircraft;                // empty: the box's aircraft, else the selected one
+    std::optional<std::uint64_t> seed;   // none: seeded from the clock
+    double seconds = 60.0;               // flight clock limit (see docs/headless.md)
+    std::string input;                   // input timeline file
+    std::string report;                  // JSON report file
+    std::string trace;                   // CSV trace file
+};
+
+// 0: flown; 1: the flight could not be built or a file could not be written; 2: bad options or
+// input file (the message names the file, the line and the fault).
+int RunHeadlessFlight(const FlightOptions& options);
+
+// Registers the flight scenes, the level templates of the catalogue and the aircraft templates.
+void RegisterFlightContent();
+
+// The last error message of RunHeadlessFlight (also printed on standard error).
+const std::string& LastHeadlessFlightError();

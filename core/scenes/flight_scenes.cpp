@@ -1,0 +1,111 @@
+#include "core/scenes/flight_scenes.h"
+
+#include <cmath>
+
+#include "cockpit/flight_input_bridge.h"
+#include "cockpit/input_manager.h"
+#include "core/manager.h"
+#include "core/scenes/scenario_terrain.h"
+#include "core/scenes/scene_colliders.h"
+#include "core/state_manager.h"
+#include "core/target_tag.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+GameObject* Child(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent.transform()); }
+
+// A surface recognised by its collider name, with the zone of the same name above it.
+void Surface(GameObject& parent, const std::string& name, const Vector3& size, const Vector3& at) {
+    GameObject* s = Child(parent, name);
+    s->setLayer(kGroundLayer);
+    s->transform().setLocalPosition(at);
+    SceneColliders::AddBox(*s, size, Vector3(0, -0.5f * size.y, 0), false);
+    GameObject* zone = Child(parent, "over_" + name);
+    zone->transform().setLocalPosition(at);
+    SceneColliders::AddBox(*zone, Vector3(size.x + 10, 20, size.z + 20), Vector3(0, 10, 0), true);
+}
+
+void BuildAirport(const AirportSite& site) {
+    GameObject* arp = GameObject::Create(site.name);
+    arp->transform().setPosition(Vector3(site.x, site.elevation, site.z));
+    arp->transform().setRotation(engine::Quat::Euler(0, site.heading, 0));
+    arp->AddComponent<TargetTag>()->Name = site.name;
+    Surface(*arp, "runway", Vector3(site.width, 1, site.length), Vector3(0, 0, 0));
+    const float taxiX = site.width * 0.5f + 120;
+    Surface(*arp, "streettaxi", Vector3(23, 1, site.length * 0.8f), Vector3(taxiX, 0, 0));
+    Surface(*arp, "stradaext", Vector3(120, 1, 23), Vector3(taxiX * 0.5f, 0, site.length * 0.4f));
+    Surface(*arp, "stradahangar", Vector3(80, 1, 80), Vector3(taxiX + 60, 0, -site.length * 0.3f));
+    GameObject* takeoff = Child(*arp, "TakeoffTag");
+    takeoff->transform().setLocalPosition(Vector3(0, 2, -0.5f * site.length + 100));
+}
+
+void BuildFlightScene(const std::string& scene) {
+    const ScenarioTerrain terrain = ScenarioTerrain::Load(scene);
+
+    GameObject* ground = GameObject::Create("Terrain");
+    ground->setLayer(kGroundLayer);
+    ground->transform().setPosition(Vector3(terrain.originX(), 0, terrain.originZ()));
+    SceneColliders::AddHeightField(*ground, terrain);
+
+    // The sea: its surface at height 0 over the whole field and beyond.
+    GameObject* ocean = GameObject::Create("Ocean");
+    ocean->setLayer(kGroundLayer);
+    const float span = terrain.cell * static_cast<float>(terrain.size - 1) + 20000;
+    SceneColliders::AddBox(*ocean, Vector3(span, 10, span), Vector3(0, -5, 0), false);
+
+    for (const AirportSite& site : terrain.airports) BuildAirport(site);
+
+    GameObject* path = GameObject::Create("TrajectoryCarrier");
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 3.14159265f / 4;
+        GameObject* p = Child(*path, "Point" + std::to_string(i));
+        p->transform().setPosition(Vector3(4000 * std::sin(a), 0, -12000 + 4000 * std::cos(a)));
+    }
+
+    GameObject* gui = GameObject::Create("GUI");
+    GameObject* full = Child(*gui, "ControlsFull");
+    GameObject* simple = Child(*gui, "ControlsSimple");
+    GameObject* remote = Child(*gui, "ControlsRemote");
+    GameObject* message = Child(*gui, "GUIMessage");
+    GameObject* targetCamera = Child(*gui, "TargetCamera");
+    GameObject* targetTime = Child(*gui, "TargetCameraTimeRec");
+    for (GameObject* g : {full, simple, remote, targetCamera, targetTime}) g->SetActive(false);
+
+    GameObject* group = GameObject::Create("CameraGroup");
+    GameObject* mainCamera = Child(*group, "MainCamera");
+    Child(*mainCamera, "AircraftCamera");
+    GameObject::Create("innercockpitcamera");
+
+    GameObject* hub = GameObject::Create("InputManager");
+    hub->AddComponent<InputManager>();
+    hub->AddComponent<FlightInputBridge>();
+    GameObject::Create("StateManager")->AddComponent<StateManager>();
+
+    // The bootstrap wakes last and builds the flight from the selected play box.
+    GameObject* bootstrap = GameObject::Create("Manager");
+    bootstrap->setBootstrap(true);
+    Manager* m = bootstrap->AddComponent<Manager>();
+    m->ControlsFull = full;
+    m->ControlsSimple = simple;
+    m->ControlsRemote = remote;
+    m->GUIMessage = message;
+    m->TargetCamera = targetCamera;
+    m->TargetCameraTimeRec = targetTime;
+    LOG_DEBUG("scene " << scene << ": " << terrain.description);
+}
+
+}  // namespace
+
+void RegisterFlightScenes() {
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "scene" + std::to_string(i);
+        engine::SceneManager::Register(name, [name] { BuildFlightScene(name); });
+    }
+}
+
+std::string FlightSceneFor(const std::string& sceneName) { return sceneName == "scene0" ? "scene1" : sceneName; }

@@ -1,0 +1,181 @@
+#include "core/scenes/scenario_terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/log.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+float Num(const engine::Json& j, const char* key, float fallback) {
+    auto it = j.find(key);
+    return (it != j.end() && it->is_number()) ? it->get<float>() : fallback;
+}
+
+// 1 at the centre, 0 at the radius, smooth at both ends.
+float Falloff(float d, float r) {
+    if (r <= 0 || d >= r) return 0;
+    return 0.5f * (1.0f + std::cos(kPi * d / r));
+}
+
+// Deterministic value noise so that each scenario's ground is the same on every run.
+float Hash(int x, int z) {
+    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(z) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f * 2.0f - 1.0f;
+}
+
+float Noise(float x, float z) {
+    const int ix = static_cast<int>(std::floor(x)), iz = static_cast<int>(std::floor(z));
+    const float fx = x - ix, fz = z - iz;
+    const float a = Hash(ix, iz), b = Hash(ix + 1, iz), c = Hash(ix, iz + 1), d = Hash(ix + 1, iz + 1);
+    const float sx = fx * fx * (3 - 2 * fx), sz = fz * fz * (3 - 2 * fz);
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sz;
+}
+
+}  // namespace
+
+float ScenarioTerrain::HeightAt(float x, float z) const {
+    if (heights.empty()) return base;
+    const float gx = std::clamp((x - originX()) / cell, 0.0f, static_cast<float>(size - 1));
+    const float gz = std::clamp((z - originZ()) / cell, 0.0f, static_cast<float>(size - 1));
+    const int ix = std::min(static_cast<int>(gx), size - 2), iz = std::min(static_cast<int>(gz), size - 2);
+    const float fx = gx - ix, fz = gz - iz;
+    auto h = [&](int i, int k) { return heights[static_cast<std::size_t>(k) * size + i]; };
+    const float a = h(ix, iz) + (h(ix + 1, iz) - h(ix, iz)) * fx;
+    const float b = h(ix, iz + 1) + (h(ix + 1, iz + 1) - h(ix, iz + 1)) * fx;
+    return a + (b - a) * fz;
+}
+
+void ScenarioTerrain::Generate() {
+    heights.assign(static_cast<std::size_t>(size) * size, base);
+    for (int iz = 0; iz < size; ++iz) {
+        for (int ix = 0; ix < size; ++ix) {
+            const float x = originX() + ix * cell, z = originZ() + iz * cell;
+            float h = base;
+            for (const TerrainFeature& f : features) {
+                const engine::Json& p = f.params;
+                if (f.type == "bump") {
+                    const float d = std::hypot(x - Num(p, "x", 0), z - Num(p, "z", 0));
+                    h = std::max(h, base + (Num(p, "height", 300) - base) * Falloff(d, Num(p, "radius", 2000)));
+                } else if (f.type == "cone") {
+                    const float d = std::hypot(x - Num(p, "x", 0), z - Num(p, "z", 0));
+                    const float r = Num(p, "radius", 6000), top = Num(p, "height", 1800);
+                    if (d < r) h = std::max(h, base + (top - base) * std::pow(1.0f - d / r, 1.6f));
+                    const float cr = Num(p, "crater_radius", 0);
+                    if (d < cr) h -= Num(p, "crater_depth", 0) * Falloff(d, cr);
+                } else if (f.type == "arc") {
+                    const float cx = Num(p, "x", 0), cz = Num(p, "z", 0), ar = Num(p, "arc_radius", 9000);
+                    const float a0 = Num(p, "from", 0), a1 = Num(p, "to", 180);
+                    const int n = std::max(1, static_cast<int>(Num(p, "count", 6)));
+                    for (int i = 0; i < n; ++i) {
+                        const float a = (a0 + (a1 - a0) * (n == 1 ? 0.5f : static_cast<float>(i) / (n - 1))) * kPi / 180;
+                        const float bx = cx + ar * std::sin(a), bz = cz + ar * std::cos(a);
+                        const float d = std::hypot(x - bx, z - bz);
+                        const float top = Num(p, "height", 500) * (0.7f + 0.3f * std::fabs(Hash(i, n)));
+                        h = std::max(h, base + (top - base) * Falloff(d, Num(p, "radius", 1800)));
+                    }
+                } else if (f.type == "plateau") {
+                    h = std::max(h, Num(p, "height", 600));
+                } else if (f.type == "ridge") {
+                    // Land beyond a meandering coast line along x: north of it rises towards the height.
+                    const float coastZ = Num(p, "coast_z", 0) + Num(p, "meander", 1500) *
+                                                                std::sin(x / std::max(1.0f, Num(p, "wavelength", 6000)));
+                    const float rise = (z - coastZ) / std::max(1.0f, Num(p, "rise", 4000));
+                    if (rise > 0) h = std::max(h, base + (Num(p, "height", 500) - base) * std::min(1.0f, rise));
+                } else if (f.type == "canyon") {
+                    // A river cut running north-south, meandering about x0.
+                    const float centre = Num(p, "x0", 0) + Num(p, "meander", 0) *
+                                                               std::sin(z / std::max(1.0f, Num(p, "wavelength", 5000)));
+                    h -= Num(p, "depth", 500) * Falloff(std::fabs(x - centre), Num(p, "width", 800));
+                }
+            }
+            heights[static_cast<std::size_t>(iz) * size + ix] = h;
+        }
+    }
+    // Roughness on land only, so the sea bed stays flat and the coasts stay where they were drawn.
+    for (int iz = 0; iz < size; ++iz)
+        for (int ix = 0; ix < size; ++ix) {
+            float& h = heights[static_cast<std::size_t>(iz) * size + ix];
+            if (h > 0) h += 40.0f * Noise(ix * 0.15f, iz * 0.15f) * std::min(1.0f, h / 200.0f);
+        }
+    // Level the airports' pads, blending into the surroundings over 600 m.
+    for (const AirportSite& a : airports) {
+        const float hr = a.heading * kPi / 180;
+        const float fx = std::sin(hr), fz = std::cos(hr);
+        const float halfL = a.length * 0.5f + 300, halfW = a.width * 0.5f + 400;
+        for (int iz = 0; iz < size; ++iz)
+            for (int ix = 0; ix < size; ++ix) {
+                const float x = originX() + ix * cell - a.x, z = originZ() + iz * cell - a.z;
+                const float along = std::fabs(x * fx + z * fz), across = std::fabs(x * fz - z * fx);
+                const float out = std::max(along - halfL, across - halfW);
+                float& h = heights[static_cast<std::size_t>(iz) * size + ix];
+                if (out <= 0) h = a.elevation - 0.5f;
+                else if (out < 600) h = h + (a.elevation - 0.5f - h) * Falloff(out, 600);
+            }
+    }
+}
+
+bool ScenarioTerrain::Parse(const std::string& text, const std::string& scene, ScenarioTerrain& out,
+                            std::string& error) {
+    engine::Json j = engine::Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    ScenarioTerrain t;
+    t.scene = scene;
+    t.description = j.value("description", std::string());
+    t.size = j.value("size", 257);
+    t.cell = j.value("cell", 125.0f);
+    t.base = j.value("base", -40.0f);
+    if (t.size < 2 || t.size > 2049 || !(t.cell > 0)) {
+        error = "size must be 2..2049 and cell positive";
+        return false;
+    }
+    if (auto f = j.find("features"); f != j.end() && f->is_array())
+        for (const auto& e : *f)
+            if (e.is_object() && e.contains("type") && e["type"].is_string())
+                t.features.push_back({e["type"].get<std::string>(), e});
+    if (auto a = j.find("airports"); a != j.end() && a->is_array())
+        for (const auto& e : *a) {
+            if (!e.is_object()) continue;
+            AirportSite s;
+            s.name = e.value("name", "ARP" + std::to_string(t.airports.size() + 1));
+            s.x = Num(e, "x", 0);
+            s.z = Num(e, "z", 0);
+            s.elevation = Num(e, "elevation", 5);
+            s.heading = Num(e, "heading", 0);
+            s.length = Num(e, "length", 3000);
+            s.width = Num(e, "width", 60);
+            t.airports.push_back(s);
+        }
+    out = std::move(t);
+    return true;
+}
+
+ScenarioTerrain ScenarioTerrain::Load(const std::string& scene) {
+    const std::string path = std::string(SKYDECK_DATA_DIR) + "/scenes/" + scene + ".json";
+    std::ifstream in(path);
+    ScenarioTerrain t;
+    std::string error = "cannot read the file";
+    if (in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (Parse(ss.str(), scene, t, error)) {
+            t.Generate();
+            return t;
+        }
+    }
+    LOG_WARN("scene " << scene << ": " << path << ": " << error << "; using a plain island");
+    t = ScenarioTerrain{};
+    t.scene = scene;
+    t.features.push_back({"bump", engine::Json{{"x", 0}, {"z", 0}, {"radius", 5000}, {"height", 300}}});
+    for (int i = 0; i < 3; ++i) t.airports.push_back({"ARP" + std::to_string(i + 1), -2500.0f + 2500.0f * i, 0, 20, 0});
+    t.Generate();
+    return t;
+}

@@ -1,0 +1,130 @@
+#include "engine/base/localization.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <sstream>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+using Table = std::unordered_map<std::string, std::string>;
+
+const std::string kEnglish = "english";
+
+struct State {
+    std::shared_mutex mutex;
+    std::map<std::string, Table> languages;
+    std::string current = kEnglish;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return s;
+}
+
+// Returns false when the file is not a JSON object; non-text values are skipped one by one.
+bool readTable(const std::filesystem::path& file, Table& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        LOG_WARN("localization: cannot read " << file.string() << ", skipped");
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        LOG_WARN("localization: " << file.string() << " is not a JSON object of texts, skipped");
+        return false;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        if (!value.is_string()) {
+            LOG_WARN("localization: " << file.filename().string() << ": key \"" << key
+                                      << "\" is not a text, skipped");
+            continue;
+        }
+        out[key] = value.get<std::string>();
+    }
+    return true;
+}
+
+const std::string* find(const std::map<std::string, Table>& languages, const std::string& language,
+                        const std::string& key) {
+    const auto lang = languages.find(language);
+    if (lang == languages.end()) return nullptr;
+    const auto it = lang->second.find(key);
+    return it == lang->second.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+bool Localization::Load(const std::string& folder) {
+    std::map<std::string, Table> loaded;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) {
+        LOG_WARN("localization: cannot list " << folder << ": " << ec.message());
+    } else {
+        for (const auto& entry : it) {
+            const auto& path = entry.path();
+            if (lower(path.extension().string()) != ".json") continue;
+            if (!entry.is_regular_file(ec)) continue;
+            Table table;
+            if (readTable(path, table)) loaded[lower(path.stem().string())] = std::move(table);
+        }
+    }
+    const bool hasEnglish = loaded.count(kEnglish) != 0;
+    if (!hasEnglish) LOG_WARN("localization: no english.json in " << folder << "; keys will show as themselves");
+    State& s = state();
+    std::unique_lock lock(s.mutex);
+    s.languages = std::move(loaded);
+    return hasEnglish;
+}
+
+void Localization::SetLanguage(const std::string& language) {
+    State& s = state();
+    std::unique_lock lock(s.mutex);
+    s.current = lower(language);
+}
+
+const std::string& Localization::Language() {
+    State& s = state();
+    std::shared_lock lock(s.mutex);
+    return s.current;
+}
+
+std::string Localization::Get(const std::string& key) {
+    State& s = state();
+    std::shared_lock lock(s.mutex);
+    if (const std::string* text = find(s.languages, s.current, key)) return *text;
+    if (const std::string* text = find(s.languages, kEnglish, key)) return *text;
+    return key;
+}
+
+bool Localization::Has(const std::string& key) {
+    State& s = state();
+    std::shared_lock lock(s.mutex);
+    return find(s.languages, s.current, key) || find(s.languages, kEnglish, key);
+}
+
+bool Localization::HasLanguage(const std::string& language) {
+    State& s = state();
+    std::shared_lock lock(s.mutex);
+    return s.languages.count(lower(language)) != 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// Named input actions: the one place keyboard, gamepad, touch bridges and the headless input
+// timeline write to, and the place game code reads from.
+//  [X] Axes by name (floats, -1..1 for sticks, 0..1 for levers); 0 until written.
+//  [X] Buttons by name: held state plus "went down" / "came up" edges that last one frame.
+//  [X] The device tilt (accelerometer) vector in units of gravity.
+//  [ ] Device back-ends: they call the setters; nothing here talks to a device.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+struct Acceleration {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = -1.0f;  // lying flat, screen up
+};
+
+class Input {
+public:
+    // Starts a frame: the edges of the previous frame are cleared, and buttons tapped in the
+    // previous frame come up. The frame loop calls it before anything reads input.
+    static void BeginFrame();
+
+    static void SetAxis(const std::string& name, float value);
+    static float GetAxis(const std::string& name);
+
+    // Held buttons: down until released.
+    static void SetButton(const std::string& name, bool down);
+    // A press of one frame: down now, up at the next BeginFrame.
+    static void TapButton(const std::string& name);
+    static bool GetButton(const std::string& name);      // held this frame
+    static bool GetButtonDown(const std::string& name);  // went down this frame
+    static bool GetButtonUp(const std::string& name);    // came up this frame
+
+    static void SetAcceleration(const Acceleration& a);
+    static Acceleration GetAcceleration();
+
+    // Everything back to rest (tests, scene changes of a headless run).
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+// Engine: the scene's objects, the clocks and the frame loop.
+//
+// One Tick(realDt) runs, in order:
+//   1. the input hook
+//   2. physics steps, zero or more (see time.h); each: pending Starts, FixedUpdate on every
+//      component, the physics hook's Step(dt), then routines waiting for the physics step
+//   3. pending Starts, then Update
+//   4. timers, then routines
+//   5. LateUpdate
+//   6. destruction of everything destroyed this frame (and delayed destroys that fell due)
+//   7. the render hook
+//   8. a pending scene load
+// Update order is component creation order. Tick() with no argument advances the virtual clock by
+// frameTime() (1/60 s by default), so headless runs are deterministic.
+//
+// The newest live Engine is the current one, used by the static API (GameObject::Find, Time,
+// Instantiate, SceneManager). Destroying an engine destroys its objects (OnDisable, OnDestroy).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+
+class Template;
+
+// Registered by the physics layer: pushes transforms moved by code to their bodies, steps the
+// world by dt, writes bodies back to transforms and fires trigger and contact callbacks.
+class PhysicsHook {
+public:
+    virtual ~PhysicsHook() = default;
+    virtual void Step(float dt) = 0;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The newest live engine; one is made on first use when none exists.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    void Tick(double realDeltaTime);
+    void Tick() { Tick(frameTime_); }
+    void RunFrames(int frames);
+    double frameTime() const { return frameTime_; }
+    void setFrameTime(double seconds);
+
+    void setInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
+    void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+    // Not owned; null removes it.
+    void setPhysicsHook(PhysicsHook* hook) { physicsHook_ = hook; }
+    PhysicsHook* physicsHook() const { return physicsHook_; }
+
+    // Tells every component (OnApplicationPause).
+    void SendApplicationPause(bool paused);
+
+    // Scene contents.
+    std::vector<GameObject*> roots() const;
+    std::vector<GameObject*> allObjects() const;
+    std::size_t objectCount() const { return objects_.size(); }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const Ref<Component>& r : components_) {
+            Component* c = r.get();
+            if (!c || c->destroyQueued_) continue;
+            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const Ref<Component>& r : components_) {
+            Component* c = r.get();
+            if (!c || c->destroyQueued_) continue;
+            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        }
+        return nullptr;
+    }
+
+    // Clocks (read through Time).
+    struct Clock {
+        double time = 0.0;           // game time
+        double deltaTime = 0.0;      // game time of this frame
+        double unscaledTime = 0.0;
+        double unscaledDeltaTime = 0.0;
+        double realtime = 0.0;
+        double fixedTime = 0.0;
+        float fixedDeltaTime = 0.02f;
+        float timeScale = 1.0f;
+        float maximumDeltaTime = 1.0f / 3.0f;
+        int maximumStepsPerFrame = 8;
+        long long frameCount = 0;
+        long long fixedStepsDone = 0;
+        bool inFixedStep = false;
+    };
+    const Clock& clock() const { return clock_; }
+    Clock& clock() { return clock_; }
+    // Physics steps run during the last Tick.
+    int lastFrameSteps() const { return lastFrameSteps_; }
+
+    // Scene loading (SceneManager forwards here).
+    void RequestScene(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+    const std::string& pendingSceneName() const { return pendingScene_; }
+    // Loads now: for the application's first scene and for tests; not from inside a callback.
+    void LoadSceneNow(const std::string& name);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend GameObject* Instantiate(const Template&, Transform*, bool, const Vector3*, const Quaternion*);
+    friend void Destroy(GameObject*, float);
+    friend void Destroy(Component*, float);
+    friend void DestroyImmediate(GameObject*);
+    friend void DestroyImmediate(Component*);
+    friend void DontDestroyOnLoad(GameObject*);
+
+    GameObject* NewObject(const std::string& name, Transform* parent);
+    void RegisterComponent(Component* c);
+    // Brings the callbacks of every component in the subtree in line with its state
+    // (Awake on first activation, OnEnable / OnDisable on changes), parents first.
+    void Refresh(GameObject& root);
+    void RefreshComponent(Component& c);
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+    void WakeBuilt(std::vector<GameObject*> order);
+    void RunStarts();
+    void FixedStep();
+    void QueueDestroy(GameObject* go, float delay);
+    void QueueDestroy(Component* c, float delay);
+    void ProcessDestroys();
+    void DestroyObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void PruneComponents();
+    void DoSceneLoad(const std::string& name);
+    void DestroyAll();
+
+    Clock clock_;
+    double frameTime_ = 1.0 / 60.0;
+    int lastFrameSteps_ = 0;
+    std::function<void()> inputHook_;
+    std::function<void()> renderHook_;
+    PhysicsHook* physicsHook_ = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<Ref<Component>> components_;            // creation order; dead entries pruned
+    std::vector<Ref<Component>> startQueue_;
+    std::uint64_t nextSerial_ = 1;
+    int buildDepth_ = 0;
+    std::vector<Ref<GameObject>> built_;                // created during the current build
+
+    struct DelayedDestroy {
+        Ref<GameObject> object;  // one of the two is set
+        Ref<Component> component;
+        double due;
+    };
+    std::vector<DelayedDestroy> delayed_;
+    std::vector<Ref<GameObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool loadPending_ = false;
+    bool tearingDown_ = false;
+    Engine* previous_ = nullptr;
+};
+
+// Deferred to the end of the frame (or of the frame in which `delay` game seconds have passed).
+void Destroy(GameObject* object, float delay = 0.0f);
+void Destroy(Component* component, float delay = 0.0f);
+// At once; for tools and tests, never from inside the object's own callbacks.
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
+void DontDestroyOnLoad(GameObject* object);
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectsOfType<T>(includeInactive);
+}
+// Reaches every component of `object` that registered `name`; a null object reaches none.
+int SendMessage(GameObject* object, const std::string& name, const MessageArg& arg = {});
+
+}  // namespace engine

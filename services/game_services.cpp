@@ -1,0 +1,55 @@
+#include "services/game_services.h"
+
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/base/prefs.h"
+
+namespace {
+bool signedIn = false;
+std::vector<GameServices::ScoreReport> scores;
+std::vector<GameServices::ProgressReport> progress;
+constexpr std::size_t kHistory = 512;
+
+std::string scoreKey(const std::string& id) { return "GameServices_Score_" + id; }
+}  // namespace
+
+bool GameServices::IsSignedIn() { return signedIn; }
+
+void GameServices::SetSignedIn(bool value, const std::string& playerName) {
+    signedIn = value;
+    LOG_INFO("game services: " << (value ? "signed in " + playerName : std::string("signed out")));
+}
+
+void GameServices::ReportScore(const std::string& leaderboardId, std::int64_t score) {
+    LOG_INFO("game services: would report score " << score << " to leaderboard " << leaderboardId);
+    // The store has no 64-bit kind; the text form keeps every digit.
+    engine::Prefs::SetString(scoreKey(leaderboardId), std::to_string(score));
+    if (scores.size() >= kHistory) scores.erase(scores.begin());
+    scores.push_back({leaderboardId, score});
+}
+
+void GameServices::ReportProgress(const std::string& achievementId, double percent) {
+    LOG_INFO("game services: would report progress " << percent << "% of achievement " << achievementId);
+    if (progress.size() >= kHistory) progress.erase(progress.begin());
+    progress.push_back({achievementId, percent});
+}
+
+std::int64_t GameServices::StoredScore(const std::string& leaderboardId) {
+    const std::string text = engine::Prefs::GetString(scoreKey(leaderboardId), "0");
+    try {
+        return std::stoll(text);
+    } catch (const std::exception&) {
+        LOG_WARN("game services: stored score of " << leaderboardId << " is unreadable: \"" << text << "\"");
+        return 0;
+    }
+}
+
+const std::vector<GameServices::ScoreReport>& GameServices::ScoreReports() { return scores; }
+const std::vector<GameServices::ProgressReport>& GameServices::ProgressReports() { return progress; }
+
+void GameServices::ResetForTests() {
+    signedIn = false;
+    scores.clear();
+    progress.clear();
+}

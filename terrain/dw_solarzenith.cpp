@@ -1,0 +1,36 @@
+#include "terrain/dw_solarzenith.h"
+
+#include <cmath>
+
+#include "terrain/dw_utc.h"
+
+float DW_SolarZenith::ComputeSolarZenith(float latitude, float longitude, double date) {
+    const DW_UtcTime t = DW_UtcTime::FromSeconds(date);
+    const float g = 0.017214207f * (float(t.dayOfYear - 1) + float(t.hour - 12) / 24.0f);
+    const float eqtime = 229.18f * (0.000075f + 0.001868f * std::cos(g) - 0.032077f * std::sin(g) -
+                                    0.014615f * std::cos(2.0f * g) - 0.040849f * std::sin(2.0f * g));
+    const float decl = 0.006918f - 0.399912f * std::cos(g) + 0.070257f * std::sin(g) -
+                       0.006758f * std::cos(2.0f * g) + 0.000907f * std::sin(2.0f * g) -
+                       0.002697f * std::cos(3.0f * g) + 0.00148f * std::sin(3.0f * g);
+    const float tst = float(t.hour) * 60.0f + float(t.minute) + float(t.second) / 60.0f + eqtime + 4.0f * longitude;
+    const float ha = (tst / 4.0f - 180.0f) * 0.017453292f;
+    const float lat = latitude * 0.017453292f;
+    float c = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(ha);
+    c = std::fmax(-1.0f, std::fmin(1.0f, c));  // rounding can step just past +-1 at the sub-solar point
+    return std::acos(c) * 57.29578f;
+}
+
+float DW_SolarZenith::ComputeSolarZenith(float latitude, float longitude) {
+    return ComputeSolarZenith(latitude, longitude, DW_UtcTime::Now());
+}
+
+float DW_SolarZenith::ConvertToJulian2000(double date) {
+    const DW_UtcTime t = DW_UtcTime::FromSeconds(date);
+    int m = t.month, y = t.year;
+    if (m <= 2) {
+        m += 12;
+        y -= 1;
+    }
+    const int days = t.day + (153 * m - 457) / 5 + 365 * y + y / 4 - y / 100 + y / 400 + 1721119 - 2451545;
+    return float(t.hour) / 24.0f + float(days);
+}

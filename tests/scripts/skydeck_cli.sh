@@ -1,0 +1,57 @@
+#!/bin/sh
+# The executable's command line: a headless start builds the game and logs its summary; bad
+# options are refused with exit code 2 and the usage text.
+# $1 = skydeck binary, $2 = build folder
+set -u
+bin=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+check() { # name, condition result
+    if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=$((fail + 1)); fi
+}
+
+"$bin" --headless --data-dir "$tmp/data" --seed 1 >"$tmp/out" 2>"$tmp/err"
+check "headless start exits 0" $?
+grep -q "skydeck: 19 aircraft, 7 scenarios, 162 play boxes" "$tmp/err" "$tmp/out"
+check "summary line is printed" $?
+grep -q "skydeck: 19 aircraft, 7 scenarios, 162 play boxes" "$tmp/data/skydeck.log"
+check "summary line is in the log file" $?
+test -f "$tmp/data/prefs.db"
+check "preference store is created in the data folder" $?
+
+# a second start finds the stored version and keeps the store
+"$bin" --headless --data-dir "$tmp/data" --seed 1 >/dev/null 2>&1
+check "second start exits 0" $?
+
+XDG_DATA_HOME="$tmp/xdg" "$bin" --headless --seed 7 >/dev/null 2>&1
+check "default data folder under XDG_DATA_HOME exits 0" $?
+test -f "$tmp/xdg/skydeck/prefs.db"
+check "default data folder is XDG_DATA_HOME/skydeck" $?
+
+"$bin" --data-dir "$tmp/data" >"$tmp/out" 2>&1
+check "windowed start exits 0" $?
+grep -q "window" "$tmp/out"
+check "windowed start says the window comes later" $?
+
+for bad in "--bogus" "--seed" "--seed abc" "--seed -1" "--data-dir" "--headless=1"; do
+    # shellcheck disable=SC2086
+    "$bin" $bad >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    test "$rc" -eq 2
+    check "'$bad' exits 2 (got $rc)" $?
+    grep -q "usage:" "$tmp/err"
+    check "'$bad' prints the usage" $?
+done
+"$bin" --bogus 2>&1 | grep -q -- "--bogus"
+check "the message names the unknown option" $?
+
+"$bin" --help >"$tmp/out" 2>&1
+check "--help exits 0" $?
+for opt in --data-dir --seed --headless; do
+    grep -q -- "$opt" "$tmp/out"
+    check "--help lists $opt" $?
+done
+
+if [ "$fail" -eq 0 ]; then echo "skydeck_cli: all checks passed"; else echo "skydeck_cli: $fail checks failed"; fi
+[ "$fail" -eq 0 ]
