@@ -336,5 +336,7 @@ void AircraftBase::OnPausedChanged(bool paused) {
 }
 
 void AircraftBase::End() {
-    // Catapult steam is not modelled as a part yet; the body still stops.
+    if (!goSmokeLaunch.present) return;
+    body_->sleep();
+    goSmokeLaunch.active = false;
 }

@@ -173,6 +173,7 @@ public:
     PartSlot goBurnSx, goBurnDx;
     PartSlot goAileronLeft, goAileronRight, goRudder, goRudderb, goRudderV, goRudderVb;
     PartSlot goHook, goWingSx, goWingDx;
+    PartSlot goSmokeLaunch;         // catapult steam
     float spoilerAngle = 0.f;       // airbrake panels (goSpoilersx; the other groups mirror it)
     float flapsAngle = 0.f, slatsAngle = 0.f;
     bool landingMeshesOnShown = false;

@@ -1,16 +1,11 @@
 #include "aircraft/aircraft_tuning.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
-#include "aircraft/tuning_json.h"
+#include "engine/base/data_files.h"
+#include "engine/base/json.h"
 #include "engine/base/log.h"
-
-#ifndef SKYDECK_DATA_DIR
-#define SKYDECK_DATA_DIR "data"
-#endif
 
 const std::vector<std::string>& AircraftIds() {
     static const std::vector<std::string> ids = {"F18", "A6",  "F14",  "F4E",  "HAR",    "F35", "M29",
@@ -19,57 +14,61 @@ const std::vector<std::string>& AircraftIds() {
     return ids;
 }
 
-std::string AircraftDataDirectory() {
-    if (const char* env = std::getenv("SKYDECK_DATA"); env && *env) return std::string(env) + "/aircraft";
-    return std::string(SKYDECK_DATA_DIR) + "/aircraft";
-}
+std::string AircraftDataDirectory() { return engine::DataPath("aircraft"); }
 
 namespace {
 
+using engine::Json;
+
+const Json* find(const Json& obj, std::string_view key) {
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
 struct Reader {
-    const TuningJson& root;
     std::string_view source;
 
     void warn(std::string_view key, const char* why) const {
         LOG_WARN("aircraft data " << source << ": '" << key << "' " << why << ", default kept");
     }
     // Non-finite or out-of-range values would poison the flight model; keep the default instead.
-    void num(const TuningJson& obj, std::string_view key, float& out, float lo = -1e9f, float hi = 1e9f) const {
-        const TuningJson* v = obj.find(key);
+    void num(const Json& obj, std::string_view key, float& out, float lo = -1e9f, float hi = 1e9f) const {
+        const Json* v = find(obj, key);
         if (!v) return;
-        if (v->kind != TuningJson::Kind::Number || !std::isfinite(v->number)) return warn(key, "is not a number");
-        if (v->number < lo || v->number > hi) return warn(key, "is out of range");
-        out = static_cast<float>(v->number);
+        if (!v->is_number() || !std::isfinite(v->get<double>())) return warn(key, "is not a number");
+        const double d = v->get<double>();
+        if (d < lo || d > hi) return warn(key, "is out of range");
+        out = static_cast<float>(d);
     }
-    void integer(const TuningJson& obj, std::string_view key, int& out, int lo, int hi) const {
+    void integer(const Json& obj, std::string_view key, int& out, int lo, int hi) const {
         float f = static_cast<float>(out);
         num(obj, key, f, static_cast<float>(lo), static_cast<float>(hi));
         out = static_cast<int>(std::lround(f));
     }
-    void flag(const TuningJson& obj, std::string_view key, bool& out) const {
-        const TuningJson* v = obj.find(key);
+    void flag(const Json& obj, std::string_view key, bool& out) const {
+        const Json* v = find(obj, key);
         if (!v) return;
-        if (v->kind != TuningJson::Kind::Bool) return warn(key, "is not true or false");
-        out = v->boolean;
+        if (!v->is_boolean()) return warn(key, "is not true or false");
+        out = v->get<bool>();
     }
-    void vec(const TuningJson& obj, std::string_view key, fm::Vec3& out) const {
-        const TuningJson* v = obj.find(key);
+    void vec(const Json& obj, std::string_view key, fm::Vec3& out) const {
+        const Json* v = find(obj, key);
         if (!v) return;
-        if (v->kind != TuningJson::Kind::Array || v->items.size() != 3) return warn(key, "is not [x, y, z]");
+        if (!v->is_array() || v->size() != 3) return warn(key, "is not [x, y, z]");
         fm::Vec3 r;
         float* c[3] = {&r.x, &r.y, &r.z};
         for (int k = 0; k < 3; ++k) {
-            const TuningJson& e = v->items[k];
-            if (e.kind != TuningJson::Kind::Number || !std::isfinite(e.number) || std::fabs(e.number) > 1e6)
+            const Json& e = (*v)[k];
+            if (!e.is_number() || !std::isfinite(e.get<double>()) || std::fabs(e.get<double>()) > 1e6)
                 return warn(key, "has a bad component");
-            *c[k] = static_cast<float>(e.number);
+            *c[k] = static_cast<float>(e.get<double>());
         }
         out = r;
     }
-    void wheel(const TuningJson& obj, std::string_view key, WheelSetup& w) const {
-        const TuningJson* v = obj.find(key);
+    void wheel(const Json& obj, std::string_view key, WheelSetup& w) const {
+        const Json* v = find(obj, key);
         if (!v) return;
-        if (v->kind != TuningJson::Kind::Object) return warn(key, "is not an object");
+        if (!v->is_object()) return warn(key, "is not an object");
         vec(*v, "position", w.position);
         num(*v, "radius", w.radius, 0.05f, 3.f);
         num(*v, "suspensionDistance", w.suspensionDistance, 0.f, 3.f);
@@ -82,18 +81,17 @@ struct Reader {
 }  // namespace
 
 bool ParseAircraftTuning(std::string_view json, std::string_view sourceName, AircraftTuning& t) {
-    TuningJson root;
-    std::string error;
-    if (!TuningJson::Parse(json, root, error)) {
-        LOG_ERROR("aircraft data " << sourceName << " is not valid JSON (" << error << "); defaults used");
+    Json root = Json::parse(json, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded()) {
+        LOG_ERROR("aircraft data " << sourceName << " is not valid JSON; defaults used");
         return false;
     }
-    if (root.kind != TuningJson::Kind::Object) {
+    if (!root.is_object()) {
         LOG_ERROR("aircraft data " << sourceName << " is not a JSON object; defaults used");
         return false;
     }
-    Reader r{root, sourceName};
-    if (const TuningJson* id = root.find("ID"); id && id->kind == TuningJson::Kind::String) t.ID = id->text;
+    Reader r{sourceName};
+    if (const Json* id = find(root, "ID"); id && id->is_string()) t.ID = id->get<std::string>();
     // Masses, speeds and thrusts must be positive: the flight model divides by them.
     r.num(root, "EmptyWeight", t.EmptyWeight, 100.f, 1e6f);
     r.num(root, "MaxPower", t.MaxPower, 1.f, 1e7f);
@@ -136,23 +134,21 @@ bool ParseAircraftTuning(std::string_view json, std::string_view sourceName, Air
     r.wheel(root, "WheelFront", t.WheelFront);
     r.wheel(root, "WheelLeft", t.WheelLeft);
     r.wheel(root, "WheelRight", t.WheelRight);
-    if (const TuningJson* g = root.find("LandingGearDown"); g && g->kind == TuningJson::Kind::Bool)
-        t.LandingGearState = g->boolean ? DOWN : UP;
+    if (const Json* g = find(root, "LandingGearDown"); g && g->is_boolean())
+        t.LandingGearState = g->get<bool>() ? DOWN : UP;
     return true;
 }
 
 AircraftTuning LoadAircraftTuning(const std::string& id) {
     AircraftTuning t;
     t.ID = id;
-    std::string path = AircraftDataDirectory() + "/" + id + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::string path = AircraftDataDirectory() + "/" + id + ".json";
+    std::optional<std::string> text = engine::ReadDataText("aircraft/" + id + ".json");
+    if (!text) {
         LOG_ERROR("aircraft data " << path << " not found; defaults used");
         return t;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    ParseAircraftTuning(ss.str(), path, t);
+    ParseAircraftTuning(*text, path, t);
     if (t.ID != id) {
         LOG_WARN("aircraft data " << path << " names ID '" << t.ID << "'; using '" << id << "'");
         t.ID = id;

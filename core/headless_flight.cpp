@@ -187,7 +187,6 @@ int RunHeadlessFlight(const FlightOptions& o) {
         StateManager::OnSnapshot = nullptr;
         return Fail(1, "the flight of box " + (box ? box->ID : std::string("?")) + " could not be built");
     }
-    FlightAircraftServices::LevelLoadTime = 0.0f;
     // The player presses start on the "Start" screen.
     startClock = engine::Time::realtimeAsDouble();
     cursor.Until(0.0, [](const engine::TimelineEvent& e) { ApplyFlightTimelineEvent(e); });

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "cockpit/input_manager.h"
+#include "core/flight_aircraft_services.h"
 #include "core/flight_presentation.h"
 #include "core/level_aircraft.h"
 #include "core/manager.h"
@@ -89,6 +90,8 @@ void Level::LoadWeatherSet() { LoadWeatherSet(Master::WeatherEngine); }
 void Level::BuildLevel() {
     ActiveLevel = this;
     Master::GameState = eGameState::INTRO;
+    FlightAircraftServices::LevelLoadTime = engine::Time::time();
+    QualitySet::EnsureInitialised();
 
     if (!engine::GameObject::Find("Manager")) {
         engine::Template t = engine::Resources::Load("Menu/Manager");

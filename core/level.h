@@ -150,6 +150,7 @@ public:
     static engine::GameObject* FindGO(engine::GameObject* container, const std::string& name);
     void setChallengerPosition(engine::Transform& runwayEnd, const ChallengerRelativePosition& p);
     void UpdateWindSetting(float /*wind*/, float /*direction*/) {}
+    void CustomizeAirport(engine::GameObject* /*airport*/) {}
     void StartDisplayCurrentstepMessage(float startDelay, const std::string& audioClipName, float delayAfterAudio,
                                         TextMessageEntityPtr message, SingleControlManager* tutorialControl,
                                         const std::string& tutorialVerb);

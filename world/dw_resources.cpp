@@ -1,36 +1,11 @@
 #include "world/dw_resources.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include "engine/base/data_files.h"
 
-#include "engine/base/log.h"
+std::string DW_Resources::DataDir() { return engine::DataDir(); }
 
-#ifndef SKYDECK_DATA_DIR
-#define SKYDECK_DATA_DIR "data"
-#endif
-
-std::string DW_Resources::DataDir() {
-    const char* env = std::getenv("SKYDECK_DATA");
-    std::string dir = (env && *env) ? env : SKYDECK_DATA_DIR;
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return dir;
-}
-
-std::string DW_Resources::Path(const std::string& relative) { return DataDir() + "/" + relative; }
+std::string DW_Resources::Path(const std::string& relative) { return engine::DataPath(relative); }
 
 std::optional<std::string> DW_Resources::ReadText(const std::string& relative) {
-    const std::string path = Path(relative);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        LOG_DEBUG("resource not found: " << path);
-        return std::nullopt;
-    }
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) {
-        LOG_WARN("cannot read resource " << path);
-        return std::nullopt;
-    }
-    return std::move(out).str();
+    return engine::ReadDataText(relative);
 }

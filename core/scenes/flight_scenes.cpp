@@ -55,7 +55,7 @@ void BuildFlightScene(const std::string& scene) {
     // The sea: its surface at height 0 over the whole field and beyond.
     GameObject* ocean = GameObject::Create("Ocean");
     ocean->setLayer(kGroundLayer);
-    const float span = terrain.cell * static_cast<float>(terrain.size - 1) + 20000;
+    const float span = 400000;  // far beyond the ground, so that a long flight stays over the sea
     SceneColliders::AddBox(*ocean, Vector3(span, 10, span), Vector3(0, -5, 0), false);
 
     for (const AirportSite& site : terrain.airports) BuildAirport(site);

@@ -1,5 +1,8 @@
 #include "core/scenes/flight_world.h"
 
+#include "aircraft/aircraft_component.h"
+#include "aircraft/aircraft_templates.h"
+#include "core/flight_aircraft_services.h"
 #include "engine/scene/engine.h"
 
 struct FlightWorld::Impl {};
@@ -7,4 +10,10 @@ struct FlightWorld::Impl {};
 FlightWorld::FlightWorld(engine::Engine&) : impl_(std::make_unique<Impl>()) {}
 FlightWorld::~FlightWorld() = default;
 
-void FlightWorld::RegisterAircraftTemplates() {}
+void FlightWorld::RegisterAircraftTemplates() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ::RegisterAircraftTemplates();
+    AircraftComponent::ServicesFactory = [] { return std::make_unique<FlightAircraftServices>(); };
+}

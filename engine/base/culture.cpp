@@ -457,14 +457,14 @@ std::string FormatDate(double unixSeconds, std::string_view pattern, const Cultu
 
 namespace {
 
-std::string formatArg(const FormatArg& a, std::string_view spec, const Culture& culture) {
+std::string formatArg(const FormatArg& a, std::string_view pattern, const Culture& culture) {
     switch (a.kind) {
         case FormatArg::Kind::Text: return a.text;
         case FormatArg::Kind::Date:
-            return FormatDate(a.number, spec.empty() ? std::string_view("yyyy-MM-dd HH:mm:ss") : spec, culture);
+            return FormatDate(a.number, pattern.empty() ? std::string_view("yyyy-MM-dd HH:mm:ss") : pattern, culture);
         case FormatArg::Kind::Number: break;
     }
-    return spec.empty() ? FormatGeneral(a.number, culture) : FormatNumber(a.number, spec, culture);
+    return pattern.empty() ? FormatGeneral(a.number, culture) : FormatNumber(a.number, pattern, culture);
 }
 
 std::string composite(std::string_view format, const FormatArg* args, std::size_t count, const Culture& culture) {
@@ -494,11 +494,11 @@ std::string composite(std::string_view format, const FormatArg* args, std::size_
         std::string_view body = ok ? format.substr(i + 1, close - i - 1) : std::string_view();
         std::size_t index = 0;
         int alignment = 0;
-        std::string_view spec;
+        std::string_view pattern;
         if (ok) {
             const std::size_t colon = body.find(':');
             std::string_view head = body.substr(0, colon);
-            if (colon != std::string_view::npos) spec = body.substr(colon + 1);
+            if (colon != std::string_view::npos) pattern = body.substr(colon + 1);
             const std::size_t comma = head.find(',');
             std::string_view number = head.substr(0, comma);
             while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
@@ -520,7 +520,7 @@ std::string composite(std::string_view format, const FormatArg* args, std::size_
             i = stop;
             continue;
         }
-        std::string text = formatArg(args[index], spec, culture);
+        std::string text = formatArg(args[index], pattern, culture);
         const auto width = static_cast<std::size_t>(alignment < 0 ? -alignment : alignment);
         const std::size_t length = Utf16Length(text);
         if (length < width) {

@@ -22,7 +22,13 @@ constexpr int kTagShape = 2;
 
 btVector3 bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 Vector3 gv(const btVector3& v) { return Vector3(float(v.x()), float(v.y()), float(v.z())); }
-btQuaternion bt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+// A zero quaternion (a value-initialised glm::quat) reads as no rotation rather than as NaNs.
+btQuaternion bt(const Quaternion& q) {
+    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(n > 1e-12f)) return btQuaternion(0, 0, 0, 1);
+    float k = 1.0f / std::sqrt(n);
+    return btQuaternion(q.x * k, q.y * k, q.z * k, q.w * k);
+}
 Quaternion gq(const btQuaternion& q) { return Quaternion(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
 btTransform bt(const Pose& p) { return btTransform(bt(p.rotation), bt(p.position)); }
 Pose gp(const btTransform& t) { return Pose{gv(t.getOrigin()), gq(t.getRotation())}; }
@@ -778,7 +784,66 @@ struct BulletCore::RayQuery : btCollisionWorld::RayResultCallback {
     bool accepts(const PhysicsShape* s) const {
         return !s->isTrigger() && s->enabled() && ((mask >> s->layer()) & 1u) && (!ignore || s->body() != ignore);
     }
+    void record(PhysicsShape* s, btScalar f, const btVector3& p, const btVector3& n) const {
+        if (f < m_closestHitFraction) {
+            const_cast<RayQuery*>(this)->m_closestHitFraction = f;
+            best = s;
+            point = p;
+            normal = n;
+        }
+    }
+    // Bullet casts rays at convex shapes through an iterative sweep that is only good to a few
+    // millimetres, and that error changes as the shape moves: a wheel resting on a box would be
+    // kicked by it. Boxes and spheres are solved exactly instead.
+    bool exact(PhysicsShape* s, const btTransform& xf) const {
+        const btCollisionShape* g = s->shape_;
+        btTransform inv = xf.inverse();
+        btVector3 o = inv * from, d = inv.getBasis() * (to - from);
+        if (g->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btVector3 h = static_cast<const btBoxShape*>(g)->getHalfExtentsWithMargin();
+            btScalar t0 = 0, t1 = 1;
+            int axis = -1;
+            btScalar sign = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (std::abs(d[i]) < 1e-12f) {
+                    if (o[i] < -h[i] || o[i] > h[i]) return true;
+                    continue;
+                }
+                btScalar a = (-h[i] - o[i]) / d[i], b = (h[i] - o[i]) / d[i];
+                btScalar sgn = -1;
+                if (a > b) {
+                    std::swap(a, b);
+                    sgn = 1;
+                }
+                if (a > t0) {
+                    t0 = a;
+                    axis = i;
+                    sign = sgn;
+                }
+                t1 = std::min(t1, b);
+                if (t0 > t1) return true;
+            }
+            if (axis < 0) return true;  // starts inside: no hit, as for Bullet's convex rays
+            btVector3 n(0, 0, 0);
+            n[axis] = sign;
+            record(s, t0, from + (to - from) * t0, xf.getBasis() * n);
+            return true;
+        }
+        if (g->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            btScalar r = static_cast<const btSphereShape*>(g)->getRadius();
+            btScalar a = d.dot(d), b = 2 * o.dot(d), c = o.dot(o) - r * r;
+            btScalar disc = b * b - 4 * a * c;
+            if (c < 0 || disc < 0 || a <= 0) return true;
+            btScalar t = (-b - std::sqrt(disc)) / (2 * a);
+            if (t < 0 || t > 1) return true;
+            btVector3 p = from + (to - from) * t;
+            record(s, t, p, (p - xf.getOrigin()).normalized());
+            return true;
+        }
+        return false;
+    }
     void test(PhysicsShape* s, btCollisionObject* obj, const btTransform& xf) const {
+        if (!s->hullFallback_ && exact(s, xf)) return;
         btCollisionWorld::ClosestRayResultCallback cb(from, to);
         cb.m_flags = 0;  // both faces
         btTransform a, b;
@@ -856,6 +921,8 @@ void PhysicsWorld::updateWheels(float dt) {
         RayHit hit;
         Vector3 up;
         float length;
+        float load = 0;
+        Vector3 vr{0.0f};
     };
     std::vector<Pending> grounded;
     std::map<int, int> groundedPerBody;
@@ -876,14 +943,6 @@ void PhysicsWorld::updateWheels(float dt) {
         grounded.push_back({w, hit, up, length});
         groundedPerBody[b->id_]++;
     }
-    // External acceleration each body will feel in this step, taken before any wheel force.
-    std::map<int, Vector3> external;
-    for (auto& [bid, n] : groundedPerBody) {
-        PhysicsBody* b = bodies_.at(bid).get();
-        Vector3 a = b->kinematic_ ? Vector3(0) : b->pendingForce() / b->mass_;
-        if (b->useGravity_) a += gravity_;
-        external[bid] = a;
-    }
     for (Pending& g : grounded) {
         PhysicsWheel* w = g.w;
         PhysicsBody* b = w->body_;
@@ -895,6 +954,29 @@ void PhysicsWorld::updateWheels(float dt) {
         float compressSpeed = glm::dot(vr, -g.up);
         float target = std::clamp(w->targetPosition, 0.0f, 1.0f) * travel;
         float load = std::max(0.0f, w->spring * (c - target) + w->damper * compressSpeed);
+        g.load = load;
+        g.vr = vr;
+        if (!b->kinematic_) {
+            b->addForceAtPosition(g.up * load, hit.point);
+            if (hit.body && !hit.body->kinematic_) hit.body->addForceAtPosition(-g.up * load, hit.point);
+        }
+    }
+    // What else pulls each body in this step (gravity, thrust, the suspension just applied):
+    // friction holds against it.
+    std::map<int, Vector3> external;
+    for (auto& [bid, n] : groundedPerBody) {
+        PhysicsBody* b = bodies_.at(bid).get();
+        Vector3 a = b->kinematic_ ? Vector3(0) : b->pendingForce() / b->mass_;
+        if (b->useGravity_) a += gravity_;
+        external[bid] = a;
+    }
+    for (Pending& g : grounded) {
+        PhysicsWheel* w = g.w;
+        PhysicsBody* b = w->body_;
+        const RayHit& hit = g.hit;
+        float c = g.length - hit.distance;
+        float load = g.load;
+        Vector3 vr = g.vr;
 
         Pose p = b->pose();
         float st = glm::radians(w->steerAngle);
@@ -914,13 +996,19 @@ void PhysicsWorld::updateWheels(float dt) {
             // The force that would cancel the slip by the end of this step, split among the
             // grounded wheels; friction supplies it up to the tyre's grip. This is what holds a
             // braked or sideways-loaded wheel still instead of letting it creep.
+            // Half the slip is taken out per step: the wheels of one body correct together
+            // through its rotation, and a full correction each would ring.
+            constexpr float kGain = 0.5f;
             float mSide = effectiveMass(b->rb_, rel, bt(side)) / share;
-            float needSide = -(vs + glm::dot(aext, side) * dt) * mSide / dt;
+            // The external pull (gravity on a slope, thrust) is shared by mass: it moves the body
+            // as a whole, whatever the wheels' levers.
+            float mShare = b->mass_ / share;
+            float needSide = -kGain * vs * mSide / dt - glm::dot(aext, side) * mShare;
             float gripSide = std::max(0.0f, w->sidewaysFriction.stiffness) * load;
             lateral = std::clamp(needSide, -gripSide, gripSide);
 
             float mFwd = effectiveMass(b->rb_, rel, bt(fwd)) / share;
-            float needFwd = -(vf + glm::dot(aext, fwd) * dt) * mFwd / dt;
+            float needFwd = -kGain * vf * mFwd / dt - glm::dot(aext, fwd) * mShare;
             float radius = std::max(w->radius, 0.01f);
             float drive = w->motorTorque / radius;
             float brake = std::max(0.0f, w->brakeTorque) / radius;
@@ -931,7 +1019,7 @@ void PhysicsWorld::updateWheels(float dt) {
             if (brake > 0 && std::abs(demand) > gripFwd) forwardSlip = vf;  // locked wheel slides
             else if (std::abs(demand) > gripFwd) forwardSlip = (demand - longitudinal) * dt / std::max(mFwd, 1e-3f);
 
-            Vector3 force = g.up * load + fwd * longitudinal + side * lateral;
+            Vector3 force = fwd * longitudinal + side * lateral;
             b->addForceAtPosition(force, hit.point);
             if (hit.body && !hit.body->kinematic_) hit.body->addForceAtPosition(-force, hit.point);
         }
@@ -1333,7 +1421,7 @@ bool PhysicsWorld::deliver(const PhysicsEvent& e) {
     return true;
 }
 
-void PhysicsWorld::step(float dt) {
+void PhysicsWorld::simulate(float dt) {
     if (!(dt > 0.0f)) return;
     lastDt_ = dt;
     // Where every collider starts this step: the other end of any sweep.
@@ -1377,9 +1465,13 @@ void PhysicsWorld::step(float dt) {
     clampFastBodies(before);
     syncTriggers();
 
+    findTriggerEvents(pending_);
+    findContactEvents(pending_);
+}
+
+void PhysicsWorld::flushEvents() {
     std::vector<PhysicsEvent> events;
-    findTriggerEvents(events);
-    findContactEvents(events);
+    events.swap(pending_);
     delivering_ = true;
     std::set<std::pair<int, int>> sweptEntered;
     for (const PhysicsEvent& e : events) {

@@ -343,8 +343,14 @@ public:
 
     // One fixed step: kinematic moves, damping, wheels, springs, the Bullet step, then trigger and
     // contact events delivered to the sink in a defined order.
-    void step(float dt);
-    // Events: during step() after the world moved; on disable/destroy of a collider at once.
+    void step(float dt) {
+        simulate(dt);
+        flushEvents();
+    }
+    // The two halves of step(): move the world and find the events; then deliver them.
+    void simulate(float dt);
+    void flushEvents();
+    // Events: from flushEvents(); on disable or destroy of a collider at once.
     std::function<void(const PhysicsEvent&)> onEvent;
 
     PhysicsShape* shape(int id) const;
@@ -370,6 +376,7 @@ private:
     // Trigger pairs inside now (key: smaller id, larger id).
     std::map<std::pair<int, int>, bool> triggerPairs_;
     std::map<std::pair<int, int>, bool> contactPairs_;
+    std::vector<PhysicsEvent> pending_;
 
     void attachToBody(PhysicsShape* s);
     void detachFromBody(PhysicsShape* s);

@@ -89,10 +89,13 @@ TEST(DataFile, BrokenTextKeepsEveryDefaultAndSaysSo) {
     const AircraftTuning defaults;
     engine::log::setStderr(false);
     EXPECT_FALSE(ParseAircraftTuning("{\"MaxPower\": 5000,", "broken.json", t));
-    engine::log::setStderr(true);
     EXPECT_NE(engine::log::lastLine().find("broken.json"), std::string::npos);
     EXPECT_EQ(t.MaxPower, defaults.MaxPower);
     EXPECT_FALSE(ParseAircraftTuning("[1, 2]", "array.json", t));
+    // A number beyond a double's range makes the whole file unreadable.
+    EXPECT_FALSE(ParseAircraftTuning(R"({"EmptyWeight": 1e400})", "huge.json", t));
+    EXPECT_EQ(t.EmptyWeight, defaults.EmptyWeight);
+    engine::log::setStderr(true);
 }
 
 TEST(DataFile, BadValuesKeepTheirDefaultsGoodOnesApply) {
@@ -105,7 +108,6 @@ TEST(DataFile, BadValuesKeepTheirDefaultsGoodOnesApply) {
         {R"({"MaxPower": "lots"})", &AircraftTuning::MaxPower, 100000.f},
         {R"({"MaxSpeed": -5})", &AircraftTuning::MaxSpeed, 300.f},
         {R"({"MaxSpeed": 0})", &AircraftTuning::MaxSpeed, 300.f},
-        {R"({"EmptyWeight": 1e400})", &AircraftTuning::EmptyWeight, 14500.f},
         {R"({"StallSpeed": 60.5, "Unknown": [1, {"a": null}]})", &AircraftTuning::StallSpeed, 60.5f},
     };
     engine::log::setStderr(false);
@@ -124,10 +126,10 @@ TEST(DataFile, BadValuesKeepTheirDefaultsGoodOnesApply) {
 TEST(DataFile, MissingFileFliesOnDefaults) {
     engine::log::setStderr(false);
     AircraftTuning t = LoadAircraftTuning("NOSUCH");
+    EXPECT_EQ(CreateAircraftModel("NOSUCH"), nullptr);
     engine::log::setStderr(true);
     EXPECT_EQ(t.ID, "NOSUCH");
     EXPECT_EQ(t.MaxPower, AircraftTuning{}.MaxPower);
-    EXPECT_EQ(CreateAircraftModel("NOSUCH"), nullptr);
 }
 
 }  // namespace

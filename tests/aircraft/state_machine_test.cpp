@@ -357,3 +357,66 @@ TEST(AutomaticHook, LowersOnlyWithGearDownNearTheCarrierAndOnItsHeading) {
 }
 
 }  // namespace
+
+namespace {
+
+// Thrust peaks at AltTang and is gone 6000 m higher; above that it stays at zero rather than
+// turning into a backward pull.
+TEST(Thrust, AltitudeBandPeaksAtAltTangAndNeverGoesNegative) {
+    struct Case { float aboveAltTang; float factor; } cases[] = {{0.f, 1.f}, {3000.f, 0.5f}, {6000.f, 0.f}, {9000.f, 0.f}};
+    for (const Case& c : cases) {
+        FlightRig rig("F18", 400.f, 0.f);
+        Aircraft& a = rig.a();
+        rig.body.pos.y = a.AltTang + c.aboveAltTang;
+        rig.pilot.throttle = 1.f;
+        a.altitudeTimeLeft = 0.f;
+        a.UpdateAircraft(FlightRig::kStep);
+        EXPECT_NEAR(a.Thrust(), c.factor * a.MaxPower, 1.f) << c.aboveAltTang;
+    }
+}
+
+// Simple tilt with loops allowed: a hard pull above 110 m/s starts a loop that runs to 270
+// degrees whatever the tilt does, and the next loop waits until the tilt has come back.
+TEST(SimpleTilt, LoopRunsToItsEndAndRearmsOnlyAfterTheTiltReturns) {
+    FlightRig rig("F18", 250.f, 3000.f);
+    Aircraft& a = rig.a();
+    rig.pilot.keyboard = false;
+    a.NoLoop = false;
+    a.StartAircraft();
+    rig.Fly(250.f);
+    rig.pilot.pitchYaw = {-80.f, 0.f, 0.f};
+    rig.Step();
+    ASSERT_TRUE(a.Loop);
+    rig.pilot.pitchYaw = {0.f, 0.f, 0.f};  // let go: the loop carries on
+    int steps = 0;
+    while (a.Loop && steps < 1000) { rig.Step(); ++steps; }
+    EXPECT_EQ(steps, static_cast<int>(std::ceil(270.f / (120.f * FlightRig::kStep))));
+    EXPECT_GT(a.LoopAngle, 270.f);
+    rig.pilot.pitchYaw = {-80.f, 0.f, 0.f};
+    rig.Fly(250.f);
+    rig.Step();
+    EXPECT_FALSE(a.Loop) << "not re-armed: the tilt never came back above -30";
+    rig.pilot.pitchYaw = {0.f, 0.f, 0.f};
+    rig.Step();
+    EXPECT_EQ(a.LoopAngle, 0.f);
+    rig.pilot.pitchYaw = {-80.f, 0.f, 0.f};
+    rig.Fly(250.f);
+    rig.Step();
+    EXPECT_TRUE(a.Loop);
+}
+
+TEST(SimpleTilt, TiltBanksTowardsTheTargetAndSetsTheSticks) {
+    FlightRig rig("F18", 250.f, 3000.f);
+    Aircraft& a = rig.a();
+    rig.pilot.keyboard = false;
+    a.StartAircraft();
+    rig.Fly(250.f);
+    rig.pilot.pitchYaw = {0.f, 0.f, 30.f};
+    for (int i = 0; i < 200; ++i) rig.Step();
+    EXPECT_NEAR(a.AsseH, -30.f / 90.f, 1e-5f);
+    float bank = fm::DeltaAngle(0.f, rig.body.rot.eulerAngles().z);
+    EXPECT_GT(bank, 10.f);
+    EXPECT_LT(bank, 31.f);
+}
+
+}  // namespace

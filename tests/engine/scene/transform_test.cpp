@@ -1,0 +1,126 @@
+#include "recorder.h"
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+namespace Vec3 = engine::Vec3;
+
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
+    EXPECT_TRUE(Vec3::Approximately(a, b, tol)) << Vec3::ToString(a) << " vs " << Vec3::ToString(b);
+}
+
+class Transforms : public SceneTest {
+protected:
+    void SetUp() override {
+        parent = &GameObject::Create("carrier")->transform();
+        child = &GameObject::Create("deck", parent)->transform();
+        grand = &GameObject::Create("wire", child)->transform();
+    }
+    Transform *parent, *child, *grand;
+};
+
+TEST_F(Transforms, WorldPoseComposesParentRotationAndScale) {
+    parent->setPosition({100, 0, 0});
+    parent->setEulerAngles({0, 90, 0});  // heading east
+    child->setLocalPosition({0, 0, 10});  // 10 m ahead of the parent
+    ExpectNear(child->position(), {110, 0, 0});
+    ExpectNear(child->forward(), Vec3::Right());
+    EXPECT_NEAR(child->eulerAngles().y, 90.0f, 1e-3f);
+
+    parent->setLocalScale({2, 2, 2});
+    ExpectNear(child->position(), {120, 0, 0});
+    ExpectNear(grand->lossyScale(), {2, 2, 2});
+    Vector3 p{1, 2, 3};
+    ExpectNear(grand->InverseTransformPoint(grand->TransformPoint(p)), p);
+    ExpectNear(child->TransformDirection(Vec3::Forward()), Vec3::Right());
+    ExpectNear(child->TransformVector(Vec3::Forward()), 2.0f * Vec3::Right());
+
+    grand->setPosition({0, 5, 0});
+    ExpectNear(grand->position(), {0, 5, 0});
+    grand->setRotation(engine::fromEuler(10, 20, 30));
+    EXPECT_TRUE(engine::Quat::SameRotation(grand->rotation(), engine::fromEuler(10, 20, 30), 1e-2f));
+}
+
+TEST_F(Transforms, EulerAnglesReadBackIn0To360) {
+    child->setLocalEulerAngles({-10, -90, -30});
+    Vector3 e = child->localEulerAngles();
+    EXPECT_NEAR(e.x, 350.0f, 1e-3f);
+    EXPECT_NEAR(e.y, 270.0f, 1e-3f);
+    EXPECT_NEAR(e.z, 330.0f, 1e-3f);
+}
+
+TEST_F(Transforms, SetParentKeepsWorldPoseOrLocalValues) {
+    parent->setPosition({0, 0, 50});
+    parent->setEulerAngles({0, 180, 0});
+    Transform* plane = &GameObject::Create("plane")->transform();
+    plane->setPosition({0, 10, 40});
+    plane->SetParent(parent, true);
+    ExpectNear(plane->position(), {0, 10, 40});
+    ExpectNear(plane->localPosition(), {0, 10, 10});  // 10 m ahead of a carrier facing south
+    plane->SetParent(nullptr, false);
+    ExpectNear(plane->position(), {0, 10, 10});
+    EXPECT_EQ(plane->parent(), nullptr);
+}
+
+TEST_F(Transforms, ChildrenKeepTheirOrderAndCyclesAreRefused) {
+    Transform* second = &GameObject::Create("second", parent)->transform();
+    EXPECT_EQ(parent->children(), (std::vector<Transform*>{child, second}));
+    EXPECT_EQ(second->GetSiblingIndex(), 1);
+    engine::log::setStderr(false);
+    parent->SetParent(grand);
+    engine::log::setStderr(true);
+    EXPECT_EQ(parent->parent(), nullptr);
+    EXPECT_TRUE(grand->IsChildOf(*parent));
+    child->SetParent(nullptr);
+    EXPECT_EQ(parent->children(), (std::vector<Transform*>{second}));
+    EXPECT_EQ(&grand->root(), child);
+}
+
+TEST_F(Transforms, MovingUnderAnInactiveParentDisablesComponents) {
+    GameObject* off = GameObject::Create("off");
+    off->SetActive(false);
+    auto* r = grand->gameObject().AddComponent<Recorder>("W", &log);
+    log.clear();
+    child->SetParent(&off->transform());
+    EXPECT_EQ(log, (Log{"W:OnDisable"}));
+    EXPECT_FALSE(r->isActiveAndEnabled());
+    child->SetParent(parent);
+    EXPECT_EQ(log, (Log{"W:OnDisable", "W:OnEnable"}));
+}
+
+TEST_F(Transforms, CodeMovesRaiseTheFlagForTheTransformAndItsDescendants) {
+    for (Transform* t : {parent, child, grand}) t->clearChangedByCode();
+    parent->setPosition({1, 0, 0});
+    EXPECT_TRUE(parent->changedByCode());
+    EXPECT_TRUE(grand->changedByCode()) << "its world pose moved with the parent";
+    for (Transform* t : {parent, child, grand}) t->clearChangedByCode();
+
+    // a body written back is not a move by code, but what hangs under it did move
+    child->setPoseFromPhysics({0, 3, 0}, engine::fromEuler(0, 45, 0));
+    EXPECT_FALSE(child->changedByCode());
+    EXPECT_FALSE(parent->changedByCode());
+    EXPECT_TRUE(grand->changedByCode());
+    ExpectNear(child->position(), {0, 3, 0});
+
+    child->clearChangedByCode();
+    child->Rotate({0, 10, 0});
+    EXPECT_TRUE(child->changedByCode());
+    EXPECT_NEAR(child->eulerAngles().y, 55.0f, 1e-3f);
+}
+
+TEST_F(Transforms, TranslateRotateAndLookAt) {
+    parent->setEulerAngles({0, 90, 0});
+    parent->Translate({0, 0, 5});  // along its own forward: east
+    ExpectNear(parent->position(), {5, 0, 0});
+    parent->Translate({0, 0, 5}, engine::Space::World);
+    ExpectNear(parent->position(), {5, 0, 5});
+    parent->LookAt({5, 0, 100});
+    ExpectNear(parent->forward(), Vec3::Forward());
+    parent->LookAt(parent->position());  // no direction: unchanged
+    ExpectNear(parent->forward(), Vec3::Forward());
+}
+
+}  // namespace

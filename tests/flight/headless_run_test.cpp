@@ -1,0 +1,263 @@
+// Flights in the real flight scenes: the scenes hold what the flight looks up, the random start
+// lies in its ring and height band above the ground found below, and a short headless run writes
+// a valid report and trace.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "cockpit/flight_input_bridge.h"
+#include "cockpit/input_manager.h"
+#include "core/flight_presentation.h"
+#include "core/headless_flight.h"
+#include "core/level.h"
+#include "core/level_aircraft.h"
+#include "core/manager.h"
+#include "core/play_box.h"
+#include "core/scenes/flight_scenes.h"
+#include "engine/base/json.h"
+#include "engine/base/random.h"
+#include "flight_fixture.h"
+
+namespace {
+
+class SceneTest : public FlightTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        FlightTest::SetUp();
+        RegisterFlightContent();
+    }
+};
+
+TEST_P(SceneTest, HoldsTheNamedObjectsAndGroundOnTheGroundLayer) {
+    Master::SelectedPlayBox = nullptr;  // the scene's test box flies
+    Master::Aircraft = "F18";
+    engine_->LoadSceneNow(GetParam());
+    for (const char* name : {"Manager", "GUI", "CameraGroup/MainCamera/AircraftCamera", "innercockpitcamera",
+                             "TrajectoryCarrier", "ARP1/TakeoffTag", "ARP2/TakeoffTag", "ARP3/TakeoffTag", "Ocean",
+                             "ARP1/runway", "ARP1/over_runway", "ARP1/streettaxi", "ARP1/stradahangar"})
+        EXPECT_NE(engine::GameObject::Find(name), nullptr) << GetParam() << ": " << name;
+    ASSERT_NE(Level::ActiveLevel.get(), nullptr);
+    EXPECT_EQ(Master::SelectedPlayBox->ID, "0101");
+    EXPECT_EQ(Master::GameState, eGameState::INTRO);
+
+    // The runway is what a ground ray finds at the airport; over the open sea it is the sea at 0.
+    engine::GameObject* arp = engine::GameObject::Find("ARP1");
+    float h = -1;
+    ASSERT_TRUE(LevelAircraft::GroundRay(arp->transform().position() + engine::Vector3(0, 5000, 0), 20000, 0x8000, h));
+    EXPECT_NEAR(h, arp->transform().position().y, 0.05f);
+    ASSERT_TRUE(LevelAircraft::GroundRay(engine::Vector3(15900, 5000, -15900), 20000, 0x8000, h));
+    EXPECT_GE(h, -0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneTest, ::testing::Values("scene1", "scene2", "scene3", "scene4", "scene5"));
+
+struct StartCase {
+    const char* scene;
+    std::uint64_t seed;
+};
+
+class RandomStart : public FlightTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(RandomStart, InTheRingAndHeightBandAboveTheGroundBelow) {
+    RegisterFlightContent();
+    const StartCase& c = GetParam();
+    PlayBoxPtr box;
+    for (const auto& b : PlayBox::PlayBoxes)
+        if (b->sceneName() == c.scene && b->playBoxType == PlayBox::PlayBoxType::FreeFlight) box = b;
+    if (!box) box = PlayBox::Find("0101");
+    Master::SelectedPlayBox = box;
+    Master::Aircraft = "F18";
+    engine::Random::InitState(c.seed);
+    SeedLevelRuntimeRandom(static_cast<unsigned>(c.seed));
+    Manager::SeedFromClock = false;
+    engine_->LoadSceneNow(FlightSceneFor(box->sceneName()));
+    Manager::SeedFromClock = true;
+    Level* level = Level::ActiveLevel.get();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->RandomStart);
+    const float r = std::hypot(level->StartX, level->StartZ);
+    EXPECT_GE(r, 5000 - 0.5f);
+    EXPECT_LE(r, 10000 * std::sqrt(2.0f));
+    float ground = 0;
+    ASSERT_TRUE(LevelAircraft::GroundRay(engine::Vector3(level->StartX, 10000, level->StartZ), 20000, 0x8000, ground));
+    EXPECT_GE(level->StartY - ground, 1200.0f - 0.01f);
+    EXPECT_LE(level->StartY - ground, 2200.0f + 0.01f);
+    Aircraft* a = level->ActiveAircraft.get();
+    ASSERT_NE(a, nullptr);
+    EXPECT_GT(level->StartSpeed, a->StallSpeed);
+    EXPECT_GE(level->StartRotationY, 0.0f);
+    EXPECT_LT(level->StartRotationY, 360.0f);
+    const engine::Vector3 p = level->ActiveAircraft.gameObject()->transform().position();
+    EXPECT_NEAR(p.x, level->StartX, 0.01f);
+    EXPECT_NEAR(p.y, level->StartY, 0.01f);
+    EXPECT_NEAR(p.z, level->StartZ, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomStart,
+                         ::testing::Values(StartCase{"scene1", 1}, StartCase{"scene1", 77}, StartCase{"scene2", 5},
+                                           StartCase{"scene3", 123456}, StartCase{"scene4", 9},
+                                           StartCase{"scene5", 31337}, StartCase{"scene5", 2}));
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+TEST_F(FlightTest, ShortRunWritesAValidReportAndTrace) {
+    WriteFile("in.txt", "0 throttle 0.8\n1 roll 0.2\n2 roll 0\n");
+    FlightOptions o;
+    o.aircraft = "F18";
+    o.seed = 11;
+    o.seconds = 4;
+    o.input = Path("in.txt");
+    o.report = Path("report.json");
+    o.trace = Path("trace.csv");
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+
+    std::ifstream in(o.report);
+    const engine::Json r = engine::Json::parse(in, nullptr, false);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["box"], "0101");
+    EXPECT_EQ(r["game_state"], "PLAYING");
+    EXPECT_EQ(r["step_index"], 0);
+    EXPECT_NEAR(r["flight_time"].get<double>(), 4.0, 0.05);
+    EXPECT_NEAR(r["level_time"].get<double>(), 4.0, 0.05);
+    const auto& a = r["aircraft"];
+    EXPECT_EQ(a["id"], "F18");
+    EXPECT_EQ(a["position"].size(), 3u);
+    for (const char* k : {"heading", "speed", "altitude", "fuel"}) EXPECT_TRUE(a[k].is_number()) << k;
+    EXPECT_GT(a["speed"].get<double>(), 0.0);
+
+    const auto rows = Lines(o.trace);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0].rfind("flight_time,level_time,x,y,z,", 0), 0u);
+    // 4 s of 0.02 s physics steps, give or take the step in which the run stops.
+    EXPECT_NEAR(static_cast<double>(rows.size() - 1), 200.0, 3.0);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        std::stringstream ss(rows[i]);
+        int fields = 0;
+        for (std::string f; std::getline(ss, f, ',');) {
+            ++fields;
+            EXPECT_TRUE(std::isfinite(std::stod(f))) << rows[i];
+        }
+        EXPECT_EQ(fields, 15) << rows[i];
+    }
+    std::stringstream first(rows[1]);
+    std::vector<std::string> f;
+    for (std::string x; std::getline(first, x, ',');) f.push_back(x);
+    EXPECT_EQ(std::stod(f[10]), 0.0) << "first snapshot: no vertical speed";
+}
+
+TEST_F(FlightTest, SameSeedAndInputFlyTheSameFlight) {
+    WriteFile("in.txt", "0 throttle 0.9\n0.5 pitch -0.3\n1.5 pitch 0\n");
+    std::string reports[2];
+    for (int i = 0; i < 2; ++i) {
+        FlightOptions o;
+        o.seed = 5;
+        o.seconds = 3;
+        o.input = Path("in.txt");
+        o.report = Path("r" + std::to_string(i) + ".json");
+        ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+        std::ifstream in(o.report);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        reports[i] = ss.str();
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+}
+
+TEST_F(FlightTest, UnknownBoxOrAircraftIsABadOption) {
+    FlightOptions o;
+    o.box = "7777";
+    EXPECT_EQ(RunHeadlessFlight(o), 2);
+    o.box.clear();
+    o.aircraft = "B52";
+    EXPECT_EQ(RunHeadlessFlight(o), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The named actions reach the hub and the aircraft as the controls would pass them on.
+TEST_F(FlightTest, TimelineActionsDriveTheHubAndTheAircraft) {
+    RegisterFlightContent();
+    Master::SelectedPlayBox = nullptr;
+    Master::Aircraft = "F18";
+    engine_->LoadSceneNow("scene1");
+    engine_->Tick();
+    InputManager* im = InputManager::ActiveInputManager.get();
+    Level* level = Level::ActiveLevel.get();
+    ASSERT_TRUE(im && level && level->ActiveAircraft);
+    EXPECT_EQ(FlightPresentation::Current().lastScreen(), "Start");
+    im->SetResumed();  // start pressed
+    EXPECT_EQ(FlightPresentation::Current().lastScreen(), "InGame");
+
+    auto apply = [&](const std::string& line) {
+        auto r = engine::ParseInputTimeline(line, FlightTimelineActions(), "t");
+        ASSERT_TRUE(r.ok()) << r.error;
+        engine::Input::BeginFrame();
+        for (const auto& e : r.events) ApplyFlightTimelineEvent(e);
+        engine_->Tick();
+    };
+    apply("0 throttle 0.6");
+    EXPECT_FLOAT_EQ(im->Potenza, 0.6f);
+    apply("0 flaps_down 1");
+    apply("0 flaps_down 1");
+    EXPECT_FLOAT_EQ(im->flapTo, 15.0f) << "two detents down from 0";
+    apply("0 gear 1");
+    engine_->RunFrames(3);
+    EXPECT_NE(level->ActiveAircraft->LandingGearState, UP);
+    apply("0 pause 1");
+    EXPECT_TRUE(Master::Paused());
+    EXPECT_EQ(FlightPresentation::Current().lastScreen(), "Pause");
+    apply("0 pause 0");
+    EXPECT_FALSE(Master::Paused());
+    EXPECT_EQ(FlightPresentation::Current().lastScreen(), "InGame");
+}
+
+// A pause stops game time; the flight clock of the timeline goes on so that the resume comes.
+TEST_F(FlightTest, PausedSpanDoesNotCountAsLevelTime) {
+    WriteFile("in.txt", "0 throttle 0.8\n1 pause 1\n3 pause 0\n");
+    FlightOptions o;
+    o.seed = 3;
+    o.seconds = 5;
+    o.input = Path("in.txt");
+    o.report = Path("report.json");
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+    std::ifstream in(o.report);
+    const engine::Json r = engine::Json::parse(in, nullptr, false);
+    EXPECT_EQ(r["game_state"], "PLAYING");
+    EXPECT_NEAR(r["level_time"].get<double>(), 3.0, 0.06);
+}
+
+}  // namespace
+
+namespace {
+
+// The 2 s end delay is one budget: a crash during a won mission's delay ends in a game over.
+TEST_F(FlightTest, CrashDuringTheWinDelayEndsInGameOver) {
+    RegisterFlightContent();
+    Master::SelectedPlayBox = nullptr;
+    Master::Aircraft = "F18";
+    engine_->LoadSceneNow("scene1");
+    engine_->Tick();
+    Level* level = Level::ActiveLevel.get();
+    ASSERT_TRUE(level && level->ActiveAircraft);
+    level->SetResumed();
+    engine_->RunFrames(30);
+    level->NextStep();  // the free flight's only step done: the win delay runs
+    engine_->RunFrames(60);
+    ASSERT_EQ(Master::GameState, eGameState::PLAYING);
+    level->ActiveAircraft->Stato = ESPLOSO;
+    engine_->RunFrames(90);
+    EXPECT_EQ(Master::GameState, eGameState::GAMEOVER);
+    EXPECT_EQ(level->EndMessage, "");
+    EXPECT_TRUE(level->Ended());
+}
+
+}  // namespace
