@@ -51,6 +51,14 @@ int main(int argc, char** argv) {
     LOG_INFO("skydeck: " << Master::Aircrafts.size() << " aircraft, " << Master::Scenarios.size() << " scenarios, "
                          << PlayBox::PlayBoxes.size() << " play boxes");
 
+    if (opt.headless || opt.fly) {
+        FlightOptions flight = opt.flight;
+        flight.seed = opt.seed;
+        const int rc = RunHeadlessFlight(flight);
+        engine::Prefs::Close();
+        engine::log::openFile("");
+        return rc;
+    }
     if (!opt.headless) std::cout << "skydeck: the game window arrives in a later version; nothing to show yet\n";
     engine::Prefs::Close();
     engine::log::openFile("");

@@ -5,6 +5,8 @@
 #include <functional>
 #include <sstream>
 
+#include "app/flight_runner.h"
+
 namespace {
 
 struct OptionSpec {
@@ -38,7 +40,18 @@ const std::vector<OptionSpec>& specs() {
          }},
         {"--headless", nullptr, "no window", [](Options& o, const std::string&) { return o.headless = true; }},
     };
-    return list;
+    static const std::vector<OptionSpec> withFlight = [] {
+        std::vector<OptionSpec> all = list;
+        for (const FlightOptionSpec& f : FlightOptionSpecs()) {
+            const std::string name = f.name;
+            all.push_back({f.name, f.valueName, f.help, [name](Options& o, const std::string& v) {
+                               o.fly = true;
+                               return ApplyFlightOption(name, v, o.flight);
+                           }});
+        }
+        return all;
+    }();
+    return withFlight;
 }
 
 }  // namespace

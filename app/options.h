@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "core/headless_flight.h"
+
 struct Options {
     bool help = false;
     bool headless = false;
     std::string dataDir;                 // user data folder; empty: the default one
     std::optional<std::uint64_t> seed;   // none: seed from the clock
+    bool fly = false;                    // a flight option was given: fly instead of only starting up
+    FlightOptions flight;
 };
 
 struct ParseResult {

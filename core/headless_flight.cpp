@@ -116,7 +116,7 @@ const std::string& LastHeadlessFlightError() { return lastError(); }
 void RegisterFlightContent() {
     RegisterFlightScenes();
     RegisterScenarioLevelTemplates();
-    FlightWorld::RegisterAircraftTemplates();
+    RegisterFlightAircraft();
 }
 
 int RunHeadlessFlight(const FlightOptions& o) {
@@ -168,7 +168,6 @@ int RunHeadlessFlight(const FlightOptions& o) {
 
     engine::Input::Reset();
     engine::Engine eng;
-    FlightWorld world(eng);
     double flightTime = 0.0;
     double startClock = -1.0;
     eng.setInputHook([&] {

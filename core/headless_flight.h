@@ -11,7 +11,7 @@ struct FlightOptions {
     std::string box;                     // empty: the scene's TestLevel box ("0101")
     std::string aircraft;                // empty: the box's aircraft, else the selected one
     std::optional<std::uint64_t> seed;   // none: seeded from the clock
-    double seconds = 60.0;               // flight clock limit (see docs/headless.md)
+    double seconds = 60.0;               // flight clock limit (see the README)
     std::string input;                   // input timeline file
     std::string report;                  // JSON report file
     std::string trace;                   // CSV trace file

@@ -3,17 +3,11 @@
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_templates.h"
 #include "core/flight_aircraft_services.h"
-#include "engine/scene/engine.h"
 
-struct FlightWorld::Impl {};
-
-FlightWorld::FlightWorld(engine::Engine&) : impl_(std::make_unique<Impl>()) {}
-FlightWorld::~FlightWorld() = default;
-
-void FlightWorld::RegisterAircraftTemplates() {
+void RegisterFlightAircraft() {
     static bool done = false;
     if (done) return;
     done = true;
-    ::RegisterAircraftTemplates();
+    RegisterAircraftTemplates();
     AircraftComponent::ServicesFactory = [] { return std::make_unique<FlightAircraftServices>(); };
 }
