@@ -503,8 +503,7 @@ void Aircraft::SetAutoPilot(bool Enabled) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Other states. The surface and deck behaviour comes with the touchdown and carrier work; these
-// keep the state machine moving through its one-step touchdown states meanwhile.
+// Other states (the surface and deck states are in aircraft_surface.cpp and aircraft_deck.cpp).
 
 void Aircraft::UpdateEsploso() {
     if (auto ship = services_->ShipVelocityWhenParented()) body_->translate(*ship * stepTime_);
@@ -515,49 +514,6 @@ void Aircraft::UpdateRefueling() {
     Quat rot = body_->rotation();
     body_->translate(rot * Vec3{deltaX * 0.125f, deltaY * 0.125f, Velocita * stepTime_});
 }
-
-void Aircraft::UpdateDecollo() {
-    Stato = INVOLO;
-    SmoothIn();
-}
-
-void Aircraft::UpdateAtterraggio() {
-    Stallo = false;
-    goAudioAlarm.Stop();
-    vspeed = 0.f;
-    Stato = ATERRA;
-}
-
-void Aircraft::UpdateAppontaggio() {
-    Stallo = false;
-    goAudioAlarm.Stop();
-    vspeed = 0.f;
-    Stato = INPONTE;
-}
-
-void Aircraft::UpdateAmmaraggio() {
-    Stallo = false;
-    goAudioAlarm.Stop();
-    vspeed = 0.f;
-    Stato = INMARE;
-}
-
-void Aircraft::UpdateTerra() {}
-void Aircraft::UpdatePonte() {}
-void Aircraft::UpdateLancio() {}
-
-void Aircraft::AgganciatoCavo(int wireNumber) {
-    WireNumber = wireNumber;
-    Agganciato = true;
-}
-
-void Aircraft::SetLancioPronto(int CarrierCatapultIndex) {
-    CarrierCatapult = CarrierCatapultIndex;
-    Stato = LANCIOPRONTO;
-    Reload();
-}
-
-void Aircraft::SetLancioProntoTaxi() { Stato = LANCIOPRONTO; }
 
 void Aircraft::PlaySkid(bool force) {
     if (!force && (Velocita <= 10.f || !skidArmed)) return;

@@ -40,6 +40,24 @@ public:
     void UpdateVolo();
     void UpdateAutoPilot();
 
+    // ---- surfaces, deck and catapult ----
+    // One wheel contact with collider c (every frame per landing wheel with a ground contact).
+    void Atterraggio(const SurfaceRef& c);
+    // A body trigger touched collider o (object instance id `id`, tag `tag`); `ignore` is the
+    // body trigger's IgnoreColliders. Zones ("over_...") are tracked, anything else crashes.
+    void BodyContact(const SurfaceRef& o, std::int32_t id, const std::string& tag, const std::string& ignore);
+    void BodyContactEnd(const SurfaceRef& o, std::int32_t id, const std::string& tag, const std::string& ignore);
+    // Elects the zone that counts (AircraftOver) from AircraftOverList.
+    void ElectZone();
+    // The hook met arresting wire `wireNumber`; true when it caught it.
+    bool HookContact(int wireNumber);
+    // The catapult shot (the input hub's launch action).
+    void Lancio();
+    // Speed of the body against the ship's deck (its speed when there is no carrier).
+    float DeckSpeed() const;
+    // Height of the aircraft's origin above the surface it rests on, from its wheels.
+    float RideHeight() const;
+
     // ---- fields ----
     int playerId = 0;
     fm::Vec3 IphoneAccFiltered;
@@ -86,4 +104,19 @@ private:
     void SpeedEstimate();
 
     float thrust_ = 0.f;
+
+    // Ground roll helpers shared by the runway and the deck.
+    bool ContactWindowLiftOff();
+    void NoseWheelSteering(float speed);
+    void GroundForces(float V, float S, bool deck);
+    void SetDeckDrag(float d);
+    void ApplyDeckDrag();
+    bool BodyContactIgnored(const SurfaceRef& o, const std::string& tag, const std::string& ignore) const;
+
+    // Surface of the accepted touchdown: its contacts in the following frames are touches.
+    std::string touchdownSurface_;
+    // Linear damping against the deck. The body carries its world velocity on the ship (the
+    // ship's motion is counted once), so the damping that slows a rolling aircraft acts on the
+    // velocity relative to the deck instead of the body's own damping.
+    float deckDrag_ = 0.f;
 };

@@ -15,10 +15,12 @@ const char* ToString(eAereoState s) {
 }
 
 AircraftBase::AircraftBase()
-    : ownServices_(std::make_unique<AircraftServices>()), ownBody_(std::make_unique<PointBody>()) {
+    : ownServices_(std::make_unique<AircraftServices>()), ownBody_(std::make_unique<PointBody>()),
+      ownWorld_(std::make_unique<AircraftWorld>()) {
     // Until the scene binds its own, the aircraft runs on a private body and default services.
     body_ = ownBody_.get();
     services_ = ownServices_.get();
+    world_ = ownWorld_.get();
 }
 
 AircraftBase::~AircraftBase() = default;
@@ -27,6 +29,8 @@ void AircraftBase::Bind(FlightBody* body, AircraftServices* services) {
     if (body) body_ = body;
     if (services) services_ = services;
 }
+
+void AircraftBase::BindWorld(AircraftWorld* world) { world_ = world ? world : ownWorld_.get(); }
 
 void AircraftBase::ApplyTuning(const AircraftTuning& t) {
     tuning_ = t;

@@ -15,6 +15,7 @@
 #include "aircraft/aircraft_services.h"
 #include "aircraft/aircraft_states.h"
 #include "aircraft/aircraft_tuning.h"
+#include "aircraft/aircraft_world.h"
 #include "aircraft/flight_body.h"
 
 // One sound of the model. `present` false stands for a template without that audio source.
@@ -37,11 +38,14 @@ struct PartSlot {
     fm::Vec3 localScale{1, 1, 1};
 };
 
+// A wheel collider's settings as the flight code writes them; the scene copies them to the
+// engine's wheel every physics step.
 struct WheelCollider {
     float radius = 0.35f;
     float suspensionDistance = 0.4f;
     float spring = 0, damper = 0, targetPosition = 0.5f;
     bool enabled = true;
+    float motorTorque = 0.f, brakeTorque = 0.f, steerAngle = 0.f;
 };
 
 class AircraftBase {
@@ -53,6 +57,9 @@ public:
 
     // Wiring: the body the flight model moves, the flight's services and the model's tuning.
     void Bind(FlightBody* body, AircraftServices* services);
+    // The scene around the body (surfaces, carrier, wire joint); null keeps the default.
+    void BindWorld(AircraftWorld* world);
+    AircraftWorld& World() const { return *world_; }
     void ApplyTuning(const AircraftTuning& t);
     FlightBody* Body() const { return body_; }
     AircraftServices& Services() const { return *services_; }
@@ -128,8 +135,10 @@ public:
     float CoefficienteAerodinamica = 3.f;
 
     // ---- flight state ----
-    std::map<std::int32_t, std::string> AircraftOverList;  // instance id -> zone collider name
-    std::string AircraftOver;                              // empty: none
+    // Ground zones the body is inside, instance id -> zone collider, in the order they were entered.
+    std::vector<std::pair<std::int32_t, SurfaceRef>> AircraftOverList;
+    std::string AircraftOver;                              // name of the zone that counts; empty: none
+    SurfaceRef AircraftOverRef;                            // that zone
     float FuelLeft = 0.f;
     bool AutoPilot = false;
     std::string AtterratoIn;
@@ -201,9 +210,11 @@ protected:
 
     FlightBody* body_ = nullptr;
     AircraftServices* services_ = nullptr;
+    AircraftWorld* world_ = nullptr;
     AircraftTuning tuning_;
 
 private:
     std::unique_ptr<AircraftServices> ownServices_;
     std::unique_ptr<PointBody> ownBody_;
+    std::unique_ptr<AircraftWorld> ownWorld_;
 };

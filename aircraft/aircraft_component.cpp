@@ -1,6 +1,9 @@
 #include "aircraft/aircraft_component.h"
 
 #include "aircraft/aircraft_models.h"
+#include "aircraft/carrier/carrier.h"
+#include "core/level.h"
+#include "engine/scene/engine.h"
 #include "core/master.h"
 #include "core/play_box.h"
 #include "engine/physics/physics.h"
@@ -91,6 +94,113 @@ private:
     engine::Rigidbody& rb_;
 };
 
+// The scene around the aircraft's object: the carrier and its ship body, parenting, the wire's
+// spring joint and the running level.
+class AircraftComponent::SceneWorld final : public AircraftWorld {
+public:
+    explicit SceneWorld(AircraftComponent& owner) : o_(owner) {}
+
+    engine::GameObject* ship() const { return o_.ship_.get(); }
+    Carrier* carrier() const {
+        engine::GameObject* c = o_.carrier_.get();
+        return c ? c->GetComponent<Carrier>() : nullptr;
+    }
+    engine::Transform& self() const { return o_.transform(); }
+
+    bool HasCarrier() const override { return ship() != nullptr; }
+    fm::Vec3 ShipVelocity() const override {
+        engine::GameObject* s = ship();
+        auto* rb = s ? s->GetComponent<engine::Rigidbody>() : nullptr;
+        return rb ? FromEngine(rb->velocity()) : fm::Vec3{};
+    }
+    fm::Vec3 CarrierPosition() const override {
+        engine::GameObject* c = o_.carrier_.get();
+        return c ? FromEngine(c->transform().position()) : fm::Vec3{};
+    }
+    fm::Vec3 ShipPointToWorld(const fm::Vec3& local) const override {
+        engine::GameObject* s = ship();
+        return s ? FromEngine(s->transform().TransformPoint(ToEngine(local))) : local;
+    }
+    fm::Vec3 ShipEuler() const override {
+        engine::GameObject* s = ship();
+        return s ? FromEngine(s->transform().eulerAngles()) : fm::Vec3{};
+    }
+    bool ChildOfShip() const override {
+        engine::GameObject* s = ship();
+        return s && self().parent() == &s->transform();
+    }
+    void ParentToShip() override {
+        if (engine::GameObject* s = ship()) self().SetParent(&s->transform(), true);
+    }
+    void ParentTo(const SurfaceRef& surface) override {
+        // Surfaces are looked up again rather than trusted: only the ship is a parent to ride.
+        engine::GameObject* s = ship();
+        if (s && surface.parent == &s->transform()) self().SetParent(&s->transform(), true);
+        else if (surface.hasParent) LOG_DEBUG("deck surface '" << surface.name << "' is not on the active carrier");
+    }
+    void Unparent() override { self().SetParent(nullptr, true); }
+    fm::Vec3 LocalPosition() const override { return FromEngine(self().localPosition()); }
+    void SetLocalPosition(const fm::Vec3& p) override { self().setLocalPosition(ToEngine(p)); }
+    std::vector<::CarrierCatapult> Catapults() const override {
+        Carrier* c = carrier();
+        return c ? c->CarrierCatapults : std::vector<::CarrierCatapult>{};
+    }
+    fm::Vec3 TaxiPosition() const override {
+        Carrier* c = carrier();
+        return c ? c->TaxiPosition : fm::Vec3{};
+    }
+    float TaxiAngle() const override {
+        Carrier* c = carrier();
+        return c ? c->TaxiAngle : 0.f;
+    }
+    void FireCatapult(int index) override {
+        if (Carrier* c = carrier()) c->Launch(index);
+    }
+
+    bool HasWireJoint() const override { return joint_.get() != nullptr; }
+    bool AddWireJoint(int wire, const fm::Vec3& anchor, float spring, float damper, float maxDistance) override {
+        engine::GameObject* s = ship();
+        engine::Transform* cavo = s ? s->transform().FindDeep("cavo" + std::to_string(wire), true) : nullptr;
+        auto* body = cavo ? cavo->gameObject().GetComponent<engine::Rigidbody>() : nullptr;
+        if (!body) return false;
+        auto* j = o_.gameObject().AddComponent<engine::SpringJoint>();
+        j->setConnectedBody(body);
+        j->setAnchor(ToEngine(anchor));
+        j->spring = spring;
+        j->damper = damper;
+        j->maxDistance = maxDistance;
+        joint_ = j;
+        cavo_ = cavo;
+        return true;
+    }
+    void HoldWireJoint() override {
+        engine::SpringJoint* j = joint_.get();
+        engine::Transform* c = cavo_.get();
+        if (j && c) j->setConnectedAnchor(c->InverseTransformPoint(self().position()));
+    }
+    void RemoveWireJoint() override {
+        if (engine::SpringJoint* j = joint_.get()) engine::Destroy(j, 0.f);
+        joint_ = nullptr;
+    }
+
+    void Shake() override {
+        if (Level* l = Level::ActiveLevel.get()) l->Shake();
+    }
+    void SetLandingFigures(float speed, float verticalSpeed) override {
+        if (Level* l = Level::ActiveLevel.get()) {
+            l->LandingSpeed = speed;
+            l->LandingVerticalSpeed = verticalSpeed;
+        }
+    }
+    void ShowLaunchButton() override { LOG_DEBUG("launch button shown"); }
+    void SetFrontWheelMeshAngle(float) override {}
+
+private:
+    AircraftComponent& o_;
+    engine::Ref<engine::SpringJoint> joint_;
+    engine::Ref<engine::Transform> cavo_;
+};
+
 AircraftComponent::AircraftComponent(const std::string& id, const AircraftTuning& tuning) : id_(id) {
     aircraft_ = CreateAircraftModel(id);
     if (!aircraft_) aircraft_ = std::make_unique<::Aircraft>();  // flies on the base flap-less model
@@ -117,6 +227,8 @@ void AircraftComponent::Awake() {
     }
     services_ = ServicesFactory ? ServicesFactory() : std::make_unique<AircraftServices>();
     aircraft_->Bind(body, services_.get());
+    world_ = std::make_unique<SceneWorld>(*this);
+    aircraft_->BindWorld(world_.get());
     if (const PlayBoxPtr& box = Master::SelectedPlayBox) {
         aircraft_->InitialFuel = box->InitialFuel();
         if (AircraftItemPtr item = box->AircraftItem()) aircraft_->hasExternalTanks = item->HasSettingFuelTanks();
@@ -141,7 +253,40 @@ void AircraftComponent::Start() {
 void AircraftComponent::FixedUpdate() {
     float dt = engine::Time::fixedDeltaTime();
     aircraft_->UpdateAircraft(dt);
+    SyncWheels();
     if (point_) point_->Step(dt);
+}
+
+void AircraftComponent::SetActiveCarrier(engine::GameObject* carrier) {
+    carrier_ = carrier;
+    engine::Transform* ship = carrier ? carrier->transform().FindDeep("CAR", true) : nullptr;
+    ship_ = ship ? &ship->gameObject() : nullptr;
+    if (carrier && !ship) LOG_ERROR("carrier '" << carrier->name() << "' has no ship body \"CAR\"");
+}
+
+engine::Transform* AircraftComponent::WirePoint() const { return transform().FindDeep("HookTrigger", true); }
+
+void AircraftComponent::SyncWheels() {
+    static const char* names[3] = {"WheelFront", "WheelLeft", "WheelRight"};
+    const WheelCollider* state[3] = {&aircraft_->wheelFront, &aircraft_->wheelLeft, &aircraft_->wheelRight};
+    for (int i = 0; i < 3; ++i) {
+        engine::Transform* t = transform().FindDeep(names[i], true);
+        auto* w = t ? t->gameObject().GetComponent<engine::WheelCollider>() : nullptr;
+        if (!w) continue;
+        const WheelCollider& s = *state[i];
+        // With the gear up the wheel keeps a short sensing ray, so that a belly landing or a
+        // ditching is still classified by its surface before the fuselage touches.
+        const bool hidden = s.radius <= 0.f;
+        w->radius = hidden ? 0.1f : s.radius;
+        w->suspensionDistance = hidden ? 0.1f : s.suspensionDistance;
+        w->suspensionSpring.spring = s.spring;
+        w->suspensionSpring.damper = s.damper;
+        w->suspensionSpring.targetPosition = s.targetPosition;
+        w->motorTorque = s.motorTorque;
+        w->brakeTorque = s.brakeTorque;
+        w->steerAngle = s.steerAngle;
+        if (w->enabled() != s.enabled) w->setEnabled(s.enabled);
+    }
 }
 
 void AircraftComponent::OnDestroy() {

@@ -16,6 +16,7 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_tuning.h"
 #include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 namespace engine { class GameObject; class Transform; }
 
@@ -29,6 +30,13 @@ public:
 
     // The aircraft flown by a template's root (on the root or below it); null when none.
     static ::Aircraft* Find(engine::GameObject& root);
+
+    // The carrier of the flight: its object and the ship body "CAR" below it.
+    void SetActiveCarrier(engine::GameObject* carrier);
+    engine::GameObject* goCarrier() const { return carrier_.get(); }
+    engine::GameObject* goCarrierShip() const { return ship_.get(); }
+    // The hook point the caught wire is drawn through.
+    engine::Transform* WirePoint() const;
 
     // Services of the running flight. The flight scene sets the factory once at start-up (its
     // Master / Level / InputManager binding); without one the aircraft runs on defaults.
@@ -47,7 +55,12 @@ private:
     std::unique_ptr<TransformBody> point_;
     std::unique_ptr<RigidBody> rigid_;
     std::unique_ptr<AircraftServices> services_;
+    class SceneWorld;
+    std::unique_ptr<SceneWorld> world_;
+    engine::Ref<engine::GameObject> carrier_, ship_;
     int pausedToken_ = -1;
+    // Copies the aircraft's wheel settings to the engine's wheel colliders.
+    void SyncWheels();
 };
 
 // A trigger volume of the aircraft waiting for its collider: the hook's ("HookTrigger") and the

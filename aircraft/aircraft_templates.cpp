@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "aircraft/aircraft_component.h"
+#include "aircraft/aircraft_contacts.h"
+#include "aircraft/carrier/carrier.h"
 #include "aircraft/aircraft_tuning.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
@@ -10,6 +12,8 @@
 #include "engine/scene/resources.h"
 
 namespace {
+
+constexpr const char* kCarrierTriggerNames = "Wire1 Wire2 Wire3 Wire4 Wire5 CatapultTrigger0 CatapultTrigger1 CatapultTrigger2";
 
 engine::Vector3 V(const fm::Vec3& v) { return engine::Vector3(v.x, v.y, v.z); }
 
@@ -25,11 +29,33 @@ void BuildAircraft(engine::GameObject& root, const std::string& id, const Aircra
     root.AddComponent<engine::BoxCollider>()->setSize(V(t.BodySize));
     root.AddComponent<AircraftComponent>(id, t);
     Child(root, "centerofmass", t.CenterOfMass);
-    Child(root, "WheelFront", t.WheelFront.position);
-    Child(root, "WheelLeft", t.WheelLeft.position);
-    Child(root, "WheelRight", t.WheelRight.position);
-    Child(root, "HookTrigger", t.HookPosition)->AddComponent<AircraftTriggerVolume>(t.HookTriggerSize);
-    Child(root, "FuseTrigger", {0, 0, 0})->AddComponent<AircraftTriggerVolume>(t.BodySize);
+    const WheelSetup* setups[3] = {&t.WheelFront, &t.WheelLeft, &t.WheelRight};
+    const char* wheelNames[3] = {"WheelFront", "WheelLeft", "WheelRight"};
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* go = Child(root, wheelNames[i], setups[i]->position);
+        auto* wc = go->AddComponent<engine::WheelCollider>();
+        wc->radius = setups[i]->radius;
+        wc->suspensionDistance = setups[i]->suspensionDistance;
+        wc->suspensionSpring.spring = setups[i]->spring;
+        wc->suspensionSpring.damper = setups[i]->damper;
+        wc->suspensionSpring.targetPosition = setups[i]->targetPosition;
+        auto* wheel = go->AddComponent<Wheel>();
+        wheel->WheelRadius = setups[i]->radius;
+        wheel->index = i;
+    }
+    engine::GameObject* hook = Child(root, "HookTrigger", t.HookPosition);
+    hook->AddComponent<AircraftTriggerVolume>(t.HookTriggerSize);
+    auto* hookBox = hook->AddComponent<engine::BoxCollider>();
+    hookBox->setSize(V(t.HookTriggerSize));
+    hookBox->setIsTrigger(true);
+    hook->AddComponent<Hook>();
+    engine::GameObject* fuse = Child(root, "FuseTrigger", {0, 0, 0});
+    fuse->AddComponent<AircraftTriggerVolume>(t.BodySize);
+    auto* fuseBox = fuse->AddComponent<engine::BoxCollider>();
+    fuseBox->setSize(V(t.BodySize));
+    fuseBox->setIsTrigger(true);
+    // The carrier's own trigger volumes are for the hook and the catapults, not body contacts.
+    fuse->AddComponent<Collisione>()->IgnoreColliders = kCarrierTriggerNames;
     // pilot's eye: a third of the length forward, a little above the fuselage centre line
     Child(root, "CockpitCamera", {0.f, 0.35f * t.BodySize.y, 0.3f * t.BodySize.z});
 }
@@ -53,5 +79,6 @@ void RegisterAircraftTemplates() {
                 engine::GameObject::Create("probe", &root.transform());
             });
     }
+    RegisterCarrierTemplates();
     LOG_INFO("aircraft templates registered: " << AircraftIds().size() << " models");
 }

@@ -10,6 +10,7 @@
 #include "core/flight_aircraft_services.h"
 #include "core/level.h"
 #include "core/level_scenario.h"
+#include "core/level_step.h"
 #include "core/manager.h"
 #include "core/master.h"
 #include "core/play_box.h"
@@ -22,6 +23,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_timeline.h"
 #include "engine/scene/scene.h"
+#include "missions/free_flight_levels.h"
 
 namespace {
 
@@ -88,6 +90,15 @@ engine::Json Report(const std::string& boxId, const std::string& scene, double f
     r["level_time"] = level ? Finite(level->LevelTime) : 0.0;
     r["step_index"] = level ? level->CurrentStepIndex : 0;
     r["steps"] = level ? static_cast<int>(level->Steps.size()) : 0;
+    engine::Json completed = engine::Json::array();
+    if (level)
+        for (const LevelStepPtr& step : level->Steps)
+            if (step && step->Accomplished) completed.push_back(step->KindName());
+    r["steps_completed"] = completed;
+    r["current_step"] = level && level->CurrentStep ? level->CurrentStep->KindName() : "";
+    engine::Json unlocked = engine::Json::array();
+    for (const std::string& key : PlayBox::AchievementsUnlocked) unlocked.push_back(key);
+    r["achievements_unlocked"] = unlocked;
     r["speed_max"] = level ? Finite(level->SpeedMax) : 0.0;
     r["speed_avg"] = level ? Finite(level->SpeedAvg) : 0.0;
     r["altitude_avg"] = level ? Finite(level->AltitudeAvg) : 0.0;
@@ -115,6 +126,8 @@ const std::string& LastHeadlessFlightError() { return lastError(); }
 
 void RegisterFlightContent() {
     RegisterFlightScenes();
+    // The practice levels first: the free-flight stand-ins fill only the names still missing.
+    RegisterFreeFlightLevels();
     RegisterScenarioLevelTemplates();
     RegisterFlightAircraft();
 }
@@ -175,6 +188,7 @@ int RunHeadlessFlight(const FlightOptions& o) {
         if (startClock >= 0) {
             flightTime = engine::Time::realtimeAsDouble() - startClock;
             cursor.Until(flightTime, [](const engine::TimelineEvent& e) { ApplyFlightTimelineEvent(e); });
+            if (o.pilot) o.pilot(flightTime);
         }
     });
     StateManager::OnSnapshot = [&](const StateManager& s) { trace.Row(flightTime, s); };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,9 @@ struct FlightOptions {
     std::string input;                   // input timeline file
     std::string report;                  // JSON report file
     std::string trace;                   // CSV trace file
+    // Called every frame once the flight has started, after the input file's events of that
+    // time: a pilot that reads the flight and moves the controls (tests fly approaches with it).
+    std::function<void(double flightTime)> pilot;
 };
 
 // 0: flown; 1: the flight could not be built or a file could not be written; 2: bad options or

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <random>
 
+#include "aircraft/aircraft_component.h"
+#include "cockpit/gui_message.h"
 #include "cockpit/input_manager.h"
+#include "cockpit/single_control_manager.h"
 #include "core/flight_aircraft_services.h"
 #include "core/flight_presentation.h"
 #include "core/level_aircraft.h"
@@ -12,6 +15,7 @@
 #include "core/play_box.h"
 #include "core/quality_set.h"
 #include "core/state_manager.h"
+#include "core/trajectory.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
@@ -120,6 +124,13 @@ void Level::BuildLevel() {
         if (engine::GameObject* carrier = t ? engine::Instantiate(t) : nullptr) {
             carrier->setName("Carrier");
             ActiveCarrier = carrier;
+            if (auto* follower = carrier->GetComponent<TrajectoryControllerSimple>()) {
+                engine::GameObject* path = engine::GameObject::Find("TrajectoryCarrier");
+                if (!path) LOG_ERROR("Level: no \"TrajectoryCarrier\" path for the carrier");
+                follower->Trajectory = path ? &path->transform() : nullptr;
+                follower->StartFromPoint = CarrierStartFromPoint;
+                follower->RandomStart = RandomStartCarrier;
+            }
             if (QualitySet::GlobalLevel <= 1)
                 if (engine::Transform* parked = carrier->transform().FindDeep("Aircrafts", true))
                     parked->gameObject().SetActive(false);
@@ -137,6 +148,8 @@ void Level::BuildLevel() {
         return;
     }
     ActiveAircraft = ActiveAircraftRef(aircraftObject, aircraft);
+    if (engine::GameObject* carrier = ActiveCarrier.get())
+        if (auto* comp = aircraftObject->GetComponentInChildren<AircraftComponent>(true)) comp->SetActiveCarrier(carrier);
 
     if (box && box->weather) {
         const DW_Weather& w = *box->weather;
@@ -181,6 +194,14 @@ void Level::BuildLevel() {
     aircraft->LandingGearState = static_cast<eGearState>(StartCarrello);
     if (im) im->InitializeInputGUI(StartCarrello, StartPotenza);
 
+    // The panel object of the scene gets its component here when the flight GUI has none yet.
+    if (Manager* m = Manager::instance.get())
+        if (engine::GameObject* panel = m->GUIMessage.get()) {
+            ::GUIMessage* g = panel->GetComponent<::GUIMessage>();
+            if (!g) g = panel->AddComponent<::GUIMessage>();
+            g->Stop();  // idle until the first message
+            GUIMessage_ = g;
+        }
     engine::Time::setTimeScale(0.0f);
     SetView(0);
 }
@@ -305,7 +326,10 @@ void Level::InstantiateControls() {
     }
     Manager* m = Manager::instance.get();
     if (m) Controls = (sm && sm->ControlModeFull) ? m->ControlsFull : m->ControlsSimple;
-    // The control widgets register themselves in SingleControls once the control sets exist.
+    SingleControls.clear();
+    if (engine::GameObject* set = Controls.get())
+        for (SingleControlManager* c : set->GetComponentsInChildren<SingleControlManager>(true))
+            SingleControls[c->gameObject().name()] = c;
 }
 
 // --- physics step -------------------------------------------------------------------------------
@@ -398,22 +422,56 @@ void Level::Iflols() {
 void Level::StartDisplayCurrentstepMessage(float startDelay, const std::string& audioClipName,
                                            float delayAfterAudio, TextMessageEntityPtr message,
                                            SingleControlManager* tutorialControl, const std::string& tutorialVerb) {
-    StartCoroutine(DisplayCurrentstepMessage(startDelay, audioClipName, delayAfterAudio, std::move(message),
-                                             tutorialControl, tutorialVerb));
+    // A resume during the start delay finds the first routine still waiting (its wait stood still
+    // while paused): that one goes on, so the message and its radio clip come once.
+    if (messagePending_ && messagePendingStep_ == CurrentStepIndex && runningCoroutines() > 0) return;
+    if (messagePending_) StopCoroutine(messageRoutine_);
+    messagePending_ = true;
+    messagePendingStep_ = CurrentStepIndex;
+    messageRoutine_ = StartCoroutine(DisplayCurrentstepMessage(startDelay, audioClipName, delayAfterAudio,
+                                                               std::move(message), tutorialControl, tutorialVerb));
 }
 
 engine::Routine Level::DisplayCurrentstepMessage(float startDelay, std::string audioClipName, float delayAfterAudio,
                                                  TextMessageEntityPtr message, SingleControlManager* tutorialControl,
-                                                 std::string) {
+                                                 std::string tutorialVerb) {
     const int stepIndex = CurrentStepIndex;
+    engine::Ref<SingleControlManager> control = tutorialControl;
     co_await engine::WaitForSeconds{startDelay};
+    messagePending_ = false;
     if (CurrentStepIndex != stepIndex || Master::GameState != eGameState::PLAYING) co_return;
     if (!audioClipName.empty()) FlightPresentation::Current().RadioAddAudioMessage(audioClipName);
     if (!message && !tutorialControl) co_return;
     co_await engine::WaitForSeconds{delayAfterAudio};
     if (CurrentStepIndex != stepIndex) co_return;
-    if (message && !message->text.empty())
-        FlightPresentation::Current().DisplayMessage(message->text, message->duration);
+    if (message && !message->text.empty()) MessageDisplay(message->text, message->duration);
+    if (SingleControlManager* c = control.get()) {
+        c->gameObject().SetActive(true);
+        if (!tutorialVerb.empty()) c->Evidence(tutorialVerb);
+    } else if (tutorialControl) {
+        LOG_WARN("Level: the tutorial control of step " << stepIndex << " is gone; no highlight");
+    }
+}
+
+bool Level::MessageShowing() const {
+    const ::GUIMessage* panel = GUIMessage_.get();
+    return (panel && panel->isShowing()) || FlightPresentation::Current().MessageIsShowing();
+}
+
+void Level::MessageStop() {
+    if (::GUIMessage* panel = GUIMessage_.get()) panel->Stop();
+    FlightPresentation::Current().MessageStop();
+}
+
+void Level::MessageDisplay(const std::string& text, float duration) {
+    if (::GUIMessage* panel = GUIMessage_.get()) panel->DisplayMessage(text, duration);
+    FlightPresentation::Current().DisplayMessage(text, duration);
+}
+
+void Level::RadioOk() {
+    if (Master::GameState != eGameState::PLAYING) return;
+    static const char* const ok[] = {"ok1", "ok2", "ok3", "ok4"};
+    FlightPresentation::Current().RadioAddAudioMessage(ok[engine::Random::Range(0, 4)]);
 }
 
 // --- views --------------------------------------------------------------------------------------
@@ -563,7 +621,7 @@ void Level::Win() {
     Master::GameState = eGameState::WIN;
     EndFlightCommon();
     if (InputManager* im = InputManager::ActiveInputManager.get()) im->ResetView();
-    FlightPresentation::Current().MessageStop();
+    MessageStop();
     FlightPresentation::Current().RadioStop();
     FlightPresentation::Current().MusicPlayClips(0, 1);
     PlayBox::CheckAchievements();
@@ -580,7 +638,7 @@ void Level::GameOver(const std::string& message) {
     EndFlightCommon();
     if (::Aircraft* a = ActiveAircraft.get()) a->End();
     if (InputManager* im = InputManager::ActiveInputManager.get()) im->ResetView();
-    FlightPresentation::Current().MessageStop();
+    MessageStop();
     FlightPresentation::Current().RadioStop();
     Master::GameState = eGameState::GAMEOVER;
     FlightPresentation::Current().MusicPlayClip(3);

@@ -86,7 +86,7 @@ public:
     bool Recording = false;
     engine::Ref<engine::GameObject> ActiveCarrier, CameraGroup, MainCamera, AircraftCamera, CockpitCamera,
         InnerCockpitCamera, Controls;
-    GUIMessage* GUIMessage_ = nullptr;
+    engine::Ref<::GUIMessage> GUIMessage_;
     engine::Ref<engine::GameObject> Cockpit, Shadow, AircraftLights;
     int CameraView = 0;
     float LevelTime = 0;
@@ -103,7 +103,7 @@ public:
     float viewRect[4] = {0, 0, 1, 1};
     float levelTime = 0;
     float randomStartRangeMin = 5000, randomStartRangeMax = 10000;
-    std::map<std::string, SingleControlManager*> SingleControls;
+    std::map<std::string, engine::Ref<SingleControlManager>> SingleControls;
     float SpeedMax = 0, SpeedAvg = 0, AltitudeAvg = 0;
     float LandingSpeed = 0, LandingVerticalSpeed = 0;
     float wobbleNumber = 4, wobbleDistance = 4;
@@ -159,6 +159,13 @@ public:
     void SetRecording(bool enabled);
     void Shake();
 
+    // The message panel (GUIMessage) and the presentation hook of the front end, together.
+    bool MessageShowing() const;
+    void MessageStop();
+    void MessageDisplay(const std::string& text, float duration);
+    // A radio acknowledgement ("ok1".."ok4"), only while playing.
+    void RadioOk();
+
     // The start placement of BuildLevel (random ring or fixed start, then the ground ray).
     void PlaceStart();
     // Height of the ground (layer 15) straight below x, z, seen by a ray from `fromHeight` down
@@ -183,6 +190,10 @@ private:
     void AdvanceShake();
 
     bool ended_ = false;
+    // The step message routine waiting for its start delay, for the step of that index.
+    bool messagePending_ = false;
+    int messagePendingStep_ = -1;
+    engine::RoutineId messageRoutine_{};
 };
 
 // Seeds the run-time generator of the random start's height, heading and speed draws (it is

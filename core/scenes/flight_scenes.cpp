@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "aircraft/carrier/carrier.h"
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
 #include "core/manager.h"
@@ -61,11 +62,9 @@ void BuildFlightScene(const std::string& scene) {
     for (const AirportSite& site : terrain.airports) BuildAirport(site);
 
     GameObject* path = GameObject::Create("TrajectoryCarrier");
-    for (int i = 0; i < 8; ++i) {
-        const float a = static_cast<float>(i) * 3.14159265f / 4;
-        GameObject* p = Child(*path, "Point" + std::to_string(i));
-        p->transform().setPosition(Vector3(4000 * std::sin(a), 0, -12000 + 4000 * std::cos(a)));
-    }
+    const std::vector<Vector3> points = CarrierPathFor(scene);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        Child(*path, "Point" + std::to_string(i))->transform().setPosition(points[i]);
 
     GameObject* gui = GameObject::Create("GUI");
     GameObject* full = Child(*gui, "ControlsFull");

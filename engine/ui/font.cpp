@@ -107,6 +107,7 @@ UIFont::~UIFont() = default;
 UIFont* UIFont::Default() { return Get("DejaVuSans"); }
 
 UIFont* UIFont::Get(const std::string& name) {
+    FreeType();  // made first so that it is torn down after the fonts at exit
     static std::unordered_map<std::string, std::unique_ptr<UIFont>> fonts;
     auto it = fonts.find(name);
     if (it != fonts.end()) return it->second.get();

@@ -11,6 +11,7 @@ struct DispatchCase {
     eAereoState state;
     float altitudeAfter;      // NAN: the ray's height (the aircraft is 500 m up, no ground hit)
     eAereoState stateAfter;   // the one-step touchdown states move on
+    eGearState gear = UP;     // deck and runway touchdowns need the gear down, the sea needs it up
 };
 
 class Dispatch : public testing::TestWithParam<DispatchCase> {};
@@ -21,6 +22,8 @@ TEST_P(Dispatch, EachStateDoesItsWork) {
     FlightRig rig("F18", 150.f, 500.f);
     Aircraft& a = rig.a();
     a.Stato = c.state;
+    a.LandingGearState = c.gear;
+    a.lancioTime = 1.f;  // a catapult stroke in progress
     a.Altitude = 123.f;
     a.altitudeTimeLeft = 1.f;  // no altitude ray this step
     rig.Step();
@@ -31,8 +34,8 @@ TEST_P(Dispatch, EachStateDoesItsWork) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllStates, Dispatch,
-    testing::Values(DispatchCase{INVOLO, NAN, INVOLO}, DispatchCase{APPONTAGGIO, NAN, INPONTE},
-                    DispatchCase{ATTERRAGGIO, NAN, ATERRA}, DispatchCase{AMMARAGGIO, NAN, INMARE},
+    testing::Values(DispatchCase{INVOLO, NAN, INVOLO}, DispatchCase{APPONTAGGIO, NAN, INPONTE, DOWN},
+                    DispatchCase{ATTERRAGGIO, NAN, ATERRA, DOWN}, DispatchCase{AMMARAGGIO, NAN, INMARE},
                     DispatchCase{DECOLLO, NAN, INVOLO}, DispatchCase{ATERRA, 2.f, ATERRA},
                     DispatchCase{INMARE, NAN, INMARE}, DispatchCase{INPONTE, 2.f, INPONTE},
                     DispatchCase{ATTERRATOBASE, 2.f, ATTERRATOBASE},

@@ -13,11 +13,13 @@
 #include "core/headless_flight.h"
 #include "core/level.h"
 #include "core/level_aircraft.h"
+#include "core/level_scenario.h"
 #include "core/manager.h"
 #include "core/play_box.h"
 #include "core/scenes/flight_scenes.h"
 #include "engine/base/json.h"
 #include "engine/base/random.h"
+#include "engine/scene/resources.h"
 #include "flight_fixture.h"
 
 namespace {
@@ -63,10 +65,11 @@ class RandomStart : public FlightTest, public ::testing::WithParamInterface<Star
 TEST_P(RandomStart, InTheRingAndHeightBandAboveTheGroundBelow) {
     RegisterFlightContent();
     const StartCase& c = GetParam();
-    PlayBoxPtr box;
-    for (const auto& b : PlayBox::PlayBoxes)
-        if (b->sceneName() == c.scene && b->playBoxType == PlayBox::PlayBoxType::FreeFlight) box = b;
-    if (!box) box = PlayBox::Find("0101");
+    // The runner's own free flight starts at random; catalogue boxes may bring their own starts.
+    engine::Resources::Register("Levels/test_randomstart",
+                                [](engine::GameObject& root) { root.AddComponent<Level_Scenario>(); });
+    auto box = std::make_shared<PlayBox>("9998", "", c.scene, 0, 0, "test_randomstart", "", "",
+                                         PlayBox::PlayBoxType::FreeFlight, std::make_shared<DW_Weather>());
     Master::SelectedPlayBox = box;
     Master::Aircraft = "F18";
     engine::Random::InitState(c.seed);

@@ -1,0 +1,110 @@
+#include "aircraft/aircraft_contacts.h"
+
+#include <map>
+
+#include "aircraft/aircraft.h"
+#include "aircraft/aircraft_component.h"
+#include "aircraft/carrier/carrier.h"
+#include "core/master.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/time.h"
+#include "engine/scene/transform.h"
+
+namespace {
+Aircraft* AircraftAbove(const engine::Component& c) {
+    auto* comp = c.gameObject().GetComponentInParent<AircraftComponent>();
+    return comp ? comp->aircraft() : nullptr;
+}
+}  // namespace
+
+SurfaceRef SurfaceOf(const engine::Collider& c) {
+    SurfaceRef r;
+    r.name = c.gameObject().name();
+    if (engine::Transform* p = c.transform().parent()) {
+        r.hasParent = true;
+        r.parentName = p->gameObject().name();
+        r.parent = p;
+    }
+    return r;
+}
+
+int ObjectNumber(const engine::GameObject& go) {
+    // Numbers are never reused: an object made where a destroyed one lived counts as new.
+    struct Entry {
+        engine::Ref<engine::GameObject> ref;
+        int number;
+    };
+    static std::map<const void*, Entry> numbers;
+    static int next = 1;
+    auto* object = const_cast<engine::GameObject*>(&go);
+    auto it = numbers.find(object);
+    if (it == numbers.end() || !it->second.ref) it = numbers.insert_or_assign(object, Entry{object, next++}).first;
+    return it->second.number;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Aircraft* Collisione::aircraft() const { return AircraftAbove(*this); }
+
+void Collisione::OnTriggerEnter(engine::Collider& other) {
+    if (Aircraft* a = aircraft())
+        a->BodyContact(SurfaceOf(other), ObjectNumber(other.gameObject()), other.gameObject().tag(), IgnoreColliders);
+}
+
+void Collisione::OnTriggerExit(engine::Collider& other) {
+    if (Aircraft* a = aircraft())
+        a->BodyContactEnd(SurfaceOf(other), ObjectNumber(other.gameObject()), other.gameObject().tag(), IgnoreColliders);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Aircraft* Wheel::aircraft() const { return AircraftAbove(*this); }
+
+void Wheel::Awake() {
+    wheelCollider_ = gameObject().GetComponent<engine::WheelCollider>();
+    if (wheelCollider_) {
+        initialRadius = wheelCollider_->radius;
+        currentPositionY = -(wheelCollider_->suspensionDistance + wheelCollider_->radius);
+    }
+}
+
+void Wheel::Update() {
+    Aircraft* a = aircraft();
+    if (!a || !wheelCollider_) return;
+    if (Master::GameState != eGameState::PLAYING && Master::GameState != eGameState::INTRO) return;
+    engine::WheelHit hit;
+    if (wheelCollider_->GetGroundHit(hit) && hit.collider) {
+        if (Atterraggio) a->Atterraggio(SurfaceOf(*hit.collider));
+        currentPositionY = transform().InverseTransformPoint(hit.point).y;
+    } else if (a->LandingGearState == DOWN) {
+        const float full = -(wheelCollider_->radius + wheelCollider_->suspensionDistance);
+        currentPositionY += (full - currentPositionY) * fm::Clamp01(5.f * engine::Time::deltaTime());
+    }
+    if (a->Stato == ATERRA) TerrainRough();
+}
+
+void Wheel::TerrainRough() {
+    Aircraft* a = aircraft();
+    if (!a || initialRadius <= 0.f) return;
+    const float Vs = a->StallSpeed;
+    const float k = 1.f - std::max((Vs - 2.f * a->Velocita) / Vs, 0.f);
+    const float r = a->Services().RandomValue();
+    const float amp = r * (1.2f - k) * 0.15f;
+    const float target = a->AircraftOver == "over_runway" ? initialRadius + amp : initialRadius + amp + k * amp;
+    WheelCollider* w = index == 0 ? &a->wheelFront : index == 1 ? &a->wheelLeft : &a->wheelRight;
+    if (w->radius <= 0.f) return;  // gear up
+    w->radius += (target - w->radius) * fm::Clamp01(k * 5.f * engine::Time::deltaTime());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void Hook::OnTriggerEnter(engine::Collider& other) {
+    if (Master::GameState != eGameState::PLAYING) return;
+    auto* wire = other.gameObject().GetComponent<CarrierWire>();
+    if (!wire) return;
+    auto* comp = gameObject().GetComponentInParent<AircraftComponent>();
+    Aircraft* a = comp ? comp->aircraft() : nullptr;
+    if (a && a->HookContact(wire->WireNumber)) wire->Agganciato(a, comp->WirePoint());
+}

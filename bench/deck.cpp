@@ -1,0 +1,44 @@
+// One physics step (one engine frame at the physics rate) of an aircraft rolling on the deck of
+// a carrier sailing at 15 m/s, with the four arresting wires and three catapult triggers live.
+#include <benchmark/benchmark.h>
+
+#include "aircraft/aircraft_component.h"
+#include "aircraft/aircraft_templates.h"
+#include "core/master.h"
+#include "core/trajectory.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/time.h"
+
+static void BM_DeckRollStep(benchmark::State& state) {
+    engine::log::setStderr(false);
+    auto eng = std::make_unique<engine::Engine>();
+    eng->setFrameTime(engine::Time::fixedDeltaTime());
+    RegisterAircraftTemplates();
+    Master::GameState = eGameState::PLAYING;
+    engine::GameObject* path = engine::GameObject::Create("TrajectoryCarrier");
+    engine::GameObject::Create("P0", &path->transform())->transform().setPosition(engine::Vector3(0, 0, 0));
+    engine::GameObject::Create("P1", &path->transform())->transform().setPosition(engine::Vector3(0, 0, 1e6f));
+    engine::GameObject* carrier = engine::Instantiate(engine::Resources::Load("Carriers/Carrier"));
+    auto* follower = carrier->GetComponent<TrajectoryControllerSimple>();
+    follower->Trajectory = &path->transform();
+    follower->RandomStart = false;
+    engine::GameObject* go = engine::Instantiate(engine::Resources::Load("Aircrafts/F18/Aircraft"),
+                                                 engine::Vector3(0, 400, -3000), engine::Quat::Identity());
+    auto* comp = go->GetComponent<AircraftComponent>();
+    comp->SetActiveCarrier(carrier);
+    Aircraft* a = comp->aircraft();
+    a->LandingGearState = DOWN;
+    a->ShowLandingGears();
+    for (int i = 0; i < 50; ++i) eng->Tick();
+    a->SetLancioProntoTaxi();
+    for (int i = 0; i < 25; ++i) eng->Tick();
+    for (auto _ : state) eng->Tick();
+    state.counters["state"] = static_cast<double>(a->Stato);
+    eng.reset();
+    Master::GameState = eGameState::MENU;
+}
+BENCHMARK(BM_DeckRollStep);

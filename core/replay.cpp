@@ -1,0 +1,209 @@
+#include "core/replay.h"
+
+#include <cmath>
+
+#include "aircraft/aircraft_component.h"
+#include "cockpit/input_manager.h"
+#include "core/level_aircraft.h"
+#include "core/master.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/time.h"
+
+// --- frames -------------------------------------------------------------------------------------
+
+const ObjectFrame* ReplayFrame::Find(const engine::GameObject* object) const {
+    if (!object) return nullptr;
+    for (const auto& [go, frame] : ObjectFrames)
+        if (go.get() == object) return frame.get();
+    return nullptr;
+}
+
+// --- recorded objects ---------------------------------------------------------------------------
+
+void ReplayObject::RegisterForReplay() {
+    Level* level = Level::ActiveLevel.get();
+    if (!level) return;
+    for (const auto& go : level->ReplayObjectList)
+        if (go.get() == &gameObject()) return;
+    level->ReplayObjectList.emplace_back(&gameObject());
+}
+
+void ReplayObject::AddPendingReplayEvents(const std::string& event) {
+    if (Master::Replay) return;
+    if (!PendingReplayEvents.empty()) PendingReplayEvents += ";";
+    PendingReplayEvents += event;
+}
+
+void ReplayObject::FillFrame(ObjectFrame& frame) {
+    frame.Position = transform().position();
+    frame.EulerAngles = transform().eulerAngles();
+    frame.Events = PendingReplayEvents;
+    PendingReplayEvents.clear();
+}
+
+void ReplayObject::ApplyPose(const ObjectFrame& frame) {
+    // The angles are set as recorded, never blended: a heading from 359 to 1 degree is a
+    // two-degree turn, not a spin back through 180.
+    transform().setPosition(frame.Position);
+    transform().setEulerAngles(frame.EulerAngles);
+}
+
+ObjectFramePtr ReplayObject::RecordReplayFrame() {
+    auto frame = std::make_shared<ObjectFrame>();
+    FillFrame(*frame);
+    return frame;
+}
+
+void ReplayObject::SetReplayFrame(const ObjectFrame& frame) { ApplyPose(frame); }
+void ReplayObject::InitReplay(const ObjectFrame& frame) { SetReplayFrame(frame); }
+
+// --- the player aircraft ------------------------------------------------------------------------
+
+ObjectFramePtr ReplayAircraft::RecordReplayFrame() {
+    auto frame = std::make_shared<ObjectFrameAircraft>();
+    FillFrame(*frame);
+    if (const Aircraft* a = LevelAircraft::Find(gameObject())) {
+        frame->Stato = a->Stato;
+        frame->Velocita = a->Velocita;
+        frame->Potenza = a->Potenza;
+        frame->Altitude = a->Altitude;
+        frame->Flaps = a->Flaps;
+        frame->LandingGearState = a->LandingGearState;
+        frame->Agganciato = a->Agganciato;
+    }
+    return frame;
+}
+
+void ReplayAircraft::SetReplayFrame(const ObjectFrame& frame) {
+    ApplyPose(frame);
+    const auto* f = dynamic_cast<const ObjectFrameAircraft*>(&frame);
+    Aircraft* a = LevelAircraft::Find(gameObject());
+    if (!f || !a) return;
+    a->Stato = f->Stato;
+    a->Velocita = f->Velocita;
+    a->Potenza = f->Potenza;
+    a->Altitude = f->Altitude;
+    a->Flaps = f->Flaps;
+    a->LandingGearState = f->LandingGearState;
+    a->Agganciato = f->Agganciato;
+    if (f->Events.find("skid") != std::string::npos) a->PlaySkid(true);
+}
+
+void ReplayAircraft::InitReplay(const ObjectFrame& frame) {
+    // The recorded poses drive the aircraft now: no flight model, no gravity between frames.
+    if (auto* c = gameObject().GetComponent<AircraftComponent>()) c->setEnabled(false);
+    if (auto* rb = gameObject().GetComponent<engine::Rigidbody>()) rb->setIsKinematic(true);
+    SetReplayFrame(frame);
+}
+
+// --- the level ----------------------------------------------------------------------------------
+
+void Level_Replay::BuildLevel() {
+    Level::BuildLevel();
+    if (engine::GameObject* go = ActiveAircraft.gameObject())
+        if (!go->GetComponent<ReplayObject>()) go->AddComponent<ReplayAircraft>();
+    if (engine::GameObject* carrier = ActiveCarrier.get())
+        if (!carrier->GetComponent<ReplayObject>()) carrier->AddComponent<ReplayObject>();
+}
+
+void Level_Replay::UpdateLevel() {
+    if (Master::Replay) {
+        PlaybackStep();
+        return;
+    }
+    if (Master::GameState != eGameState::PLAYING) return;
+    if (levelTime - lastFrame > frameSpan) RecordFrame();
+    Level::UpdateLevel();
+}
+
+void Level_Replay::RecordFrame() {
+    lastFrame = levelTime;
+    if (replayFrames.size() >= kMaxFrames) replayFrames.pop_front();
+    ReplayFrame frame;
+    for (const auto& ref : ReplayObjectList) {
+        engine::GameObject* go = ref.get();
+        ReplayObject* object = go ? go->GetComponent<ReplayObject>() : nullptr;
+        if (!object) continue;
+        ObjectFramePtr f = object->RecordReplayFrame();
+        if (f) frame.ObjectFrames.emplace_back(go, std::move(f));
+    }
+    replayFrames.push_back(std::move(frame));
+}
+
+void Level_Replay::PlaybackStep() {
+    replayTime += engine::Time::deltaTime();
+    if (!(replayTime - lastReplayFrame > frameSpan)) return;
+    lastReplayFrame = replayTime;
+    const int count = ReplayFrameCount();
+    // The recording may have been dropped (or shortened) while it was playing: never read past
+    // the frames there are.
+    if (count == 0) return;
+    if (replayIndex < 0 || replayIndex >= count) {
+        InitReplay(0);
+        if (OnReplayEnd) OnReplayEnd();
+        return;
+    }
+    const ReplayFrame& frame = replayFrames[static_cast<std::size_t>(replayIndex)];
+    for (const auto& ref : ReplayObjectList) {
+        engine::GameObject* go = ref.get();
+        const ObjectFrame* f = frame.Find(go);
+        ReplayObject* object = f ? go->GetComponent<ReplayObject>() : nullptr;
+        if (object) object->SetReplayFrame(*f);
+    }
+    if (replayIndex == count - 1) {
+        InitReplay(0);
+        if (OnReplayEnd) OnReplayEnd();
+    } else {
+        ++replayIndex;
+    }
+}
+
+void Level_Replay::InitReplay(int part) {
+    const int count = ReplayFrameCount();
+    replayIndex = static_cast<int>(std::floor(static_cast<double>(count) / 5.0 * part));
+    if (count > 0) replayIndex = std::clamp(replayIndex, 0, count - 1);
+    MessageStop();
+    engine::Time::setTimeScale(0.0f);
+    if (count == 0) return;
+    if (engine::GameObject* go = ActiveAircraft.gameObject())
+        if (auto* c = go->GetComponent<AircraftComponent>()) c->setEnabled(false);
+    const ReplayFrame& frame = replayFrames[static_cast<std::size_t>(replayIndex)];
+    for (const auto& ref : ReplayObjectList) {
+        engine::GameObject* go = ref.get();
+        const ObjectFrame* f = frame.Find(go);
+        ReplayObject* object = f ? go->GetComponent<ReplayObject>() : nullptr;
+        if (object) object->InitReplay(*f);
+    }
+    if (InputManager* im = InputManager::ActiveInputManager.get()) im->ResetView();
+    replayTime = lastReplayFrame = static_cast<float>(replayIndex) / 30.0f;
+}
+
+void Level_Replay::ReplayPauseChanged(bool paused) {
+    if (Aircraft* a = ActiveAircraft.get()) a->OnPausedChanged(paused);
+}
+
+void Level_Replay::StartReplay() {
+    if (replayFrames.empty()) return;
+    ReplayPauseChanged(false);
+    engine::Time::setTimeScale(1.0f);
+}
+
+void Level_Replay::PlayPauseReplay() {
+    if (replayFrames.empty() || !Master::Replay) return;
+    if (engine::Time::timeScale() == 1.0f) {
+        engine::Time::setTimeScale(0.0f);
+        ReplayPauseChanged(true);
+    } else {
+        engine::Time::setTimeScale(1.0f);
+        ReplayPauseChanged(false);
+    }
+}
+
+void Level_Replay::StopReplay() {
+    if (replayFrames.empty() || !Master::Replay) return;
+    engine::Time::setTimeScale(0.0f);
+    ReplayPauseChanged(true);
+}
+
+void Level_Replay::ResetReplay() { replayFrames = {}; }

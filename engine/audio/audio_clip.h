@@ -1,0 +1,34 @@
+// AudioClip: mono float samples at a sample rate. The game's sounds are synthesised in code:
+// SynthClip("engine") and the other names below build each once and share it.
+//   "engine"       turbine hum, loops            "afterburner"  roar, loops
+//   "wind"         airflow hiss, loops           "stall_alarm"  two-tone beeping, loops
+//   "wire_catch"   arresting-wire clank          "catapult"     launch whoosh and thump
+//   "crash"        impact and rumble             "radio_beep"   short radio beep
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip {
+public:
+    AudioClip(std::string name, int sampleRate, std::vector<float> samples);
+    const std::string& name() const { return name_; }
+    int frequency() const { return rate_; }
+    int samples() const { return static_cast<int>(data_.size()); }
+    float length() const { return rate_ > 0 ? float(data_.size()) / float(rate_) : 0.0f; }
+    const std::vector<float>& data() const { return data_; }
+
+private:
+    std::string name_;
+    int rate_;
+    std::vector<float> data_;
+};
+
+// A synthesised clip by name; null and a log line for an unknown name.
+std::shared_ptr<AudioClip> SynthClip(const std::string& name);
+const std::vector<std::string>& SynthClipNames();
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/render/camera.h"
+
+#include <glm/geometric.hpp>
+#include <glm/common.hpp>
+#include <algorithm>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/screen.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    if (!Engine::HasCurrent()) return out;
+    for (Camera* c : Engine::Current().FindObjectsOfType<Camera>())
+        if (c->enabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+Camera* Camera::main() {
+    if (!Engine::HasCurrent()) return nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : Engine::Current().FindObjectsOfType<Camera>()) {
+        if (!c->enabled()) continue;
+        if (c->CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+int Camera::pixelWidth() const {
+    const int w = targetTexture ? targetTexture->width() : Screen::width();
+    return std::max(1, static_cast<int>(w * std::clamp(rect.width, 0.0f, 1.0f) + 0.5f));
+}
+
+int Camera::pixelHeight() const {
+    const int h = targetTexture ? targetTexture->height() : Screen::height();
+    return std::max(1, static_cast<int>(h * std::clamp(rect.height, 0.0f, 1.0f) + 0.5f));
+}
+
+float Camera::aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
+
+glm::mat4 Camera::worldToCameraMatrix() const {
+    const Transform& t = transform();
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    return glm::inverse(m);
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+    const float n = std::max(1e-4f, nearClipPlane);
+    const float f = std::max(n * 1.001f, farClipPlane);
+    // camera space looks down +z: the left-handed projection keeps x right and y up on screen
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1e-3f, 179.0f)), aspect(), n, f);
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    const glm::vec4 cam = worldToCameraMatrix() * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = projectionMatrix() * cam;
+    const float w = std::abs(clip.w) < 1e-12f ? 1e-12f : clip.w;
+    return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, cam.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    const Vector3 v = WorldToViewportPoint(world);
+    const int tw = targetTexture ? targetTexture->width() : Screen::width();
+    const int th = targetTexture ? targetTexture->height() : Screen::height();
+    return {rect.x * tw + v.x * pixelWidth(), rect.y * th + v.y * pixelHeight(), v.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
+    // a point at distance v.z along the ray through the viewport point
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const Vector3 local{(v.x * 2.0f - 1.0f) * tanHalf * aspect() * v.z, (v.y * 2.0f - 1.0f) * tanHalf * v.z, v.z};
+    return transform().position() + transform().rotation() * local;
+}
+
+}  // namespace engine

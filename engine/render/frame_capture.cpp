@@ -1,0 +1,37 @@
+#include "engine/render/frame_capture.h"
+
+#include "engine/base/log.h"
+#include "engine/render/gl_context.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/time.h"
+
+namespace engine {
+
+FrameCapture::FrameCapture(std::string path, double seconds, int width, int height, std::function<double()> clock)
+    : path_(std::move(path)), seconds_(seconds), clock_(std::move(clock)) {
+    if (!clock_) clock_ = [] { return Time::realtimeAsDouble(); };
+    context_ = HeadlessContext::Create(width, height);
+    if (!context_) LOG_ERROR("screenshot: no offscreen GL; " << path_ << " is not written");
+}
+
+FrameCapture::~FrameCapture() = default;
+
+void FrameCapture::Install(Engine& eng) {
+    eng.setRenderHook([this] {
+        if (!done_ && clock_() + 1e-9 >= seconds_) Capture();
+    });
+}
+
+void FrameCapture::Finish() {
+    if (!done_) Capture();
+}
+
+void FrameCapture::Capture() {
+    done_ = true;
+    if (!context_) return;
+    context_->RenderFrame();
+    ok_ = context_->WritePng(path_);
+    if (ok_) LOG_INFO("screenshot: " << path_ << " at " << clock_() << " s");
+}
+
+}  // namespace engine

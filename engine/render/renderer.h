@@ -1,0 +1,55 @@
+// Renderer: draws the current engine's scene with OpenGL 3.3 core. Needs a current GL context
+// (HeadlessContext or the window own one each). Per camera, in depth order: clear (sky, colour,
+// depth or nothing), opaque meshes, blob shadows, transparent meshes back to front, particles,
+// lines and trails. Renderers outside the view frustum, the camera's culling mask, their LOD or
+// the far plane are skipped before any GL call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/math/vector3.h"
+#include "engine/ui/ui_types.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+class Texture;
+struct UIDrawList;
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Every enabled camera, onto `framebuffer` of width x height (or its own render texture).
+    // With no camera the frame is cleared to the sky colour.
+    void RenderFrame(int width, int height, unsigned framebuffer);
+    void RenderCamera(Camera& camera, int width, int height, unsigned framebuffer);
+    // UI triangles on top of the frame (pixels, origin top-left).
+    void DrawUI(const UIDrawList& list, unsigned framebuffer);
+
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int culled = 0;  // renderers skipped by frustum, mask or LOD
+    };
+    const Stats& stats() const { return stats_; }  // of the last frame
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Stats stats_;
+};
+
+// True when a sphere is at least partly inside the frustum of `viewProjection`.
+bool SphereInFrustum(const glm::mat4& viewProjection, const Vector3& center, float radius);
+
+}  // namespace engine

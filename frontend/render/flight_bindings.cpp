@@ -1,0 +1,70 @@
+#include "frontend/render/flight_bindings.h"
+
+#include "cockpit/flight_input_bridge.h"
+#include "cockpit/input_action_names.h"
+
+using engine::BindingKind;
+using N = InputActionNames;
+
+std::vector<engine::KeyBinding> DefaultFlightKeyBindings() {
+    return {
+        {"Up", N::CLOCHE_AXIS_Y, BindingKind::AxisNegative},  // stick forward: nose down
+        {"Down", N::CLOCHE_AXIS_Y, BindingKind::AxisPositive},
+        {"Left", N::CLOCHE_AXIS_X, BindingKind::AxisNegative},
+        {"Right", N::CLOCHE_AXIS_X, BindingKind::AxisPositive},
+        {"W", N::THROTTLE, BindingKind::LeverUp},
+        {"S", N::THROTTLE, BindingKind::LeverDown},
+        {"Q", N::LEFT_RUDDER, BindingKind::Button},
+        {"E", N::RIGHT_RUDDER, BindingKind::Button},
+        {"G", N::LANDING_GEAR, BindingKind::Button},
+        {"B", N::BRAKE, BindingKind::Button},
+        {"F", N::FLAPS_DOWN, BindingKind::Button},
+        {"R", N::FLAPS_UP, BindingKind::Button},
+        {"X", N::WINGS, BindingKind::Button},
+        {"V", N::VERTICAL_MOTOR, BindingKind::Button},
+        {"H", kHookAction, BindingKind::Button},
+        {"Space", N::CATAPULT, BindingKind::Button},
+        {"Tab", N::CHANGE_TARGET, BindingKind::Button},
+        {"C", N::CHANGE_VIEW, BindingKind::Button},
+        {"M", N::MAP, BindingKind::Button},
+        {"P", N::PAUSE, BindingKind::Button},
+        {"Escape", N::PAUSE, BindingKind::Button},
+        {"T", N::TIME_ACCELERATION, BindingKind::Button},
+        {"Home", N::CENTER_VIEW, BindingKind::Button},
+        {"End", N::VIEW_RESET, BindingKind::Button},
+        {"Y", N::REFUEL, BindingKind::Button},
+        {"J", N::VIEW_ROTATION_AXIS_X, BindingKind::AxisNegative},
+        {"L", N::VIEW_ROTATION_AXIS_X, BindingKind::AxisPositive},
+        {"I", N::VIEW_ROTATION_AXIS_Y, BindingKind::AxisPositive},
+        {"K", N::VIEW_ROTATION_AXIS_Y, BindingKind::AxisNegative},
+        {"Return", N::UI_SUBMIT, BindingKind::Button},
+        {"Backspace", N::UI_CANCEL, BindingKind::Button},
+        {"Keypad 4", "", BindingKind::TiltLeft},
+        {"Keypad 6", "", BindingKind::TiltRight},
+        {"Keypad 8", "", BindingKind::TiltForward},
+        {"Keypad 2", "", BindingKind::TiltBack},
+    };
+}
+
+std::vector<engine::ControllerBinding> DefaultFlightControllerBindings() {
+    return {
+        {"leftx", N::CLOCHE_AXIS_X, true, 1.0f},
+        {"lefty", N::CLOCHE_AXIS_Y, true, 1.0f},
+        {"rightx", N::VIEW_ROTATION_AXIS_X, true, 1.0f},
+        {"righty", N::VIEW_ROTATION_AXIS_Y, true, -1.0f},
+        {"leftshoulder", N::LEFT_RUDDER, false, 1.0f},
+        {"rightshoulder", N::RIGHT_RUDDER, false, 1.0f},
+        {"a", N::CATAPULT, false, 1.0f},
+        {"b", N::BRAKE, false, 1.0f},
+        {"x", N::LANDING_GEAR, false, 1.0f},
+        {"y", N::CHANGE_VIEW, false, 1.0f},
+        {"start", N::PAUSE, false, 1.0f},
+        {"back", N::MAP, false, 1.0f},
+        {"dpup", N::FLAPS_UP, false, 1.0f},
+        {"dpdown", N::FLAPS_DOWN, false, 1.0f},
+        {"dpleft", N::CHANGE_TARGET, false, 1.0f},
+        {"dpright", N::WINGS, false, 1.0f},
+        {"leftstick", kHookAction, false, 1.0f},
+        {"rightstick", N::CENTER_VIEW, false, 1.0f},
+    };
+}

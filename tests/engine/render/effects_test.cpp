@@ -1,0 +1,287 @@
+// Particle systems, lines, trails, render textures and picture textures.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/render/lines.h"
+#include "engine/render/particles.h"
+#include "engine/render/texture.h"
+#include "render_fixture.h"
+
+using engine::Color;
+using engine::ParticleSystem;
+using engine::Vector3;
+
+namespace {
+
+class Particles : public ::testing::Test {
+protected:
+    ParticleSystem* Make(bool playOnAwake = false) {
+        engine::GameObject* go = engine::GameObject::Create("Smoke");
+        go->SetActive(false);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->playOnAwake = playOnAwake;
+        ps->emissionRate = 0;
+        ps->startLifetime = 1.0f;
+        go->SetActive(true);
+        return ps;
+    }
+    engine::Engine eng;
+};
+
+TEST_F(Particles, PlayOnAwakeStartsAndABurstFiresOncePerCycle) {
+    engine::GameObject* go = engine::GameObject::Create("Burst");
+    go->SetActive(false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->emissionRate = 0;
+    ps->duration = 1.0f;
+    ps->startLifetime = 5.0f;
+    ps->bursts = {{0.0f, 30}, {0.5f, 5}};
+    go->SetActive(true);
+    EXPECT_TRUE(ps->isPlaying());
+    ps->Simulate(0.1f);
+    EXPECT_EQ(ps->particleCount(), 30);
+    ps->Simulate(0.3f);
+    EXPECT_EQ(ps->particleCount(), 30);
+    ps->Simulate(0.2f);  // passes 0.5
+    EXPECT_EQ(ps->particleCount(), 35);
+    ps->Simulate(0.3f);
+    EXPECT_EQ(ps->particleCount(), 35);
+    ps->Simulate(0.2f);  // crosses into the next cycle, whose burst at 0 fires again
+    EXPECT_EQ(ps->particleCount(), 65);
+}
+
+TEST_F(Particles, OneShotSystemEndsItsCycleAndPlayRestartsIt) {
+    ParticleSystem* ps = Make();
+    ps->loop = false;
+    ps->duration = 1.0f;
+    ps->bursts = {{0.0f, 10}};
+    ps->Play();
+    ps->Simulate(2.5f);  // one frame longer than the whole cycle: one burst only
+    EXPECT_EQ(ps->particleCount(), 10);
+    EXPECT_FALSE(ps->isEmitting());
+    ps->Simulate(1.0f);
+    EXPECT_EQ(ps->particleCount(), 0);  // lifetime 1 s
+    ps->Play();
+    ps->Simulate(0.1f);
+    EXPECT_EQ(ps->particleCount(), 10);
+}
+
+TEST_F(Particles, EmissionRateSpreadsParticlesOverTimeAndKeepsFractions) {
+    ParticleSystem* ps = Make();
+    ps->emissionRate = 30;
+    ps->startLifetime = 100;
+    ps->duration = 100;
+    ps->Play();
+    for (int i = 0; i < 60; ++i) ps->Simulate(1.0f / 60.0f);  // 0.5 per frame
+    EXPECT_NEAR(ps->particleCount(), 30, 1);
+    ps->maxParticles = 40;
+    ps->Simulate(2.0f);
+    EXPECT_EQ(ps->particleCount(), 40);
+}
+
+TEST_F(Particles, StopPauseAndClear) {
+    ParticleSystem* ps = Make();
+    ps->emissionRate = 100;
+    ps->startSpeed = 10;
+    ps->coneAngle = 0;
+    ps->Play();
+    ps->Simulate(0.1f);
+    const int n = ps->particleCount();
+    ASSERT_GT(n, 0);
+    ps->Pause();
+    EXPECT_TRUE(ps->isPaused());
+    const Vector3 before = ps->particles()[0].position;
+    ps->Simulate(0.5f);
+    EXPECT_EQ(ps->particleCount(), n);
+    EXPECT_EQ(ps->particles()[0].position, before);
+    ps->Play();  // resumes where it was
+    ps->Simulate(0.1f);
+    EXPECT_NEAR(ps->particles()[0].position.z - before.z, 1.0f, 1e-4f);  // 10 m/s along forward
+    ps->Stop();
+    EXPECT_TRUE(ps->isStopped());
+    const int alive = ps->particleCount();
+    ps->Simulate(0.1f);
+    EXPECT_LE(ps->particleCount(), alive);  // no new ones; the old ones live on
+    EXPECT_GT(ps->particleCount(), 0);
+    ps->Clear();
+    EXPECT_EQ(ps->particleCount(), 0);
+    ps->Emit(7);  // even when stopped
+    EXPECT_EQ(ps->particleCount(), 7);
+    ps->Stop(true);
+    EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(Particles, StartValuesAndGravity) {
+    ParticleSystem* ps = Make();
+    ps->startSize = 3;
+    ps->startColor = {1, 0.5f, 0, 1};
+    ps->endColor = {1, 0.5f, 0, 1};
+    ps->startSpeed = 0;
+    ps->gravityModifier = 1;
+    ps->startLifetime = 10;
+    ps->Emit(1);
+    ps->Simulate(1.0f);
+    const auto& p = ps->particles()[0];
+    EXPECT_EQ(p.size, 3.0f);
+    EXPECT_EQ(p.color, Color(1, 0.5f, 0, 1));
+    EXPECT_NEAR(p.velocity.y, -9.81f, 1e-4f);
+}
+
+TEST_F(RenderTest, ParticleBurstShowsAtTheEmitter) {
+    engine::Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    engine::GameObject* go = engine::GameObject::Create("Explosion");
+    go->SetActive(false);
+    go->transform().setPosition({0, 0, 30});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->emissionRate = 0;
+    ps->bursts = {{0.0f, 40}};
+    ps->startSpeed = 4;
+    ps->startSize = 3;
+    ps->coneAngle = 180;
+    ps->startColor = {1, 0.6f, 0.1f, 1};
+    ps->endColor = {1, 0.6f, 0.1f, 1};
+    go->SetActive(true);
+    Render();
+    EXPECT_TRUE(Near(At(W / 2, H / 2), {0, 0, 0}, 0));
+    ps->Play();
+    ps->Simulate(0.2f);
+    Render();
+    const Rgb c = At(W / 2, H / 2);
+    EXPECT_GT(c.r, 200);
+    EXPECT_GT(c.r, c.b + 150);
+    EXPECT_TRUE(Near(At(2, 2), {0, 0, 0}, 0));  // the burst stays near the emitter
+}
+
+TEST_F(RenderTest, LineRendererDrawsBetweenItsPoints) {
+    engine::Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    auto* line = engine::GameObject::Create("Wire")->AddComponent<engine::LineRenderer>();
+    line->positions = {{-10, -2, 20}, {10, -2, 20}};
+    line->startWidth = line->endWidth = 0.8f;
+    line->startColor = line->endColor = {0, 1, 0, 1};
+    Render();
+    const Vector3 mid = cam->WorldToViewportPoint({0, -2, 20});
+    EXPECT_TRUE(Near(AtViewport(mid.x, mid.y), {0, 255, 0}, 2));
+    const Vector3 past = cam->WorldToViewportPoint({14, -2, 20});
+    EXPECT_TRUE(Near(AtViewport(past.x, past.y), {0, 0, 0}, 0));
+}
+
+TEST_F(RenderTest, TrailFollowsItsObjectAndForgetsOldPoints) {
+    engine::GameObject* go = engine::GameObject::Create("Jet");
+    auto* trail = go->AddComponent<engine::TrailRenderer>();
+    trail->time = 1.0f;
+    trail->minVertexDistance = 1.0f;
+    for (int i = 0; i <= 20; ++i) {
+        go->transform().setPosition({float(i), 0, 20});
+        trail->Advance(i * 0.1f);
+    }
+    // points younger than 1 s at t = 2.0: laid at 1.1 .. 2.0
+    ASSERT_EQ(trail->points().size(), 10u);
+    EXPECT_EQ(trail->points().front().position.x, 11.0f);
+    go->transform().setPosition({20.4f, 0, 20});
+    trail->Advance(2.05f);  // moved less than minVertexDistance
+    EXPECT_EQ(trail->points().size(), 10u);
+    engine::Camera* cam = MakeCamera({15, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    trail->startWidth = trail->endWidth = 1.0f;
+    trail->startColor = trail->endColor = {1, 1, 1, 1};
+    Render();
+    const Vector3 v = cam->WorldToViewportPoint({15, 0, 20});
+    EXPECT_TRUE(Near(AtViewport(v.x, v.y), {255, 255, 255}, 2));
+}
+
+TEST_F(RenderTest, RenderTextureCatchesACameraAndTexturesAQuad) {
+    // a mirror camera sees a red box into a texture ...
+    auto rt = std::make_shared<engine::RenderTexture>(64, 64);
+    engine::Camera* mirror = MakeCamera({0, 100, 0});
+    mirror->gameObject().setTag("Untagged");
+    mirror->targetTexture = rt;
+    mirror->clearFlags = engine::CameraClearFlags::SolidColor;
+    mirror->backgroundColor = {0, 0, 1, 1};
+    mirror->cullingMask = 1u << 9;
+    MakeBox({0, 100, 10}, 2, {1, 0, 0})->setLayer(9);
+    // ... which a screen on the main camera's side shows
+    engine::Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    cam->cullingMask = ~(1u << 9);
+    engine::GameObject* screen = MakeBox({0, 0, 10}, 6, Color::White());
+    screen->GetComponent<engine::MeshRenderer>()->material->setMainTexture(rt);
+    Render();
+    const auto px = rt->ReadPixels();
+    auto rtAt = [&](int x, int y) { return Rgb{px[(y * 64 + x) * 4], px[(y * 64 + x) * 4 + 1], px[(y * 64 + x) * 4 + 2]}; };
+    EXPECT_TRUE(Near(rtAt(32, 32), {255, 0, 0}, 2));
+    EXPECT_TRUE(Near(rtAt(2, 2), {0, 0, 255}, 2));
+    // the box's front face maps the whole texture: its middle is red, its corners blue
+    EXPECT_TRUE(Near(At(W / 2, H / 2), {255, 0, 0}, 3));
+    const Vector3 corner = cam->WorldToViewportPoint({2.6f, 2.6f, 7});
+    EXPECT_TRUE(Near(AtViewport(corner.x, corner.y), {0, 0, 255}, 3));
+}
+
+TEST_F(RenderTest, PngTextureWithOffsetAndScale) {
+    // left half red, right half green, written and read back through the PNG path
+    const int w = 8, h = 4;
+    std::vector<std::uint8_t> rgba(w * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &rgba[(y * w + x) * 4];
+            p[0] = x < w / 2 ? 255 : 0;
+            p[1] = x < w / 2 ? 0 : 255;
+            p[2] = 0;
+            p[3] = 255;
+        }
+    const std::string path = (std::filesystem::temp_directory_path() / "skydeck_tex_test.png").string();
+    ASSERT_TRUE(engine::WritePngRgba(path, w, h, rgba));
+    auto tex = engine::Texture2D::Load(path);
+    std::filesystem::remove(path);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->width(), w);
+    EXPECT_EQ(tex->GetPixel(0, 0), Color(1, 0, 0, 1));
+    tex->filterMode = engine::FilterMode::Point;
+
+    engine::Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    engine::GameObject* box = MakeBox({0, 0, 10}, 6, Color::White());
+    auto& mat = *box->GetComponent<engine::MeshRenderer>()->material;
+    mat.setMainTexture(tex);
+    Render();
+    const Vector3 l = cam->WorldToViewportPoint({-1.5f, 0, 7}), r = cam->WorldToViewportPoint({1.5f, 0, 7});
+    EXPECT_TRUE(Near(AtViewport(l.x, l.y), {255, 0, 0}, 2));
+    EXPECT_TRUE(Near(AtViewport(r.x, r.y), {0, 255, 0}, 2));
+    // offset by half a picture: the halves swap
+    mat.mainTextureOffset = {0.5f, 0.0f};
+    Render();
+    EXPECT_TRUE(Near(AtViewport(l.x, l.y), {0, 255, 0}, 2));
+    // scale 0.5: only the left half of the picture spans the face
+    mat.mainTextureOffset = {0.0f, 0.0f};
+    mat.mainTextureScale = {0.5f, 1.0f};
+    Render();
+    EXPECT_TRUE(Near(AtViewport(r.x, r.y), {255, 0, 0}, 2));
+}
+
+TEST(TextureLoad, MissingOrBrokenFileGivesNull) {
+    EXPECT_EQ(engine::Texture2D::Load("/nonexistent/sky.png"), nullptr);
+    const unsigned char junk[] = {0x89, 'P', 'N', 'G', 0, 1, 2, 3};
+    EXPECT_EQ(engine::Texture2D::FromMemory(junk, sizeof junk), nullptr);
+}
+
+TEST(MaterialProps, NamedPropertiesAndUnknownShader) {
+    engine::Material m("Nonsense");
+    EXPECT_EQ(m.shader(), engine::ShaderKind::Standard);
+    EXPECT_EQ(m.color(), Color::White());
+    EXPECT_FALSE(m.HasProperty("_Glossiness"));
+    m.SetFloat("_Glossiness", 0.3f);
+    EXPECT_EQ(m.GetFloat("_Glossiness"), 0.3f);
+    EXPECT_EQ(m.GetFloat("_Missing", 7.0f), 7.0f);
+    m.SetColor("_EmissionColor", {1, 0, 0, 1});
+    EXPECT_EQ(m.GetColor("_EmissionColor"), Color(1, 0, 0, 1));
+    EXPECT_TRUE(engine::Material("Additive").transparent());
+}
+
+}  // namespace

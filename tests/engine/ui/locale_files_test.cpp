@@ -1,0 +1,55 @@
+// The shipped language files: all ten load, translate only keys English has, keep placeholders,
+// and carry the keys the game looks up.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/localization.h"
+
+namespace {
+
+nlohmann::json Read(const std::string& lang) {
+    std::ifstream in(std::string(SKYDECK_DATA_DIR) + "/locale/" + lang + ".json");
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::set<std::string> Placeholders(const std::string& s) {
+    std::set<std::string> out;
+    static const std::regex re("\\{[0-9]+[^}]*\\}");
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it) out.insert(it->str());
+    return out;
+}
+
+TEST(LocaleFiles, EveryLanguageTranslatesOnlyEnglishKeysWithTheirPlaceholders) {
+    const nlohmann::json en = Read("english");
+    ASSERT_TRUE(en.is_object());
+    for (const char* key : {"msg_timeout", "msg_freeflight", "Continue", "meteo_NORMAL", "meteo_CLOUDS", "meteo_FOG",
+                            "meteo_RAIN", "meteo_SNOW"})
+        EXPECT_TRUE(en.contains(key)) << key;
+    for (const char* lang : {"italian", "french", "german", "spanish", "portuguese", "russian", "japanese", "korean", "chinese"}) {
+        const nlohmann::json tr = Read(lang);
+        ASSERT_TRUE(tr.is_object()) << lang;
+        EXPECT_GT(tr.size(), en.size() / 2) << lang;
+        for (const auto& [key, value] : tr.items()) {
+            ASSERT_TRUE(en.contains(key)) << lang << ": " << key;
+            ASSERT_TRUE(value.is_string()) << lang << ": " << key;
+            EXPECT_FALSE(value.get<std::string>().empty()) << lang << ": " << key;
+            EXPECT_EQ(Placeholders(value.get<std::string>()), Placeholders(en[key].get<std::string>())) << lang << ": " << key;
+        }
+        EXPECT_TRUE(tr.contains("msg_timeout")) << lang;
+    }
+}
+
+TEST(LocaleFiles, MissingTranslationsFallBackToEnglish) {
+    ASSERT_TRUE(engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale"));
+    engine::Localization::SetLanguage("german");
+    EXPECT_EQ(engine::Localization::Get("meteo_SNOW"), "Schnee");
+    EXPECT_EQ(engine::Localization::Get("tutorial0BoxDescr"), Read("english")["tutorial0BoxDescr"].get<std::string>());
+    engine::Localization::SetLanguage("english");
+}
+
+}  // namespace
