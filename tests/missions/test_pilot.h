@@ -109,20 +109,22 @@ public:
                 else
                     HoldHeight(s, cruise_);
                 // Above 1.4 stall speeds the flight model adds no sink of its own.
-                HoldSpeed(s, 1.45f * s.stallSpeed);
+                HoldSpeed(s, approach_ * s.stallSpeed);
                 if (s.altitude < 20 && std::fabs(cross) < 200 && along > -800) phase_ = 2;
                 break;
             }
             case 2:  // flare: the sink rate shrinks with the height
                 HoldHeading(s, heading_, 5);
                 HoldVerticalSpeed(s, -(0.2f + 0.1f * s.altitude));
-                HoldSpeed(s, 1.45f * s.stallSpeed);
+                HoldSpeed(s, approach_ * s.stallSpeed);
                 break;
-            default:  // on the ground: idle, wings level, the brakes once the nose is down and slow
-                Set("throttle", 0);
-                Set("brake", s.speed < 50 ? 1 : 0);
+            default:  // on the ground: wings level, idle and the brakes once slow
+                // Above half throttle the wings still carry the aircraft on the ground; dropping
+                // it at once at landing speed puts the nose on the runway.
+                Set("throttle", s.speed > 60 ? 0.55f : 0.0f);
+                Set("brake", s.speed < 60 ? 1 : 0);
                 Set("pitch", 0);
-                Set("roll", std::clamp(-0.04f * s.bankRight, -1.0f, 1.0f));
+                Set("roll", 0);
                 break;
         }
     }
@@ -131,4 +133,7 @@ private:
     engine::Vector3 threshold_, dir_, right_;
     float heading_, cruise_;
     int phase_ = 0;
+
+public:
+    float approach_ = 1.3f;  // approach speed in stall speeds
 };
