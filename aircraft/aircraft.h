@@ -93,6 +93,7 @@ protected:
 private:
     void Gusts(float dt);
     void UpdateStallo(float T);
+    void ClearFlightMotion();
     void AutomaticHook();
     void SteerKeyboard(float e, float g);
     void SteerSimulationTilt(float e, float g);

@@ -50,6 +50,9 @@ void Aircraft::UpdateAppontaggio() {
     body_->setAngularDrag(0.2f);
     body_->setVelocity(body_->velocity() + Vec3{0, -vspeed, 0});
     world_->SetLandingFigures(Velocita, std::fabs(Velocity.y));
+    // The spot it is pinned to once slow: where it touched, not one left from an earlier visit
+    // (or the ship's origin, for an aircraft set down at rest).
+    lastOnCarrierLocalPos = world_->LocalPosition();
 }
 
 void Aircraft::UpdatePonte() {
@@ -133,6 +136,7 @@ void Aircraft::SetLancioPronto(int i) {
     Reload();
     HookEnabled(false);
     Velocita = 0.f;
+    ClearFlightMotion();
     Stato = LANCIOPRONTO;
     if (!services_->RemoteControlled()) world_->ShowLaunchButton();
     world_->ParentToShip();
@@ -152,9 +156,20 @@ void Aircraft::SetLancioPronto(int i) {
     wheelTouchesTimeLeft = kWindow;
 }
 
+// Put on the deck at rest: a stall, its sink and its spin from before the placement would
+// otherwise slam the aircraft into the deck on its first step there.
+void Aircraft::ClearFlightMotion() {
+    Stallo = false;
+    stalloTime = 0.f;
+    vspeed = 0.f;
+    goAudioAlarm.Stop();
+    if (!body_->isKinematic()) body_->sleep();  // clears velocity and spin
+}
+
 void Aircraft::SetLancioProntoTaxi() {
     Velocita = 0.f;
     Stato = INVOLO;
+    ClearFlightMotion();
     body_->setVelocity(world_->ShipVelocity());
     const Vec3 p = world_->ShipPointToWorld(world_->TaxiPosition() + Vec3{0.f, RideHeight(), 0.f});
     SetPosition(p.x, p.y, p.z);

@@ -288,9 +288,21 @@ void Aircraft::UpdateDecollo() {
     SmoothIn();
 }
 
+// Height of the body above the ground when it stands on its wheels: each leg sinks past its
+// spring's rest point under its lever share of the weight (nose wheel against the main pair).
 float Aircraft::RideHeight() const {
+    const WheelSetup& f = tuning_.WheelFront;
+    const WheelSetup& l = tuning_.WheelLeft;
+    const WheelSetup& r = tuning_.WheelRight;
+    const float mainZ = 0.5f * (l.position.z + r.position.z);
+    const float base = f.position.z - mainZ;
+    const float frontShare = std::fabs(base) > 1e-3f ? Clamp01((tuning_.CenterOfMass.z - mainZ) / base) : 1.f / 3.f;
+    const float weight = (body_ ? body_->mass() : EmptyWeight + FuelLeft) * 9.81f;
     float h = 0.f;
-    for (const WheelSetup* w : {&tuning_.WheelFront, &tuning_.WheelLeft, &tuning_.WheelRight})
-        h = std::max(h, -w->position.y + w->radius + w->suspensionDistance * (1.f - w->targetPosition));
+    for (const auto& [w, share] : {std::pair{&f, frontShare}, {&l, 0.5f * (1.f - frontShare)}, {&r, 0.5f * (1.f - frontShare)}}) {
+        const float sag = w->spring > 0.f ? share * weight / w->spring : w->suspensionDistance;
+        const float c = std::clamp(w->targetPosition * w->suspensionDistance + sag, 0.f, w->suspensionDistance);
+        h = std::max(h, -w->position.y + w->radius + w->suspensionDistance - c);
+    }
     return h;
 }

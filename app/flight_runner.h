@@ -20,3 +20,11 @@ struct FlightOptionSpec {
 const std::vector<FlightOptionSpec>& FlightOptionSpecs();
 // False when the value is not acceptable (or the name is not a flight option).
 bool ApplyFlightOption(const std::string& name, const std::string& value, FlightOptions& options);
+
+// The headless flight; with `screenshot` set, also draws the flight offscreen (EGL, no display)
+// and writes the frame at `seconds` as PNG (exit status 1 when it cannot be drawn or written).
+int RunFlightFromCommandLine(FlightOptions options);
+
+// The same flight in a window, flown with the keyboard, mouse and controllers until the window
+// closes. 1 with a message on standard error when no window can be opened; 2 for bad options.
+int RunWindowedFlight(const FlightOptions& options);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/flight_runner.h"
 #include "app/options.h"
 #include "core/master.h"
 #include "core/play_box.h"
@@ -51,16 +52,15 @@ int main(int argc, char** argv) {
     LOG_INFO("skydeck: " << Master::Aircrafts.size() << " aircraft, " << Master::Scenarios.size() << " scenarios, "
                          << PlayBox::PlayBoxes.size() << " play boxes");
 
-    if (opt.headless || opt.fly) {
-        FlightOptions flight = opt.flight;
-        flight.seed = opt.seed;
-        const int rc = RunHeadlessFlight(flight);
-        engine::Prefs::Close();
-        engine::log::openFile("");
-        return rc;
+    FlightOptions flight = opt.flight;
+    flight.seed = opt.seed;
+    if (!opt.headless && !flight.screenshot.empty()) {
+        std::cerr << program << ": --screenshot needs --headless\n\n" << Usage(program);
+        return 2;
     }
-    if (!opt.headless) std::cout << "skydeck: the game window arrives in a later version; nothing to show yet\n";
+    // Until the menus are drawn, the window flies the chosen box as the headless run does.
+    const int rc = opt.headless ? RunFlightFromCommandLine(flight) : RunWindowedFlight(flight);
     engine::Prefs::Close();
     engine::log::openFile("");
-    return 0;
+    return rc;
 }

@@ -13,11 +13,20 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/time.h"
 
+namespace {
+// The aircraft starts on the deck as a level loads: the start grace keeps the flight model off it.
+struct DeckStartServices : AircraftServices {
+    float TimeSinceLevelLoad() const override { return 0.f; }
+};
+}  // namespace
+
 static void BM_DeckRollStep(benchmark::State& state) {
     engine::log::setStderr(false);
     auto eng = std::make_unique<engine::Engine>();
     eng->setFrameTime(engine::Time::fixedDeltaTime());
     RegisterAircraftTemplates();
+    AircraftComponent::ServicesFactory = [] { return std::unique_ptr<AircraftServices>(new DeckStartServices()); };
+    Master::EnsureInitialised();  // first use would reset the state to the menu mid-run
     Master::GameState = eGameState::PLAYING;
     engine::GameObject* path = engine::GameObject::Create("TrajectoryCarrier");
     engine::GameObject::Create("P0", &path->transform())->transform().setPosition(engine::Vector3(0, 0, 0));
@@ -39,6 +48,7 @@ static void BM_DeckRollStep(benchmark::State& state) {
     for (auto _ : state) eng->Tick();
     state.counters["state"] = static_cast<double>(a->Stato);
     eng.reset();
+    AircraftComponent::ServicesFactory = nullptr;
     Master::GameState = eGameState::MENU;
 }
 BENCHMARK(BM_DeckRollStep);

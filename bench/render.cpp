@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -14,7 +17,12 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "core/headless_flight.h"
+#include "engine/base/localization.h"
+#include "engine/base/log.h"
+#include "engine/base/prefs.h"
 #include "engine/scene/engine.h"
+#include "frontend/render/flight_scene_dressing.h"
 #include "frontend/render/terrain_mesh.h"
 
 namespace {
@@ -68,5 +76,73 @@ void BM_FlightFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FlightFrame)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void Percentiles(benchmark::State& state, std::vector<double> ms, const std::string& prefix = "") {
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    state.counters[prefix + "median_ms"] = ms[ms.size() / 2];
+    state.counters[prefix + "p99_ms"] = ms[std::min(ms.size() - 1, static_cast<std::size_t>(ms.size() * 0.99))];
+    state.counters[prefix + "max_ms"] = ms.back();
+}
+
+// A whole flight frame, simulation and drawing: the free flight of scene 1 (box 0125, F18) turning
+// from the carrier towards the island, with the terrain, sea, carrier and aircraft drawn by the
+// chase camera at 1280x720. Each frame is timed from one frame's input to the next (physics steps,
+// the game's updates, dressing, drawing and waiting for the GPU), over 40 s of flight.
+void BM_WholeFlightFrame(benchmark::State& state) {
+    engine::log::setStderr(false);
+    engine::log::setLevel(engine::log::Level::Warning);
+    auto ctx = engine::HeadlessContext::Create(1280, 720);
+    if (!ctx) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    const auto dir = std::filesystem::temp_directory_path() / "skydeck_bench_render";
+    std::filesystem::create_directories(dir);
+    engine::Prefs::Open((dir / "prefs.db").string());
+    engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
+    std::ofstream(dir / "turn.txt") << "0 throttle 0.9\n1 roll 0.5\n2.4 roll 0\n19 roll -0.5\n19.53 roll 0\n";
+
+    FlightOptions o;
+    o.box = "0125";
+    o.aircraft = "F18";
+    o.seed = 1;
+    o.seconds = 40;
+    o.input = (dir / "turn.txt").string();
+    std::vector<double> ms, drawMs;
+    auto last = std::chrono::steady_clock::now();
+    bool running = false;
+    o.onEngine = [&](engine::Engine& eng, std::function<double()>) {
+        InstallFlightSceneDresser();
+        eng.setRenderHook([&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            ctx->RenderFrame();
+            ctx->Finish();
+            drawMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        });
+    };
+    o.pilot = [&](double) {
+        const auto now = std::chrono::steady_clock::now();
+        if (running) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        running = true;
+        last = now;
+    };
+    int status = 0;
+    for (auto _ : state) {
+        ms.clear();
+        drawMs.clear();
+        running = false;
+        status = RunHeadlessFlight(o);
+    }
+    if (status != 0) state.SkipWithError(LastHeadlessFlightError().c_str());
+    state.counters["frames"] = static_cast<double>(ms.size());
+    Percentiles(state, ms);
+    Percentiles(state, drawMs, "draw_");
+    state.counters["triangles"] = ctx->renderer().stats().triangles;
+    state.counters["draw_calls"] = ctx->renderer().stats().drawCalls;
+    engine::Prefs::Close();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WholeFlightFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -107,7 +107,7 @@ void InputManager::SetLancio() {
     if (!level) return;
     Aircraft* a = level->ActiveAircraft.get();
     if (!a || a->Stato != LANCIOPRONTO) return;
-    // The catapult shot itself arrives with the carrier deck; the shake is the runner's.
+    a->Lancio();
     level->Shake();
 }
 

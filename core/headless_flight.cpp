@@ -192,6 +192,7 @@ int RunHeadlessFlight(const FlightOptions& o) {
         }
     });
     StateManager::OnSnapshot = [&](const StateManager& s) { trace.Row(flightTime, s); };
+    if (o.onEngine) o.onEngine(eng, [&flightTime] { return flightTime; });
 
     eng.LoadSceneNow(scene);
     eng.Tick();  // the level starts and opens the "Start" screen
@@ -211,6 +212,7 @@ int RunHeadlessFlight(const FlightOptions& o) {
         level = Level::ActiveLevel.get();
         if (!level || level->Ended()) break;
     }
+    if (o.onEnd) o.onEnd(eng);
     StateManager::OnSnapshot = nullptr;
 
     const engine::Json report = Report(box ? box->ID : "", scene, flightTime);

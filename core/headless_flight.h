@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace engine { class Engine; }
+
 struct FlightOptions {
     std::string box;                     // empty: the scene's TestLevel box ("0101")
     std::string aircraft;                // empty: the box's aircraft, else the selected one
@@ -19,6 +21,12 @@ struct FlightOptions {
     // Called every frame once the flight has started, after the input file's events of that
     // time: a pilot that reads the flight and moves the controls (tests fly approaches with it).
     std::function<void(double flightTime)> pilot;
+    // PNG of the frame at `seconds` (--screenshot); the application draws it through the hooks.
+    std::string screenshot;
+    // Called with the engine once it is made, before the scene loads, with a clock reading the
+    // flight time; and once the flight has ended, while its scene is still alive.
+    std::function<void(engine::Engine&, std::function<double()> flightClock)> onEngine;
+    std::function<void(engine::Engine&)> onEnd;
 };
 
 // 0: flown; 1: the flight could not be built or a file could not be written; 2: bad options or

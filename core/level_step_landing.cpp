@@ -118,7 +118,7 @@ void LevelStep_TakeOff::Init() {
 }
 
 void LevelStep_TakeOff::UpdateStep() {
-    // The canopy opens for the take-off in the cockpit view once the cockpit models move.
+    // First step: the cockpit view's canopy would open here; the cockpit models do not move yet.
     initcheck = true;
     Aircraft* a = ActiveAircraft();
     if (a && a->Stato == INVOLO && a->Velocita > 10.0f && DistanceToAircraft(StartPosition) > Distance) Complete();

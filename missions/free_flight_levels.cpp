@@ -9,6 +9,7 @@
 #include "core/master.h"
 #include "core/play_box.h"
 #include "core/scenario_item.h"
+#include "core/trajectory.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -110,8 +111,8 @@ void PlaceAsternOfCarrier(Level& level) {
         LOG_WARN("carrier approach: no carrier in the scene; the start stays where the runner put it");
         return;
     }
-    // The carrier's path follower puts the ship on its path and gives it its speed when it
-    // starts; a follower that has not started yet leaves the ship where the template put it.
+    // The path follower starts now (it acts once): the ship on its path with its speed.
+    if (auto* follower = carrier->GetComponent<TrajectoryControllerSimple>()) follower->PlaceOnPath();
     const engine::Transform& ship = carrier->transform();
     engine::Vector3 back = ship.forward(), right = ship.right();
     back.y = 0;

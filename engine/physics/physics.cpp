@@ -514,6 +514,7 @@ void WheelCollider::Sync() {
     wheel_->steerAngle = steerAngle;
     wheel_->forwardFriction.stiffness = forwardFriction.stiffness;
     wheel_->sidewaysFriction.stiffness = sidewaysFriction.stiffness;
+    wheel_->sidewaysFriction.extremumSlip = sidewaysFriction.extremumSlip;
 }
 
 bool WheelCollider::isGrounded() const { return wheel_ && wheel_->isGrounded(); }

@@ -228,6 +228,7 @@ struct JointSpring {
 
 struct WheelFrictionCurve {
     float stiffness = 1.0f;
+    float extremumSlip = 8.0f;  // sideways: slip angle (degrees) of full grip while rolling
 };
 
 struct WheelHit {

@@ -913,6 +913,20 @@ float effectiveMass(const btRigidBody* rb, const btVector3& rel, const btVector3
     return k > 1e-12f ? float(1.0f / k) : 0.0f;
 }
 
+// Share of the full side grip a tyre gives at this slip. A rolling tyre builds its side force
+// with the slip angle and reaches the friction limit only at `extremumSlip`; a stiff grip at any
+// angle would turn a small crab at speed into the whole friction force, enough to roll a tall
+// aircraft over its track. Slow or standing wheels grip fully so nothing creeps.
+float sideGrip(const FrictionCurve& c, float vf, float vs) {
+    constexpr float kHold = 2.0f;  // m/s of rolling below which the full grip holds
+    float rolling = std::abs(vf);
+    if (!(c.extremumSlip > 0.0f) || rolling <= kHold) return 1.0f;
+    float angle = glm::degrees(std::atan2(std::abs(vs), rolling));
+    float bySlip = std::min(1.0f, angle / c.extremumSlip);
+    float blend = std::min(1.0f, (rolling - kHold) / kHold);
+    return 1.0f + (bySlip - 1.0f) * blend;
+}
+
 }  // namespace
 
 void PhysicsWorld::updateWheels(float dt) {
@@ -951,7 +965,12 @@ void PhysicsWorld::updateWheels(float dt) {
         float c = g.length - hit.distance;  // compression from full extension; past the travel it bottoms
         Vector3 vr = b->pointVelocity(hit.point);
         if (hit.body) vr -= hit.body->pointVelocity(hit.point);
-        float compressSpeed = glm::dot(vr, -g.up);
+        // How fast the ray's length to the ground shrinks: the approach speed along the ground's
+        // normal over the ray's slant. Sliding along the ground with the body pitched or rolled
+        // does not work the strut (reading the speed along the strut would turn a fast roll-out
+        // with the nose a little up or down into a strong push or pull of the damper).
+        float slant = std::max(glm::dot(g.up, hit.normal), 0.2f);
+        float compressSpeed = -glm::dot(vr, hit.normal) / slant;
         float target = std::clamp(w->targetPosition, 0.0f, 1.0f) * travel;
         float load = std::max(0.0f, w->spring * (c - target) + w->damper * compressSpeed);
         g.load = load;
@@ -1004,7 +1023,7 @@ void PhysicsWorld::updateWheels(float dt) {
             // as a whole, whatever the wheels' levers.
             float mShare = b->mass_ / share;
             float needSide = -kGain * vs * mSide / dt - glm::dot(aext, side) * mShare;
-            float gripSide = std::max(0.0f, w->sidewaysFriction.stiffness) * load;
+            float gripSide = std::max(0.0f, w->sidewaysFriction.stiffness) * load * sideGrip(w->sidewaysFriction, vf, vs);
             lateral = std::clamp(needSide, -gripSide, gripSide);
 
             float mFwd = effectiveMass(b->rb_, rel, bt(fwd)) / share;
@@ -1181,11 +1200,15 @@ void PhysicsWorld::syncTriggers() {
 
 namespace {
 
+// Touching counts as inside: a box resting on a mesh comes out of GJK a few ulps apart, so the
+// same millimetre the contact events allow.
+constexpr btScalar kTouchTolerance = 0.001f;
+
 struct OverlapResult : btCollisionWorld::ContactResultCallback {
     bool hit = false;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
-        if (cp.getDistance() <= 0) hit = true;
+        if (cp.getDistance() <= kTouchTolerance) hit = true;
         return 0;
     }
 };

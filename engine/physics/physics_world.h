@@ -198,6 +198,9 @@ private:
 // Wheel on a body: ray suspension along the body's -up from the attach point.
 struct FrictionCurve {
     float stiffness = 1.0f;  // friction coefficient against the wheel load
+    // Sideways only: the slip angle (degrees) at which a rolling tyre reaches its full grip; below
+    // it the side force grows with the angle. 0 grips fully at any slip.
+    float extremumSlip = 8.0f;
 };
 
 struct WheelHitInfo {

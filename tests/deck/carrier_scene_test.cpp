@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "../aircraft/flight_rig.h"
 #include "aircraft/aircraft_component.h"
@@ -36,6 +38,9 @@ protected:
             pilot_ = s.get();
             return std::unique_ptr<AircraftServices>(std::move(s));
         };
+        // Master initialises on first use and starts in the menu: do it now, or the first read
+        // inside the flight puts the game back in the menu and the wheels stop landing it.
+        Master::EnsureInitialised();
         Master::GameState = eGameState::PLAYING;
         engine::GameObject* sea = engine::GameObject::Create("Ocean");
         sea->setLayer(15);
@@ -87,26 +92,47 @@ protected:
     }
     fm::Vec3 Pos() const { return F(aircraftObject_->transform().position()); }
 
-    // A short final along the angled deck, nose 5 degrees up: `relSpeed` faster than the ship,
-    // 3 m above the wheels' touch height, 40 m short of the deck, sinking 2 m/s, throttle half.
-    Aircraft* Approach(float relSpeed, bool hook) {
-        Aircraft* a = Spawn();
+    // A final along the angled deck's centre line: in the ship's frame the aircraft closes at
+    // `relSpeed` along the deck axis, sinking 3.5 m/s, so that its main wheels meet the deck 12 m
+    // short of the first wire after `seconds`. There is no wind: through the air it flies the
+    // ship's velocity plus that, so the nose points along this world velocity (wings level),
+    // a little right of the deck axis (the crab that keeps the track on it).
+    Aircraft* Approach(float relSpeed, bool hook, const std::string& id = "F18", float seconds = 1.5f) {
+        Aircraft* a = Spawn(id);
         Run(1.f);  // the ship under way
         const float yaw = -9.f;
-        const fm::Quat rot = fm::Quat::Euler(0.f, yaw, 0.f);
+        const float sink = 3.5f;
+        const fm::Quat shipRot = fm::Quat::Euler(F(ship_->transform().eulerAngles()));
+        const fm::Quat deckRot = shipRot * fm::Quat::Euler(0.f, yaw, 0.f);
+        const fm::Vec3 axis = deckRot * fm::Vec3{0.f, 0.f, 1.f};
+        const fm::Vec3 rel = axis * relSpeed + fm::Vec3{0.f, -sink, 0.f};
+        // touchdown point of the main wheels on the deck axis, in the ship's coordinates
         const fm::Vec3 landing{-14.f, 20.f, -45.f};
-        const fm::Vec3 local = landing + rot * fm::Vec3{0.f, a->RideHeight() + 3.f, -155.f};
-        Vector3 w = ship_->transform().TransformPoint(Vector3(local.x, local.y, local.z));
+        const fm::Vec3 touch = landing + fm::Quat::Euler(0.f, yaw, 0.f) * fm::Vec3{0.f, 0.f, -92.f};
+        const fm::Vec3 v = ShipVelocity() + rel;
+        const fm::Vec3 nose = v.normalized();
+        const float heading = std::atan2(nose.x, nose.z) * fm::kRad2Deg;
+        const float pitch = -std::asin(nose.y) * fm::kRad2Deg;  // positive x is nose down
+        const fm::Quat rot = fm::Quat::Euler(pitch, heading, 0.f);
+        // the wheels' touch height above the deck point, then back along the relative path
+        const fm::Vec3 wheels = rot * fm::Vec3{0.f, -a->RideHeight(), 0.f};
+        const Vector3 tw = ship_->transform().TransformPoint(Vector3(touch.x, touch.y, touch.z));
+        const fm::Vec3 w = F(tw) - wheels - rel * seconds;
         a->SetPosition(w.x, w.y, w.z);
-        aircraftObject_->transform().setRotation(engine::Quat::Euler(-5.f, yaw, 0));
-        const fm::Vec3 v = ShipVelocity() + rot * fm::Vec3{0.f, -2.f, relSpeed};
-        aircraftObject_->GetComponent<engine::Rigidbody>()->setVelocity(Vector3(v.x, v.y, v.z));
+        aircraftObject_->transform().setRotation(engine::Quat::Euler(pitch, heading, 0.f));
+        auto* rb = aircraftObject_->GetComponent<engine::Rigidbody>();
+        rb->setVelocity(Vector3(v.x, v.y, v.z));
+        // a clean final: nothing left of the stall the parked spawn fell into (its spin, its sink)
+        rb->setAngularVelocity(Vector3(0.f));
+        a->Stallo = false;
+        a->stalloTime = 0.f;
+        a->vspeed = 0.f;
         a->Stato = INVOLO;
         a->Velocita = v.magnitude();
         a->Velocity = v;
-        a->lastPosition = fm::Vec3{w.x, w.y, w.z} - v * 0.02f;
+        a->lastPosition = w - v * 0.02f;
         a->HookEnabled(hook);
-        pilot_->throttle = 0.5f;
+        pilot_->throttle = 1.f;
         return a;
     }
 
@@ -167,9 +193,11 @@ class Arrest : public CarrierAtSea, public testing::WithParamInterface<ArrestCas
 // The hook catches a wire, the aircraft stops on the deck and rides it: it neither leaves the
 // deck, sinks through it nor bounces off. At 90 m/s the hook crosses a wire trigger several
 // times its thickness in one step.
-// Disabled: the fuselage trigger ("FuseTrigger") is reported touching the deck collider while
-// it is still about a metre clear of it (a trigger-pair result of the physics world), so the
-// aircraft crashes before its wheels land it. Enable once that contact is exact.
+// Disabled: the touchdown itself now lands (APPONTAGGIO, INPONTE), but on the deck the aircraft
+// sinks about 0.6 m into its suspension and rolls up to 8 degrees (side friction of the wheels
+// against the crab between nose and track over the angled deck) until the fuselage meets the
+// deck and it explodes; no wire is caught on the way. 55 m/s over the ship is also below the
+// F18's stall speed (70 m/s through the air against 80): that case stalls in the approach.
 TEST_P(Arrest, DISABLED_HookDownCatchesAWireAndStopsOnTheDeck) {
     Aircraft* a = Approach(GetParam().relSpeed, true);
     bool touched = false;
@@ -177,6 +205,9 @@ TEST_P(Arrest, DISABLED_HookDownCatchesAWireAndStopsOnTheDeck) {
         Run(1.f / 60.f);
         touched |= a->Stato == INPONTE;
         if (touched) pilot_->throttle = 0.f;
+        if (getenv("TRACE")) { auto l = ToShip(Pos()); auto e = aircraftObject_->transform().eulerAngles(); auto rv = a->Body()->velocity() - ShipVelocity();
+            printf("%3d %-12s p=(%.2f %.2f %.2f) e=(%.1f %.1f %.1f) rv=(%.2f %.2f %.2f) hook=%d ag=%d V=%.1f\n", i, ToString(a->Stato), l.x, l.y, l.z, e.x, e.y, e.z, rv.x, rv.y, rv.z, (int)a->HookEnabled(), (int)a->Agganciato, a->Velocita);
+            for (const char* wn : {"WheelFront", "WheelLeft", "WheelRight"}) { auto* wc = aircraftObject_->transform().FindDeep(wn, true)->gameObject().GetComponent<engine::WheelCollider>(); engine::WheelHit h; if (wc->GetGroundHit(h)) printf("    %s F=%.0f side=%.2f fwd=%.2f k=%.0f d=%.0f m=%.0f\n", wn, h.force, h.sidewaysSlip, h.forwardSlip, wc->suspensionSpring.spring, wc->suspensionSpring.damper, a->Body()->mass()); } }
         ASSERT_NE(a->Stato, ESPLOSO) << a->CollisionName;
     }
     EXPECT_TRUE(touched);
@@ -194,12 +225,10 @@ TEST_P(Arrest, DISABLED_HookDownCatchesAWireAndStopsOnTheDeck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, Arrest,
-                         testing::Values(ArrestCase{"Approach", 55.f}, ArrestCase{"Fast", 75.f}),
+                         testing::Values(ArrestCase{"Approach", 55.f}, ArrestCase{"Fast", 75.f}, ArrestCase{"Fastest", 90.f}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-// Disabled: the fuselage trigger ("FuseTrigger") is reported touching the deck collider while
-// it is still about a metre clear of it (a trigger-pair result of the physics world), so the
-// aircraft crashes before its wheels land it. Enable once that contact is exact.
+// Disabled: as the arrest above: the aircraft rolls onto its fuselage during the roll-out.
 TEST_F(CarrierAtSea, DISABLED_HookUpBoltersAndFliesOn) {
     Aircraft* a = Approach(60.f, false);
     bool rolled = false;
@@ -218,12 +247,12 @@ TEST_F(CarrierAtSea, DISABLED_HookUpBoltersAndFliesOn) {
 
 // Resting on the deck of the sailing ship, the body moves with the ship once: no creeping, no
 // slip at the wheels.
-// Disabled: the fuselage trigger ("FuseTrigger") is reported touching the deck collider while
-// it is still about a metre clear of it (a trigger-pair result of the physics world), so the
-// aircraft crashes before its wheels land it. Enable once that contact is exact.
-TEST_F(CarrierAtSea, DISABLED_RestingOnTheDeckMovesWithTheShipWithoutSlip) {
+TEST_F(CarrierAtSea, RestingOnTheDeckMovesWithTheShipWithoutSlip) {
     Aircraft* a = Spawn();
     Run(1.f);
+    // a deck start comes with the level's load: the start grace holds the flight model off the
+    // parked aircraft until its wheels have it
+    pilot_->time = 0.f;
     a->SetLancioProntoTaxi();
     Run(3.f);
     EXPECT_EQ(a->Stato, APPONTATO) << ToString(a->Stato);

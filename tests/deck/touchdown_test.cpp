@@ -165,18 +165,18 @@ TEST(Zones, HangarRoadBeatsRunwayWhichBeatsDeckAndLeavingElectsAgain) {
     FlightRig rig("F18", 50.f, 2.f);
     Aircraft& a = rig.a();
     a.Stato = ATERRA;
-    a.BodyContact(SurfaceRef{"over_stradahangar"}, 1, "", "");
-    a.BodyContact(SurfaceRef{"over_runway"}, 2, "", "");
+    a.BodyContact(SurfaceRef{"over_stradahangar", "", false, nullptr}, 1, "", "");
+    a.BodyContact(SurfaceRef{"over_runway", "", false, nullptr}, 2, "", "");
     EXPECT_EQ(a.AircraftOver, "over_stradahangar");
-    a.BodyContact(SurfaceRef{"over_runway"}, 2, "", "");  // a second body trigger: added once
+    a.BodyContact(SurfaceRef{"over_runway", "", false, nullptr}, 2, "", "");  // a second body trigger: added once
     EXPECT_EQ(a.AircraftOverList.size(), 2u);
-    a.BodyContactEnd(SurfaceRef{"over_stradahangar"}, 1, "", "");
+    a.BodyContactEnd(SurfaceRef{"over_stradahangar", "", false, nullptr}, 1, "", "");
     EXPECT_EQ(a.AircraftOver, "over_runway");
-    a.BodyContact(SurfaceRef{"over_ponte"}, 3, "", "");
+    a.BodyContact(SurfaceRef{"over_ponte", "", false, nullptr}, 3, "", "");
     EXPECT_EQ(a.AircraftOver, "over_runway");
-    a.BodyContactEnd(SurfaceRef{"over_runway"}, 2, "", "");
+    a.BodyContactEnd(SurfaceRef{"over_runway", "", false, nullptr}, 2, "", "");
     EXPECT_EQ(a.AircraftOver, "over_ponte");
-    a.BodyContact(SurfaceRef{"over_Ocean"}, 4, "", "");
+    a.BodyContact(SurfaceRef{"over_Ocean", "", false, nullptr}, 4, "", "");
     EXPECT_EQ(a.AircraftOver, "over_ponte");
     EXPECT_EQ(a.Stato, ATERRA);
 }
@@ -202,12 +202,12 @@ TEST(Zones, SolidContactsCrashByStateAndSpeedAndIgnoredOnesDoNothing) {
         Aircraft& a = rig.a();
         a.Stato = c.state;
         a.Velocita = c.speed;
-        a.BodyContact(SurfaceRef{c.name}, 9, c.tag, "Wire1 Wire2 CatapultTrigger0");
+        a.BodyContact(SurfaceRef{c.name, "", false, nullptr}, 9, c.tag, "Wire1 Wire2 CatapultTrigger0");
         EXPECT_EQ(a.Stato, c.after) << c.name << " " << c.tag << " " << c.speed;
     }
     FlightRig paused("F18", 200.f, 20.f);
     paused.pilot.playing = false;
-    paused.a().BodyContact(SurfaceRef{"tower"}, 9, "", "");
+    paused.a().BodyContact(SurfaceRef{"tower", "", false, nullptr}, 9, "", "");
     EXPECT_EQ(paused.a().Stato, INVOLO);
 }
 

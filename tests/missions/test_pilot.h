@@ -84,7 +84,7 @@ public:
 
     int phase() const { return phase_; }
 
-    void Fly(double) {
+    void Fly(double t) {
         Sense s;
         if (!Read(s)) return;
         const engine::Vector3 aim = threshold_ + dir_ * 700.0f;
@@ -121,9 +121,11 @@ public:
             default:  // on the ground: wings level, idle and the brakes once slow
                 // Above half throttle the wings still carry the aircraft on the ground; dropping
                 // it at once at landing speed puts the nose on the runway.
-                Set("throttle", s.speed > 60 ? 0.55f : 0.0f);
-                Set("brake", s.speed < 60 ? 1 : 0);
-                Set("pitch", 0);
+                if (touchdown_ < 0) touchdown_ = t;
+                Set("throttle", t - touchdown_ < 3 ? 0.55f : 0.0f);
+                // Braking pitches the nose down: the brakes come off while it dips.
+                Set("brake", t - touchdown_ >= 3 && s.pitchUp > -0.3f ? 1 : 0);
+                Set("pitch", std::clamp(0.3f * s.pitchUp, -1.0f, 0.0f));  // keep the nose off the runway
                 Set("roll", 0);
                 break;
         }
@@ -133,7 +135,82 @@ private:
     engine::Vector3 threshold_, dir_, right_;
     float heading_, cruise_;
     int phase_ = 0;
+    double touchdown_ = -1;
 
 public:
     float approach_ = 1.3f;  // approach speed in stall speeds
+};
+
+// Flies to a point astern of a moving carrier on its angled landing axis, lowers gear and hook,
+// and flies the glide path into the wires without a flare, idling once on the deck.
+class CarrierLandingPilot : public TestPilot {
+public:
+    // `ship`: the ship body; the aim point and the landing axis (yaw from the bow) in its axes.
+    CarrierLandingPilot(engine::Transform* ship, const engine::Vector3& aimLocal, float landingYaw)
+        : ship_(ship), aimLocal_(aimLocal), yaw_(landingYaw) {}
+
+    int phase() const { return phase_; }
+    bool caughtWire = false;
+    int wire = -1;
+
+    void Fly(double) {
+        Sense s;
+        if (!Read(s) || !ship_) return;
+        Level* level = Level::ActiveLevel.get();
+        Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        const engine::Vector3 aim = ship_->TransformPoint(aimLocal_);
+        const float heading = ship_->eulerAngles().y + yaw_;
+        const float h = heading / 57.29578f;
+        const engine::Vector3 dir(std::sin(h), 0, std::cos(h)), right(dir.z, 0, -dir.x);
+        const engine::Vector3 rel = s.position - aim;
+        const float along = engine::Vec3::Dot(rel, dir), cross = engine::Vec3::Dot(rel, right);
+        if (s.state != INVOLO) phase_ = 3;
+        switch (phase_) {
+            case 0: {  // to the entry point 7 km astern on the landing axis
+                const engine::Vector3 entry = aim - dir * 9000.0f;
+                const engine::Vector3 to = entry - s.position;
+                HoldHeading(s, std::atan2(to.x, to.z) * 57.29578f, 40);
+                HoldHeight(s, aim.y + 420);
+                HoldSpeed(s, 120);
+                if (engine::Vec3::Magnitude(engine::Vector3(to.x, 0, to.z)) < 3500) phase_ = 1;
+                break;
+            }
+            case 1: {  // final: centre line and glide path into the wires
+                if (a && a->LandingGearState == UP) Set("gear", 1);
+                if (a && !a->HookEnabled() && a->LandingGearState == DOWN && !hookPressed_) {
+                    Set("hook", 1);
+                    hookPressed_ = true;
+                }
+                HoldHeading(s, heading - std::clamp(0.04f * cross, -25.0f, 25.0f));
+                const float slope = std::tan(3.5f / 57.29578f);
+                const float glide = aim.y + 1 + slope * std::max(0.0f, -along);
+                const bool lined = std::fabs(cross) < 300 &&
+                                   std::fabs(engine::Mathf::DeltaAngle(s.heading, heading)) < 20 && along < 0;
+                const float closing = std::max(s.speed - 15.0f, 20.0f);
+                if (lined && glide < aim.y + 420)
+                    HoldVerticalSpeed(s, std::clamp(-closing * slope + 0.3f * (glide - s.position.y), -8.0f, 4.0f));
+                else
+                    HoldHeight(s, aim.y + 420);
+                HoldSpeed(s, lined ? 1.3f * s.stallSpeed : 120.0f);
+                if (along > -2500 && !lined) phase_ = 0;  // not lined up in time: round again
+                break;
+            }
+            default:  // on the deck: idle and wait for the wire
+                Set("throttle", 0);
+                Set("pitch", 0);
+                Set("roll", 0);
+                if (a && a->Agganciato) {
+                    caughtWire = true;
+                    wire = a->WireNumber;
+                }
+                break;
+        }
+    }
+
+private:
+    engine::Transform* ship_;
+    engine::Vector3 aimLocal_;
+    float yaw_;
+    int phase_ = 0;
+    bool hookPressed_ = false;
 };

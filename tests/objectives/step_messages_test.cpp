@@ -3,6 +3,7 @@
 // of controls that are there and of controls that are not.
 #include <gtest/gtest.h>
 
+#include "cockpit/gui_message.h"
 #include "cockpit/input_manager.h"
 #include "cockpit/single_control_manager.h"
 #include "core/flight_presentation.h"
@@ -240,6 +241,57 @@ TEST_F(MessageSteps, TakeOffFromTheMarkerAndAwayFromIt) {
         const float t = RunUntil([&] { return step->Accomplished; }, 20);
         EXPECT_TRUE(step->Accomplished);
         EXPECT_NEAR(t, 12.5f, 0.06f) << c.model;
+        engine_ = std::make_unique<engine::Engine>();
+        hub = engine::GameObject::Create("InputManager")->AddComponent<InputManager>();
+    }
+}
+
+TEST_F(MessageSteps, LaunchMovesTheHintWhenTheCatapultFiresAndEndsAwayFromTheShip) {
+    engine::GameObject* helpGo = engine::GameObject::Create("Help");
+    auto* help = helpGo->AddComponent<SingleControlManager>();
+    engine::GameObject* carrier = engine::GameObject::Create("Carrier");
+    auto step = With<LevelStep_Launch>(Msg(0, 30));
+    step->Distance = 500;
+    script = [](float t, Pose& p) {  // held until 2 s, the stroke until 4 s, then flying off
+        p.state = t < 2 ? LANCIOPRONTO : t < 4 ? LANCIO : INVOLO;
+        p.speed = t < 2 ? 0 : 80;
+        p.position = engine::Vector3(0, 20, t < 2 ? 0 : 80 * (t - 2));
+    };
+    Begin({step, std::make_shared<LevelStep_FreeFlight>()});
+    level->ActiveCarrier = carrier;
+    level->SingleControls["Help"] = help;
+    RunFor(1.9f);
+    EXPECT_FALSE(step->step1passed);
+    EXPECT_FALSE(help->evidencing);
+    RunFor(0.2f);
+    EXPECT_TRUE(step->step1passed) << "the moment the catapult fires, still on the deck";
+    EXPECT_EQ(panel->messageText, engine::Localization::Get("msg_tutorial00_40"));
+    EXPECT_FLOAT_EQ(panel->duration, GUIMessage::kUntilStopped);
+    EXPECT_TRUE(help->evidencing);
+    EXPECT_EQ(help->evidenceVerb, "up");
+    const float t = RunUntil([&] { return step->Accomplished; }, 10);
+    EXPECT_TRUE(step->Accomplished);
+    EXPECT_NEAR(t, 2 + 500 / 80.0f, 0.06f);
+    EXPECT_FALSE(panel->isProcessingAMessage());
+    EXPECT_FALSE(help->evidencing);
+}
+
+TEST_F(MessageSteps, CarrierTakeOffEndsAirborneAwayFromTheShipAndNeverWithoutOne) {
+    for (bool withCarrier : {true, false}) {
+        auto step = std::make_shared<LevelStep_TakeOffCarrier>();
+        step->Distance = 1000;
+        script = [](float t, Pose& p) {  // launched at 1 s, 90 m/s along the deck and beyond
+            p.state = t < 1 ? LANCIOPRONTO : t < 2 ? LANCIO : INVOLO;
+            p.speed = t < 1 ? 0 : 90;
+            p.position = engine::Vector3(0, 20, t < 1 ? 0 : 90 * (t - 1));
+        };
+        Begin({step, std::make_shared<LevelStep_FreeFlight>()});
+        if (withCarrier) level->ActiveCarrier = engine::GameObject::Create("Carrier");
+        const float t = RunUntil([&] { return step->Accomplished; }, 20);
+        EXPECT_EQ(step->Accomplished, withCarrier);
+        if (withCarrier) {
+            EXPECT_NEAR(t, 1 + 1000 / 90.0f, 0.06f);
+        }
         engine_ = std::make_unique<engine::Engine>();
         hub = engine::GameObject::Create("InputManager")->AddComponent<InputManager>();
     }

@@ -115,7 +115,9 @@ TEST_F(ReplayTest, PlaybackPosesEveryObjectFrameByFrameAndHeadingsCrossNorthWith
         EXPECT_LT(engine::Vec3::Distance(a->transform().position(), fa->Position), 1e-3f);
         EXPECT_LT(engine::Quat::Angle(a->transform().rotation(), recorded), 0.01f);
         const float heading = a->transform().eulerAngles().y;
-        if (lastHeading >= 0) EXPECT_LT(HeadingGap(lastHeading, heading), 2.0f) << "frame " << k;
+        if (lastHeading >= 0) {
+            EXPECT_LT(HeadingGap(lastHeading, heading), 2.0f) << "frame " << k;
+        }
         sawWest = sawWest || heading > 350;
         sawEast = sawEast || heading < 10;
         lastHeading = heading;

@@ -29,10 +29,12 @@ check "default data folder under XDG_DATA_HOME exits 0" $?
 test -f "$tmp/xdg/skydeck/prefs.db"
 check "default data folder is XDG_DATA_HOME/skydeck" $?
 
-"$bin" --data-dir "$tmp/data" >"$tmp/out" 2>&1
-check "windowed start exits 0" $?
-grep -q "window" "$tmp/out"
-check "windowed start says the window comes later" $?
+# without a display the windowed game says so and stops, instead of flying unseen forever
+env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --data-dir "$tmp/data" >"$tmp/out" 2>&1
+test $? -eq 1
+check "windowed start with no display exits 1" $?
+grep -q "cannot open a window" "$tmp/out"
+check "windowed start with no display says why" $?
 
 for bad in "--bogus" "--seed" "--seed abc" "--seed -1" "--data-dir" "--headless=1"; do
     # shellcheck disable=SC2086

@@ -339,6 +339,79 @@ TEST(Triggers, BodyTriggerCrossingADeckMeshIsReported) {
                 (log.events[0].b == deck->id() && log.events[0].a == hull->id()));
 }
 
+// A fuselage-sized box trigger on a body flying over a deck: it touches only once it reaches the
+// deck, whatever the deck is (a static mesh, or a box on a kinematic ship sailing at 15 m/s), and
+// whether the body slides, spins or dives. Bounds, margins and sweeps of the relative motion must
+// not make a contact out of a clearance.
+TEST(Triggers, FuselageTriggerTouchesADeckOnlyWhenItReachesIt) {
+    enum class Deck { StaticMesh, ShipBox };
+    struct Case {
+        const char* name;
+        Deck deck;
+        float clearance;  // box bottom above the deck top at the start, m
+        Vector3 velocity;  // against the deck
+        float yawRate;     // rad/s about the vertical
+        bool touches;
+        bool swept;        // the touch falls between two steps
+    } cases[] = {
+        {"held 1 m clear", Deck::StaticMesh, 1.0f, Vector3(0, 0, 0), 0, false, false},
+        {"held 1 m clear", Deck::ShipBox, 1.0f, Vector3(0, 0, 0), 0, false, false},
+        {"resting on it", Deck::StaticMesh, 0.0f, Vector3(0, 0, 0), 0, true, false},
+        {"resting on it", Deck::ShipBox, 0.0f, Vector3(0, 0, 0), 0, true, false},
+        {"5 cm clear", Deck::ShipBox, 0.05f, Vector3(0, 0, 0), 0, false, false},
+        {"sliding 1 m clear at 90 m/s", Deck::StaticMesh, 1.0f, Vector3(0, 0, 90), 0, false, false},
+        {"sliding 1 m clear at 90 m/s", Deck::ShipBox, 1.0f, Vector3(0, 0, 90), 0, false, false},
+        {"spinning 1 m clear", Deck::ShipBox, 1.0f, Vector3(0, 0, 60), 2.0f, false, false},
+        {"diving through in one step", Deck::StaticMesh, 1.0f, Vector3(0, -300, 60), 0, true, true},
+        {"diving through in one step", Deck::ShipBox, 1.0f, Vector3(0, -300, 60), 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.deck == Deck::ShipBox ? " / ship box" : " / static mesh"));
+        PhysicsWorld w;
+        EventLog log;
+        log.attach(w);
+        PhysicsBody* ship = nullptr;
+        PhysicsShape* deck = nullptr;
+        if (c.deck == Deck::StaticMesh) {
+            deck = w.createShape(flatMesh(165, 0), nullptr, Pose{});
+        } else {
+            // deck top at y = 0 in the ship's frame; a second collider of the ship further down
+            ship = w.createBody(at(0, 0, 0), 1e8f, true);
+            deck = w.createShape(ShapeDesc::Box(Vector3(44, 1, 330), Vector3(0, -0.5f, 0)), ship, Pose{});
+            w.createShape(ShapeDesc::Box(Vector3(38, 19, 320), Vector3(0, -30, 0)), ship, Pose{});
+        }
+        const Vector3 shipVelocity = ship ? Vector3(0, 0, 15) : Vector3(0);
+        // 2.56 x 2 x 18.3 m, its bottom `clearance` above the deck, 100 m from the stern
+        PhysicsBody* b = w.createBody(at(0, 1.0f + c.clearance, -65), 14700.0f);
+        b->setUseGravity(false);
+        b->setAngularDrag(0);
+        PhysicsShape* fuse = w.createShape(ShapeDesc::Box(Vector3(2.56f, 2, 18.3f)), b, Pose{}, 0, true);
+        b->setVelocity(shipVelocity + c.velocity);
+        b->setAngularVelocity(Vector3(0, c.yawRate, 0));
+        Vector3 shipAt(0);
+        for (int i = 0; i < 50; ++i) {
+            if (ship) {
+                shipAt += shipVelocity * kDt;
+                ship->moveTo(Pose{shipAt, Quaternion(1, 0, 0, 0)});
+            }
+            w.step(kDt);
+            // below the deck the diver is gone: only the crossing counts
+            if (b->position().y < -3.0f) w.setShapeEnabled(fuse, false);
+            ++log.stepNo;
+        }
+        int enters = 0;
+        for (const PhysicsEvent& e : log.events) {
+            EXPECT_TRUE((e.a == deck->id() && e.b == fuse->id()) || (e.b == deck->id() && e.a == fuse->id()))
+                << "only the deck face is touched";
+            if (e.kind == PhysicsEvent::Kind::TriggerEnter) {
+                ++enters;
+                EXPECT_EQ(e.swept, c.swept);
+            }
+        }
+        EXPECT_EQ(enters, c.touches ? 1 : 0);
+    }
+}
+
 // --- ray casts -----------------------------------------------------------------------------------
 
 TEST(Raycast, MasksPickLayersAndTheClosestHit) {

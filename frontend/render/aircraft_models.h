@@ -1,0 +1,59 @@
+// The aircraft as drawn: a low-polygon model per type built in code under the template root
+// ("Visual"), and the component that moves its parts each frame from the flight state (gear,
+// flaps, hook, control surfaces, swing wings, propellers, afterburner).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+class Aircraft;
+namespace engine {
+class GameObject;
+class Transform;
+class MeshRenderer;
+}  // namespace engine
+
+// The nineteen types the models know; any other id is drawn as a generic fighter.
+const std::vector<std::string>& AircraftModelIds();
+bool HasAircraftModel(const std::string& id);
+// Wing span of the model (wings spread), metres.
+float AircraftModelSpan(const std::string& id);
+
+// A moving part: its object's rest rotation and the axis it turns about (local to the rest pose).
+struct AircraftPart {
+    engine::Ref<engine::Transform> transform;
+    engine::Quaternion rest{1, 0, 0, 0};
+    engine::Vector3 axis{1, 0, 0};
+    void Set(float degrees) const;
+};
+
+class AircraftVisual : public engine::Component {
+public:
+    std::string modelId;
+    AircraftPart aileronL, aileronR, flapL, flapR, stabL, stabR, canardL, canardR, airbrake, hook;
+    std::vector<AircraftPart> rudders;
+    std::vector<AircraftPart> gearLegs;  // nose first
+    std::vector<engine::Ref<engine::GameObject>> gearObjects;
+    AircraftPart wingL, wingR;  // swing wings (empty transform: fixed wings)
+    float wingSweepRange = 0.0f;  // degrees from spread to swept
+    std::vector<AircraftPart> propellers;
+    std::vector<engine::Ref<engine::MeshRenderer>> burners;
+    bool elevons = false;  // deltas: the inner trailing-edge surfaces pitch as well
+
+    // Shown state, eased towards the flight's so that parts move rather than jump.
+    float gear = 1.0f, hookDown = 0.0f, sweep = 0.0f, flaps = 0.0f, propAngle = 0.0f;
+
+    // Reads the aircraft found on the object (or its parents) and moves the parts.
+    void LateUpdate() override;
+    // The same from explicit state (tests, replays).
+    void Apply(const Aircraft& a, float dt);
+};
+
+// Builds the model of `id` under `root` (a child "Visual" with the parts and an AircraftVisual on
+// the root). The wheel placement comes from the root's "WheelFront/Left/Right" children when
+// present; `length`, `width`, `height` are the fuselage box. Returns the "Visual" object.
+engine::GameObject* BuildAircraftModel(const std::string& id, engine::GameObject& root, const engine::Vector3& bodySize);

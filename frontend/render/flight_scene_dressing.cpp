@@ -1,0 +1,267 @@
+#include "frontend/render/flight_scene_dressing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "aircraft/aircraft_component.h"
+#include "aircraft/carrier/carrier.h"
+#include "core/scenes/scenario_terrain.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/lines.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/scene.h"
+#include "frontend/render/aircraft_models.h"
+#include "frontend/render/chase_camera.h"
+#include "frontend/render/mesh_builder.h"
+#include "frontend/render/terrain_mesh.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+const Color kWhite{0.92f, 0.92f, 0.90f}, kYellow{0.90f, 0.78f, 0.20f};
+
+std::shared_ptr<engine::Material> Lit() {
+    static auto m = std::make_shared<engine::Material>("Standard");
+    return m;
+}
+
+void Draw(GameObject& go, const MeshBuilder& b) {
+    go.AddComponent<engine::MeshFilter>()->mesh = b.Build();
+    go.AddComponent<engine::MeshRenderer>()->material = Lit();
+}
+
+bool IsFlightScene(const std::string& name) {
+    return name.size() == 6 && name.rfind("scene", 0) == 0 && name[5] >= '1' && name[5] <= '5';
+}
+
+// Dashes along z from z0 to z1 on a surface whose top is at `y`.
+void Dashes(MeshBuilder& mb, float x, float y, float z0, float z1, float width, float dash, float gap, const Color& c) {
+    for (float z = z0; z + dash <= z1; z += dash + gap) mb.Box({x, y, z + 0.5f * dash}, {width, 0.04f, dash}, c);
+}
+
+void DressSurface(GameObject& surface) {
+    auto* box = surface.GetComponent<engine::BoxCollider>();
+    if (!box) return;
+    const Vector3 size = box->size();
+    const std::string& name = surface.name();
+    GameObject* vis = GameObject::Create("Visual", &surface.transform());
+    MeshBuilder mb;
+    const float top = 0.3f, mark = top + 0.02f;
+    const bool runway = name == "runway";
+    const Color asphalt = runway ? Color{0.20f, 0.20f, 0.21f} : Color{0.30f, 0.30f, 0.31f};
+    mb.Box({0, top - 0.5f, 0}, {size.x, 1.0f, size.z}, asphalt);
+    const float hz = 0.5f * size.z, hx = 0.5f * size.x;
+    if (runway) {
+        Dashes(mb, 0, mark, -hz + 120, hz - 120, 1.0f, 30, 20, kWhite);
+        for (float sx : {-1.0f, 1.0f}) mb.Box({sx * (hx - 1.5f), mark, 0}, {0.9f, 0.04f, size.z - 10}, kWhite);
+        for (float end : {-1.0f, 1.0f})
+            for (int k = 0; k < 8; ++k) {
+                const float x = -hx + 6 + (size.x - 12) * (k + 0.5f) / 8;
+                mb.Box({x, mark, end * (hz - 30)}, {1.8f, 0.04f, 40}, kWhite);
+            }
+    } else if (size.z >= size.x) {
+        mb.Box({0, mark, 0}, {0.5f, 0.04f, size.z - 4}, kYellow);
+    } else {
+        mb.Box({0, mark, 0}, {size.x - 4, 0.04f, 0.5f}, kYellow);
+    }
+    Draw(*vis, mb);
+}
+
+void DressAirports() {
+    for (const char* arp : {"ARP1", "ARP2", "ARP3"}) {
+        GameObject* a = GameObject::Find(arp);
+        if (!a) continue;
+        for (const char* n : {"runway", "streettaxi", "stradaext", "stradahangar"})
+            if (engine::Transform* t = a->transform().Find(n)) DressSurface(t->gameObject());
+    }
+}
+
+class WireLine : public engine::Component {
+public:
+    engine::Ref<CarrierWire> wire;
+    void LateUpdate() override {
+        CarrierWire* w = wire.get();
+        auto* line = gameObject().GetComponent<engine::LineRenderer>();
+        if (!w || !line) return;
+        line->useWorldSpace = w->lineWorldSpace;
+        line->positions = w->line;
+        // a resting wire lies a little above the deck
+        if (!w->lineWorldSpace)
+            for (Vector3& p : line->positions) p.y += 0.12f;
+    }
+};
+
+// Walls down the field's four sides, so that high ground at the edge is not a sheet seen
+// edge-on from the sea beyond it.
+void BuildFieldSkirt(const ScenarioTerrain& t, engine::Transform* parent) {
+    MeshBuilder mb;
+    const float half = 0.5f * t.cell * static_cast<float>(t.size - 1), bottom = t.base - 20.0f;
+    const Color rock{0.42f, 0.40f, 0.36f};
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i + 1 < t.size; ++i) {
+            const float a = -half + t.cell * i, b = a + t.cell;
+            Vector3 p0, p1, out;
+            switch (side) {
+                case 0: p0 = {a, 0, -half}; p1 = {b, 0, -half}; out = {0, 0, -1}; break;
+                case 1: p0 = {a, 0, half}; p1 = {b, 0, half}; out = {0, 0, 1}; break;
+                case 2: p0 = {-half, 0, a}; p1 = {-half, 0, b}; out = {-1, 0, 0}; break;
+                default: p0 = {half, 0, a}; p1 = {half, 0, b}; out = {1, 0, 0}; break;
+            }
+            p0.y = t.HeightAt(p0.x, p0.z);
+            p1.y = t.HeightAt(p1.x, p1.z);
+            if (p0.y < 0.0f && p1.y < 0.0f) continue;  // under the sea
+            mb.Quad(p0, p1, {p1.x, bottom, p1.z}, {p0.x, bottom, p0.z}, out, rock);
+        }
+    if (mb.empty()) return;
+    GameObject* skirt = GameObject::Create("Skirt", parent);
+    Draw(*skirt, mb);
+}
+
+void DressWorld(const std::string& scene) {
+    GameObject* root = GameObject::Create("SceneDressing");
+
+    engine::RenderSettings::fog = true;
+    engine::RenderSettings::fogMode = engine::FogMode::Exponential;
+    engine::RenderSettings::fogDensity = 0.00006f;
+    engine::RenderSettings::fogColor = {0.66f, 0.76f, 0.86f, 1.0f};
+    engine::RenderSettings::skyHorizonColor = {0.68f, 0.78f, 0.90f, 1.0f};
+    engine::RenderSettings::ambientLight = {0.42f, 0.44f, 0.48f, 1.0f};
+
+    GameObject* sun = GameObject::Create("Sun", &root->transform());
+    sun->transform().setEulerAngles({40, 30, 0});
+    auto* light = sun->AddComponent<engine::Light>();
+    light->intensity = 1.0f;
+    engine::RenderSettings::sun = light;
+
+    const ScenarioTerrain terrain = ScenarioTerrain::Load(scene);
+    TerrainMeshSettings ts;
+    ts.size = terrain.cell * static_cast<float>(terrain.size - 1);
+    ts.chunks = 8;
+    ts.cellsPerChunk = std::max(4, (terrain.size - 1) / ts.chunks);
+    ts.lod1Distance = 3000;
+    ts.lod2Distance = 7000;
+    ts.drawDistance = 40000;
+    GameObject* ground =
+        BuildTerrainMesh([&terrain](float x, float z) { return terrain.HeightAt(x, z); }, ts, &root->transform());
+    // Chunks wholly under the (opaque) sea would only cost fill rate.
+    int drowned = 0;
+    for (engine::Transform* chunk : ground->transform().children()) {
+        engine::Transform* lod0 = chunk->Find("LOD0");
+        auto* mf = lod0 ? lod0->gameObject().GetComponent<engine::MeshFilter>() : nullptr;
+        if (mf && mf->mesh && mf->mesh->bounds().max().y < -0.5f) {
+            chunk->gameObject().SetActive(false);
+            ++drowned;
+        }
+    }
+    LOG_DEBUG("terrain of " << scene << ": " << ground->transform().children().size() << " chunks, " << drowned
+                            << " under the sea");
+    BuildFieldSkirt(terrain, &root->transform());
+    GameObject* sea = BuildSea(200000.0f, &root->transform());
+    sea->transform().setPosition({0, -0.05f, 0});  // under the beaches' waterline
+    DressAirports();
+}
+
+void DressCamera() {
+    GameObject* cam = GameObject::Find("CameraGroup/MainCamera");
+    if (!cam || cam->GetComponent<engine::Camera>()) return;
+    cam->setTag("MainCamera");
+    auto* c = cam->AddComponent<engine::Camera>();
+    c->fieldOfView = 60;
+    c->nearClipPlane = 2.0f;  // depth precision at 20 km: the sea and the beaches must not fight
+    c->farClipPlane = 40000;
+    cam->AddComponent<ChaseCamera>();
+}
+
+}  // namespace
+
+void BuildCarrierModel(GameObject& carrierRoot) {
+    auto* carrier = carrierRoot.GetComponent<Carrier>();
+    GameObject* ship = carrier ? carrier->CarrierShip.get() : nullptr;
+    if (!ship) {
+        if (engine::Transform* t = carrierRoot.transform().Find("CAR")) ship = &t->gameObject();
+    }
+    if (!ship || ship->transform().Find("Visual")) return;
+    GameObject* vis = GameObject::Create("Visual", &ship->transform());
+    MeshBuilder mb;
+    const Color hullC{0.38f, 0.40f, 0.43f}, deckC{0.21f, 0.22f, 0.23f}, islandC{0.47f, 0.49f, 0.52f};
+    for (engine::Transform* child : ship->transform().children()) {
+        GameObject& go = child->gameObject();
+        auto* box = go.GetComponent<engine::BoxCollider>();
+        if (!box || box->isTrigger()) continue;
+        const std::string& n = go.name();
+        const Vector3 c = box->center(), s = box->size();
+        mb.SetFrame(child->localPosition(), child->localRotation());
+        if (n == "hull") {
+            const float hw = 0.5f * s.x / 0.7071f, hh = 0.5f * s.y / 0.7071f, hl = 0.5f * s.z;
+            mb.Tube({{c.z - hl, hw * 0.85f, hh, c.y},
+                     {c.z + hl - 60, hw, hh, c.y},
+                     {c.z + hl, hw * 0.12f, hh, c.y + 0.1f * s.y}},
+                    4, hullC, c.x);
+        } else if (n == "island") {
+            mb.Box(c, s, islandC);
+            mb.Box(c + Vector3(0, 0.5f * s.y + 6, -0.1f * s.z), {1.2f, 12, 1.2f}, islandC);  // mast
+            mb.Box(c + Vector3(-0.5f * s.x - 0.02f, 0.3f * s.y, 0.3f * s.z), {0.1f, 2.5f, 0.3f * s.z},
+                   {0.10f, 0.13f, 0.18f});  // bridge windows
+        } else if (n == "ponte") {
+            mb.Box(c, s, deckC);
+            const float top = c.y + 0.5f * s.y + 0.02f, hx = 0.5f * s.x, hz = 0.5f * s.z;
+            for (float sx : {-1.0f, 1.0f}) mb.Box({c.x + sx * (hx - 1.0f), top, c.z}, {0.4f, 0.04f, s.z - 6}, kWhite);
+            Dashes(mb, c.x, top, c.z - hz + 8, c.z + hz - 8, 0.5f, 6, 6, kWhite);
+            mb.Box({c.x, top, c.z - hz + 3}, {s.x - 4, 0.04f, 0.6f}, kWhite);  // round-down
+        }
+    }
+    // catapult tracks and their shuttle markings, in the ship's frame
+    if (carrier) {
+        for (const auto& cat : carrier->CarrierCatapults) {
+            const Vector3 p{cat.CatapultPosition.x, cat.CatapultPosition.y, cat.CatapultPosition.z};
+            mb.SetFrame(p, engine::Quat::Euler(0, cat.CatapultAngle, 0));
+            mb.Box({0, 0.03f, 50}, {0.5f, 0.04f, 100}, {0.12f, 0.12f, 0.12f});
+            mb.Box({-2.2f, 0.03f, 45}, {0.25f, 0.04f, 90}, kYellow);
+            mb.Box({2.2f, 0.03f, 45}, {0.25f, 0.04f, 90}, kYellow);
+            mb.Box({0, 0.05f, -16.0f}, {5.0f, 0.1f, 4.0f}, {0.30f, 0.31f, 0.33f});  // lowered blast deflector
+        }
+    }
+    mb.ResetFrame();
+    Draw(*vis, mb);
+
+    for (CarrierWire* w : carrierRoot.GetComponentsInChildren<CarrierWire>(true)) {
+        if (w->gameObject().GetComponent<engine::LineRenderer>()) continue;
+        auto* line = w->gameObject().AddComponent<engine::LineRenderer>();
+        line->startWidth = line->endWidth = 0.18f;
+        line->startColor = line->endColor = Color{0.08f, 0.08f, 0.08f, 1.0f};
+        line->useWorldSpace = false;
+        w->gameObject().AddComponent<WireLine>()->wire = w;
+    }
+}
+
+void DressFlightScene() {
+    const std::string& scene = engine::SceneManager::activeSceneName();
+    if (!IsFlightScene(scene)) return;
+    if (!GameObject::Find("/SceneDressing")) DressWorld(scene);
+    DressCamera();
+    for (AircraftComponent* a : engine::FindObjectsOfType<AircraftComponent>()) {
+        GameObject& go = a->gameObject();
+        if (go.GetComponent<AircraftVisual>()) continue;
+        Vector3 size(2.5f, 2.1f, 17.0f);
+        if (auto* box = go.GetComponent<engine::BoxCollider>()) size = box->size();
+        BuildAircraftModel(a->modelId(), go, size);
+    }
+    for (Carrier* c : engine::FindObjectsOfType<Carrier>()) BuildCarrierModel(c->gameObject());
+}
+
+void FlightSceneDresser::LateUpdate() { DressFlightScene(); }
+
+GameObject* InstallFlightSceneDresser() {
+    if (GameObject* existing = GameObject::Find("/SceneDresser")) return existing;
+    GameObject* go = GameObject::Create("SceneDresser");
+    go->AddComponent<FlightSceneDresser>();
+    engine::DontDestroyOnLoad(go);
+    return go;
+}

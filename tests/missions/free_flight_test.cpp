@@ -1,0 +1,150 @@
+// The free-flight practice levels: their templates and step lists, their starts, and headless
+// flights of real boxes from start to end with the selected aircraft.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "core/headless_flight.h"
+#include "core/level_step_config.h"
+#include "core/level_step_landing.h"
+#include "core/level_step_navigation.h"
+#include "core/manager.h"
+#include "core/play_box.h"
+#include "core/scenes/flight_scenes.h"
+#include "engine/base/json.h"
+#include "engine/base/random.h"
+#include "engine/scene/resources.h"
+#include "flight/flight_fixture.h"
+#include "missions/free_flight_levels.h"
+#include "test_pilot.h"
+
+namespace {
+
+class FreeFlightBox : public FlightTest {
+protected:
+    engine::Json Fly(const std::string& box, double seconds, const std::string& input = "",
+                     std::function<void(double)> pilot = {}, std::uint64_t seed = 11,
+                     const std::string& aircraft = "F18") {
+        FlightOptions o;
+        o.box = box;
+        o.aircraft = aircraft;
+        o.seed = seed;
+        o.seconds = seconds;
+        o.input = input;
+        o.report = Path("report.json");
+        o.trace = Path("trace.csv");
+        o.pilot = std::move(pilot);
+        engine_.reset();  // the run makes its own engine
+        EXPECT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+        std::ifstream in(o.report);
+        return engine::Json::parse(in);
+    }
+    static std::vector<std::string> Completed(const engine::Json& r) {
+        return r["steps_completed"].get<std::vector<std::string>>();
+    }
+};
+
+TEST_F(FreeFlightBox, ReportNamesTheStepsDoneAndTheAchievementsUnlocked) {
+    // A challenge held with gold gives the three stars of the first star achievement, which the
+    // end of this flight completes and announces.
+    PlayBoxPtr challenge;
+    for (const auto& b : PlayBox::PlayBoxes)
+        if (b->playBoxType == PlayBox::PlayBoxType::Challenge) {
+            challenge = b;
+            break;
+        }
+    ASSERT_TRUE(challenge);
+    const float saved = challenge->record;
+    challenge->record = challenge->compareValue(challenge->gold * 2, challenge->gold) > 0 ? challenge->gold * 2
+                                                                                          : challenge->gold * 0.5f;
+    ASSERT_TRUE(challenge->hasGold());
+    PlayBox::AchievementsUnlocked.clear();
+    // On final well inside 5 km of the airport, then straight down.
+    WriteFile("dive.txt", "0 throttle 0.5\n4 pitch 1\n");
+    const engine::Json r = Fly("0128", 60, Path("dive.txt"));
+    challenge->record = saved;
+    EXPECT_EQ(r["game_state"], "GAMEOVER");
+    EXPECT_EQ(Completed(r), std::vector<std::string>{"LevelStep_FlyTo"});
+    EXPECT_EQ(r["current_step"], "LevelStep_LandingAirbase");
+    EXPECT_EQ(r["achievements_unlocked"].get<std::vector<std::string>>(), std::vector<std::string>{"ach11"});
+    PlayBox::AchievementsUnlocked.clear();
+}
+
+TEST_F(FreeFlightBox, RunwayTakeOffThenFreeFlight) {
+    // An input file replays exactly with its seed (the gusts come from it).
+    const engine::Json r = Fly("0129", 40, std::string(SKYDECK_DATA_DIR) + "/examples/runway_takeoff.txt", {}, 3);
+    EXPECT_EQ(Completed(r), std::vector<std::string>{"LevelStep_TakeOff"});
+    EXPECT_EQ(r["current_step"], "LevelStep_FreeFlight");
+    EXPECT_EQ(r["game_state"], "PLAYING");
+    EXPECT_EQ(r["aircraft"]["state"], "INVOLO");
+    EXPECT_GT(r["aircraft"]["altitude"].get<double>(), 300.0);
+}
+
+TEST_F(FreeFlightBox, CatapultTakeOffThenFreeFlight) {
+    const std::string input = std::string(SKYDECK_DATA_DIR) + "/examples/catapult_takeoff.txt";
+    const engine::Json r = Fly("0126", 30, input, {}, 3);
+    EXPECT_EQ(Completed(r), std::vector<std::string>{"LevelStep_TakeOffCarrier"});
+    EXPECT_EQ(r["current_step"], "LevelStep_FreeFlight");
+    EXPECT_EQ(r["game_state"], "PLAYING");
+    EXPECT_EQ(r["aircraft"]["state"], "INVOLO");
+    EXPECT_GT(r["aircraft"]["altitude"].get<double>(), 100.0);
+}
+
+// Disabled until the ground roll holds the aircraft: rolling faster than about 45 m/s with the
+// throttle at half or less, the body sinks onto its wheels until the fuselage strikes the
+// runway and the aircraft explodes (reproduced without a pilot by
+// `skydeck --headless --box 0129 --seed 3 --seconds 30` with "0 throttle 0.4": game over at 20 s).
+// The approach, the circuit and the touchdown fly as intended.
+TEST_F(FreeFlightBox, DISABLED_AirportApproachLandsAtTheAirbase) {
+    const std::string aircraftUnderTest = "A10";
+    // The approach of box 0128 starts 6.5 km out facing the runway of the scenario airport.
+    engine::GameObject* runway = nullptr;
+    std::unique_ptr<RunwayLandingPilot> pilot;
+    const engine::Json r = Fly("0128", 420, "", [&](double t) {
+        if (!pilot) {
+            Level* level = Level::ActiveLevel.get();
+            auto* step = level ? dynamic_cast<LevelStep_FlyTo*>(level->Steps[0].get()) : nullptr;
+            engine::GameObject* airport = step ? step->TargetGO.get() : nullptr;
+            runway = airport ? Level::FindGO(airport, "runway") : nullptr;
+            if (!runway) return;
+            const engine::Transform& tr = runway->transform();
+            // Runway length from the airport's data is not at hand here: take it from the marker,
+            // which stands 100 m in from the near end.
+            engine::GameObject* marker = Level::FindGO(airport, "TakeoffTag");
+            const engine::Vector3 threshold = marker->transform().position() - tr.forward() * 100.0f;
+            pilot = std::make_unique<RunwayLandingPilot>(
+                engine::Vector3(threshold.x, tr.position().y, threshold.z), tr.eulerAngles().y,
+                tr.position().y + 500);
+        }
+        pilot->Fly(t);
+    }, 11, aircraftUnderTest);
+    EXPECT_EQ(Completed(r), (std::vector<std::string>{"LevelStep_FlyTo", "LevelStep_LandingAirbase"}));
+    EXPECT_EQ(r["current_step"], "LevelStep_FreeFlight");
+    EXPECT_EQ(r["aircraft"]["state"], "ATTERRATOBASE");
+}
+
+// Disabled until the carrier keeps to its course: in "scene1" the ship reaches its second
+// waypoint about a minute into the flight and then circles it, so no approach lines up with the
+// deck; the arrested landing is not finished either (its own tests are disabled).
+TEST_F(FreeFlightBox, DISABLED_CarrierLandingStopsOnTheDeckByAWire) {
+    std::unique_ptr<CarrierLandingPilot> pilot;
+    const engine::Json r = Fly("0127", 480, "", [&](double t) {
+        if (!pilot) {
+            Level* level = Level::ActiveLevel.get();
+            engine::GameObject* carrier = level ? level->ActiveCarrier.get() : nullptr;
+            engine::Transform* ship = carrier ? carrier->transform().FindDeep("CAR", true) : nullptr;
+            if (!ship) return;
+            // Between the second and third wire, on the angled deck 9 degrees to port.
+            pilot = std::make_unique<CarrierLandingPilot>(ship, engine::Vector3(-4.3f, 20.0f, -106.0f), -9.0f);
+        }
+        pilot->Fly(t);
+    });
+    ASSERT_TRUE(pilot);
+    EXPECT_EQ(Completed(r), (std::vector<std::string>{"LevelStep_FlyTo", "LevelStep_LandingCarrier"}));
+    EXPECT_EQ(r["current_step"], "LevelStep_FreeFlight");
+    EXPECT_EQ(r["aircraft"]["state"], "APPONTATO");
+    EXPECT_TRUE(pilot->caughtWire) << "stopped by a wire";
+}
+
+}  // namespace
