@@ -188,9 +188,12 @@ void TrajectoryControllerAircraft::SetLaunch(float speed) {
 
 void TrajectoryTrigger::OnPathTrigger(engine::Collider& other) {
     if (other.gameObject().name() != TriggerColliderName) return;
+    // The follower is on the collider's parent or, for a ship whose solid colliders hang under
+    // its deck body, further up.
     engine::Transform* parent = other.transform().parent();
-    auto* follower = parent ? parent->gameObject().GetComponent<TrajectoryControllerSimple>() : nullptr;
+    auto* follower = parent ? parent->gameObject().GetComponentInParent<TrajectoryControllerSimple>() : nullptr;
     if (!follower) return;
+    parent = &follower->transform();
     follower->NextTarget = NextTarget;
     if (OverridesSpeed) follower->TargetSpeed = TargetSpeed;
     Configure(*follower);

@@ -9,6 +9,7 @@
 #include "core/scenes/scenario_terrain.h"
 #include "core/scenes/scene_colliders.h"
 #include "core/state_manager.h"
+#include "core/trajectory.h"
 #include "core/target_tag.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
@@ -61,10 +62,7 @@ void BuildFlightScene(const std::string& scene) {
 
     for (const AirportSite& site : terrain.airports) BuildAirport(site);
 
-    GameObject* path = GameObject::Create("TrajectoryCarrier");
-    const std::vector<Vector3> points = CarrierPathFor(scene);
-    for (std::size_t i = 0; i < points.size(); ++i)
-        Child(*path, "Point" + std::to_string(i))->transform().setPosition(points[i]);
+    BuildCarrierPath(scene);
 
     GameObject* gui = GameObject::Create("GUI");
     GameObject* full = Child(*gui, "ControlsFull");
@@ -99,6 +97,30 @@ void BuildFlightScene(const std::string& scene) {
 }
 
 }  // namespace
+
+GameObject* BuildCarrierPath(const std::string& scene) {
+    GameObject* path = GameObject::Create("TrajectoryCarrier");
+    const std::vector<Vector3> points = CarrierPathFor(scene);
+    std::vector<GameObject*> waypoints;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        GameObject* w = Child(*path, "Point" + std::to_string(i));
+        w->transform().setPosition(points[i]);
+        waypoints.push_back(w);
+    }
+    // The follower never moves on by itself: the ship's hull entering the volume at a waypoint
+    // sends it on to the next one (the course is closed). Tagged so that an aircraft flying
+    // through a volume does not take it for an obstacle.
+    for (std::size_t i = 0; i < waypoints.size(); ++i) {
+        GameObject* w = waypoints[i];
+        w->setTag("Trajectory");
+        SceneColliders::AddBox(*w, Vector3(kCarrierWaypointReach * 2.f, 200, kCarrierWaypointReach * 2.f),
+                               Vector3(0, 50, 0), true);
+        auto* trigger = w->AddComponent<TrajectoryTrigger>();
+        trigger->TriggerColliderName = "hull";
+        trigger->NextTarget = &waypoints[(i + 1) % waypoints.size()]->transform();
+    }
+    return path;
+}
 
 void RegisterFlightScenes() {
     for (int i = 1; i <= 5; ++i) {

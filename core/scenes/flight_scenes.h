@@ -6,8 +6,16 @@
 
 #include <string>
 
-inline constexpr int kGroundLayer = 15;
+namespace engine { class GameObject; }
 
+inline constexpr int kGroundLayer = 15;
+// Half the side of the trigger volume at each carrier waypoint (m): the hull entering it sends the
+// carrier on to the next waypoint.
+inline constexpr float kCarrierWaypointReach = 200.f;
+
+// The carrier's closed course "TrajectoryCarrier" of a scene (data/carriers/paths.json): one
+// waypoint per point, each with the trigger volume that sends the carrier on to the next.
+engine::GameObject* BuildCarrierPath(const std::string& scene);
 // Registers the scene builders (idempotent).
 void RegisterFlightScenes();
 // The scene a play box's scene name is flown in ("scene0" is flown as "scene1").

@@ -972,7 +972,10 @@ void PhysicsWorld::updateWheels(float dt) {
         float slant = std::max(glm::dot(g.up, hit.normal), 0.2f);
         float compressSpeed = -glm::dot(vr, hit.normal) / slant;
         float target = std::clamp(w->targetPosition, 0.0f, 1.0f) * travel;
-        float load = std::max(0.0f, w->spring * (c - target) + w->damper * compressSpeed);
+        // Past its travel the strut sits on its stop and only the tyre gives: far stiffer.
+        constexpr float kBumpStop = 10.0f;
+        float bump = std::max(0.0f, c - travel) * w->spring * kBumpStop;
+        float load = std::max(0.0f, w->spring * (c - target) + bump + w->damper * compressSpeed);
         g.load = load;
         g.vr = vr;
         if (!b->kinematic_) {

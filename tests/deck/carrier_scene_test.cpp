@@ -3,9 +3,8 @@
 // arrested landings, a bolter and an aircraft resting on the moving deck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "../aircraft/flight_rig.h"
 #include "aircraft/aircraft_component.h"
@@ -93,10 +92,12 @@ protected:
     fm::Vec3 Pos() const { return F(aircraftObject_->transform().position()); }
 
     // A final along the angled deck's centre line: in the ship's frame the aircraft closes at
-    // `relSpeed` along the deck axis, sinking 3.5 m/s, so that its main wheels meet the deck 12 m
-    // short of the first wire after `seconds`. There is no wind: through the air it flies the
-    // ship's velocity plus that, so the nose points along this world velocity (wings level),
-    // a little right of the deck axis (the crab that keeps the track on it).
+    // `relSpeed` along the deck axis sinking 3.5 m/s, aimed `seconds` out on a straight path at
+    // a point 12 m short of the first wire (the flight model's own sink brings it down somewhat
+    // earlier). There is no wind: through the air it flies the ship's velocity plus that, so the
+    // nose points along this world velocity with the wings level, a little right of the deck
+    // axis (the crab that keeps the track on it). Full throttle: below 1.4 times the stall speed
+    // the model sinks by a further (1 - throttle) x 15 m/s.
     Aircraft* Approach(float relSpeed, bool hook, const std::string& id = "F18", float seconds = 1.5f) {
         Aircraft* a = Spawn(id);
         Run(1.f);  // the ship under way
@@ -186,63 +187,73 @@ INSTANTIATE_TEST_SUITE_P(EachCatapult, Catapult, testing::Values(0, 1, 2));
 
 struct ArrestCase {
     const char* name;
-    float relSpeed;
+    const char* model;
+    float relSpeed;  // closing speed over the deck
 };
 class Arrest : public CarrierAtSea, public testing::WithParamInterface<ArrestCase> {};
 
 // The hook catches a wire, the aircraft stops on the deck and rides it: it neither leaves the
-// deck, sinks through it nor bounces off. At 90 m/s the hook crosses a wire trigger several
-// times its thickness in one step.
-// Disabled: the touchdown itself now lands (APPONTAGGIO, INPONTE), but on the deck the aircraft
-// sinks about 0.6 m into its suspension and rolls up to 8 degrees (side friction of the wheels
-// against the crab between nose and track over the angled deck) until the fuselage meets the
-// deck and it explodes; no wire is caught on the way. 55 m/s over the ship is also below the
-// F18's stall speed (70 m/s through the air against 80): that case stalls in the approach.
-TEST_P(Arrest, DISABLED_HookDownCatchesAWireAndStopsOnTheDeck) {
-    Aircraft* a = Approach(GetParam().relSpeed, true);
+// deck, sinks through it nor bounces off. Touching down with the crab of the angled deck must
+// neither tip it over its track nor bottom its struts. At 90 m/s the hook crosses a wire
+// trigger several times its thickness in one step.
+TEST_P(Arrest, HookDownCatchesAWireAndStopsOnTheDeck) {
+    Aircraft* a = Approach(GetParam().relSpeed, true, GetParam().model);
     bool touched = false;
+    float maxRoll = 0.f;
     for (int i = 0; i < 600 && a->Stato != APPONTATO; ++i) {
         Run(1.f / 60.f);
         touched |= a->Stato == INPONTE;
-        if (touched) pilot_->throttle = 0.f;
-        if (getenv("TRACE")) { auto l = ToShip(Pos()); auto e = aircraftObject_->transform().eulerAngles(); auto rv = a->Body()->velocity() - ShipVelocity();
-            printf("%3d %-12s p=(%.2f %.2f %.2f) e=(%.1f %.1f %.1f) rv=(%.2f %.2f %.2f) hook=%d ag=%d V=%.1f\n", i, ToString(a->Stato), l.x, l.y, l.z, e.x, e.y, e.z, rv.x, rv.y, rv.z, (int)a->HookEnabled(), (int)a->Agganciato, a->Velocita);
-            for (const char* wn : {"WheelFront", "WheelLeft", "WheelRight"}) { auto* wc = aircraftObject_->transform().FindDeep(wn, true)->gameObject().GetComponent<engine::WheelCollider>(); engine::WheelHit h; if (wc->GetGroundHit(h)) printf("    %s F=%.0f side=%.2f fwd=%.2f k=%.0f d=%.0f m=%.0f\n", wn, h.force, h.sidewaysSlip, h.forwardSlip, wc->suspensionSpring.spring, wc->suspensionSpring.damper, a->Body()->mass()); } }
+        if (touched) {
+            pilot_->throttle = 0.f;
+            const float roll = aircraftObject_->transform().eulerAngles().z;
+            maxRoll = std::max(maxRoll, std::fabs(roll > 180.f ? roll - 360.f : roll));
+        }
         ASSERT_NE(a->Stato, ESPLOSO) << a->CollisionName;
     }
     EXPECT_TRUE(touched);
     ASSERT_EQ(a->Stato, APPONTATO);
     EXPECT_GE(a->WireNumber, 1);
+    EXPECT_LT(maxRoll, 4.f) << "wings stay nearly level on the roll-out";
     Run(4.f);  // frozen, then released
     EXPECT_EQ(a->Stato, APPONTATO);
     EXPECT_FALSE(a->Agganciato);
     const fm::Vec3 onDeck = ToShip(Pos());
     EXPECT_GT(onDeck.y, 20.f) << "above the deck";
     EXPECT_LT(onDeck.y, 24.f) << "resting, not bounced off";
+    EXPECT_LT(onDeck.z, 60.f) << "stopped short of the angled deck's end";
     Run(3.f);
     EXPECT_NEAR((ToShip(Pos()) - onDeck).magnitude(), 0.f, 0.3f) << "rides with the ship";
     EXPECT_NEAR((a->Body()->velocity() - ShipVelocity()).magnitude(), 0.f, 0.3f);
 }
 
+// The F18 flies its finals at 75 m/s over the deck (90 m/s through the air, 1.1 times its stall
+// speed); the A6 stalls at 60 m/s and closes at 55.
 INSTANTIATE_TEST_SUITE_P(Speeds, Arrest,
-                         testing::Values(ArrestCase{"Approach", 55.f}, ArrestCase{"Fast", 75.f}, ArrestCase{"Fastest", 90.f}),
+                         testing::Values(ArrestCase{"SlowA6", "A6", 55.f}, ArrestCase{"Approach", "F18", 75.f},
+                                         ArrestCase{"Fastest", "F18", 90.f}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-// Disabled: as the arrest above: the aircraft rolls onto its fuselage during the roll-out.
-TEST_F(CarrierAtSea, DISABLED_HookUpBoltersAndFliesOn) {
-    Aircraft* a = Approach(60.f, false);
+// With the hook up the aircraft touches down, rolls along the angled deck at full throttle
+// without catching anything and flies on past the deck's end.
+TEST_F(CarrierAtSea, HookUpBoltersAndFliesOn) {
+    Aircraft* a = Approach(75.f, false);
     bool rolled = false;
     for (int i = 0; i < 60 * 6; ++i) {
         if (a->Stato == INPONTE) {
             rolled = true;
             pilot_->throttle = 1.f;
         }
+        if (rolled && a->Stato == INVOLO) pilot_->stickV = -0.3f;  // a little back pressure once off
         Run(1.f / 60.f);
+        ASSERT_NE(a->Stato, ESPLOSO) << a->CollisionName;
     }
     EXPECT_TRUE(rolled);
     EXPECT_FALSE(a->Agganciato);
+    EXPECT_EQ(a->WireNumber, 0);
     EXPECT_EQ(a->Stato, INVOLO) << ToString(a->Stato) << " " << a->CollisionName;
     EXPECT_EQ(aircraftObject_->transform().parent(), nullptr);
+    EXPECT_GT(ToShip(Pos()).z, 165.f) << "flown past the bow";
+    EXPECT_GT(Pos().y, 10.f) << "still flying above the sea";
 }
 
 // Resting on the deck of the sailing ship, the body moves with the ship once: no creeping, no
@@ -257,6 +268,7 @@ TEST_F(CarrierAtSea, RestingOnTheDeckMovesWithTheShipWithoutSlip) {
     Run(3.f);
     EXPECT_EQ(a->Stato, APPONTATO) << ToString(a->Stato);
     const fm::Vec3 spot = ToShip(Pos());
+    EXPECT_NEAR(spot.y - 20.f, a->RideHeight(), 0.03f) << "settled where the start put it, the legs loaded";
     Run(5.f);
     EXPECT_NEAR((ToShip(Pos()) - spot).magnitude(), 0.f, 0.3f);
     EXPECT_NEAR((a->Body()->velocity() - ShipVelocity()).magnitude(), 0.f, 0.2f);

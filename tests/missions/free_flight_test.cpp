@@ -91,12 +91,7 @@ TEST_F(FreeFlightBox, CatapultTakeOffThenFreeFlight) {
     EXPECT_GT(r["aircraft"]["altitude"].get<double>(), 100.0);
 }
 
-// Disabled until the ground roll holds the aircraft: rolling faster than about 45 m/s with the
-// throttle at half or less, the body sinks onto its wheels until the fuselage strikes the
-// runway and the aircraft explodes (reproduced without a pilot by
-// `skydeck --headless --box 0129 --seed 3 --seconds 30` with "0 throttle 0.4": game over at 20 s).
-// The approach, the circuit and the touchdown fly as intended.
-TEST_F(FreeFlightBox, DISABLED_AirportApproachLandsAtTheAirbase) {
+TEST_F(FreeFlightBox, AirportApproachLandsAtTheAirbase) {
     const std::string aircraftUnderTest = "A10";
     // The approach of box 0128 starts 6.5 km out facing the runway of the scenario airport.
     engine::GameObject* runway = nullptr;

@@ -1,6 +1,7 @@
 // Physics components on scene objects, stepped by the engine's frame loop.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,8 @@ struct Car {
     GameObject* root;
     Rigidbody* body;
     std::vector<WheelCollider*> wheels;
-    Car(const Vector3& at, float mass = 1000.0f) {
+    // `frontRise` lifts the front axle's attach points: the settled body sits nose down.
+    Car(const Vector3& at, float mass = 1000.0f, float frontRise = 0.0f) {
         root = GameObject::Create("car");
         root->transform().setPosition(at);
         body = root->AddComponent<Rigidbody>();
@@ -64,7 +66,7 @@ struct Car {
         auto* hull = root->AddComponent<BoxCollider>();
         hull->setSize(Vector3(2, 1, 4));
         hull->setIsTrigger(true);
-        for (Vector3 p : {Vector3(-1, 0, 1.5f), Vector3(1, 0, 1.5f), Vector3(-1, 0, -1.5f), Vector3(1, 0, -1.5f)}) {
+        for (Vector3 p : {Vector3(-1, frontRise, 1.5f), Vector3(1, frontRise, 1.5f), Vector3(-1, 0, -1.5f), Vector3(1, 0, -1.5f)}) {
             GameObject* w = GameObject::Create("wheel", &root->transform());
             w->transform().setLocalPosition(p);
             auto* wc = w->AddComponent<WheelCollider>();
@@ -243,6 +245,56 @@ TEST(Wheels, BodyOnAMovingKinematicDeckRidesWithoutSlip) {
         EXPECT_NEAR(hit.sidewaysSlip, 0.0f, 1e-3f);
         EXPECT_NEAR(hit.forwardSlip, 0.0f, 1e-3f);
     }
+}
+
+// The strut works only with the approach to the ground: a pitched body rolling fast (forwards
+// nose down, backwards nose up) keeps its height and all four wheels on the ground.
+TEST(Wheels, PitchedBodyRollingFastKeepsItsRideHeight) {
+    for (float speed : {40.0f, -40.0f}) {
+        Scene s;
+        box("runway", Vector3(0, -1, 0), Vector3(200, 2, 20000));
+        Car car(Vector3(0, 0.8f, 0), 1000.0f, 0.3f);  // about 5.7 degrees nose down
+        s.run(250);
+        const float settled = car.root->transform().position().y;
+        car.body->setVelocity(Vector3(0, 0, speed));
+        for (int i = 0; i < 100; ++i) {
+            s.run(1);
+            for (WheelCollider* w : car.wheels) ASSERT_TRUE(w->isGrounded()) << speed << " step " << i;
+            ASSERT_NEAR(car.root->transform().position().y, settled, 0.01f) << speed << " step " << i;
+        }
+    }
+}
+
+// A rolling tyre builds its side force with the slip angle: a 2 degree crab at 30 m/s gives a
+// quarter of the grip (2 of the 8 degrees of full grip), 12 degrees the whole friction (mu = 1).
+TEST(Wheels, RollingSideForceGrowsWithTheSlipAngle) {
+    struct Case {
+        float crabDeg;
+        float sideAccel;  // m/s^2 over the first steps
+    } cases[] = {{2.0f, 0.25f * 9.81f}, {12.0f, 9.81f}};
+    for (const Case& c : cases) {
+        Scene s;
+        box("runway", Vector3(0, -1, 0), Vector3(400, 2, 20000));
+        Car car(Vector3(0, 0.6f, 0));
+        s.run(100);
+        const float a = glm::radians(c.crabDeg);
+        car.body->setVelocity(Vector3(30.0f * std::sin(a), 0, 30.0f * std::cos(a)));
+        s.run(3);
+        const float side = car.body->velocity().x;
+        EXPECT_NEAR((30.0f * std::sin(a) - side) / (3 * kDt), c.sideAccel, 0.25f * c.sideAccel) << c.crabDeg;
+    }
+}
+
+// Past its travel a strut sits on its stop: an overloaded body stays up on its tyres.
+TEST(Wheels, OverloadedStrutBottomsOnItsStop) {
+    Scene s;
+    box("runway", Vector3(0, -1, 0), Vector3(200, 2, 200));
+    Car car(Vector3(0, 0.8f, 0), 6000.0f);
+    s.run(300);
+    // per wheel: 35000 (c - 0.15) + 10 x 35000 (c - 0.3) = 6000 g / 4
+    const float c = (6000 * 9.81f / 4 + 35000 * 0.15f + 350000 * 0.3f) / 385000.0f;
+    EXPECT_NEAR(car.root->transform().position().y, 0.4f + 0.3f - c, 3e-3f);
+    for (WheelCollider* w : car.wheels) EXPECT_TRUE(w->isGrounded());
 }
 
 TEST(Wheels, HiddenGearTouchesNothing) {

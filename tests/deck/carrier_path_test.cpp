@@ -1,0 +1,176 @@
+// The carrier's course in each flight scene: the path built from data/carriers/paths.json, its
+// waypoint trigger volumes and the ship's path follower in a running engine.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aircraft/aircraft_templates.h"
+#include "aircraft/carrier/carrier.h"
+#include "core/master.h"
+#include "core/scenes/flight_scenes.h"
+#include "core/scenes/scenario_terrain.h"
+#include "core/scenes/scene_colliders.h"
+#include "core/trajectory.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/time.h"
+#include "engine/scene/transform.h"
+
+namespace {
+
+using engine::Vector3;
+
+const char* const kScenes[] = {"scene1", "scene2", "scene3", "scene4", "scene5"};
+
+float Heading(const Vector3& v) { return std::atan2(v.x, v.z) * 57.2957795f; }
+
+float Wrap(float degrees) {
+    while (degrees > 180.f) degrees -= 360.f;
+    while (degrees < -180.f) degrees += 360.f;
+    return degrees;
+}
+
+class CarrierCourse : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        engine::log::setStderr(false);
+        engine_ = std::make_unique<engine::Engine>();
+        RegisterAircraftTemplates();  // with the carriers
+        Master::EnsureInitialised();
+        Master::GameState = eGameState::PLAYING;
+    }
+    void TearDown() override {
+        engine_.reset();
+        Master::GameState = eGameState::MENU;
+        engine::log::setStderr(true);
+    }
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_P(CarrierCourse, EveryWaypointSendsTheShipOnToTheNext) {
+    engine::GameObject* path = BuildCarrierPath(GetParam());
+    ASSERT_NE(path, nullptr);
+    const int n = static_cast<int>(path->transform().childCount());
+    ASSERT_GE(n, 3);
+    for (int i = 0; i < n; ++i) {
+        engine::GameObject& w = path->transform().GetChild(i)->gameObject();
+        auto* trigger = w.GetComponent<TrajectoryTrigger>();
+        ASSERT_NE(trigger, nullptr) << w.name();
+        EXPECT_EQ(trigger->NextTarget.get(), path->transform().GetChild((i + 1) % n)) << w.name();
+        EXPECT_EQ(w.tag(), "Trajectory") << "an aircraft flying through must not crash on " << w.name();
+        auto* box = w.GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr) << w.name();
+        EXPECT_TRUE(box->isTrigger()) << w.name();
+        EXPECT_EQ(w.transform().childCount(), 0u) << "a waypoint's children would not be waypoints";
+    }
+}
+
+// Ten minutes of game time from the first waypoint: the ship reaches every waypoint it heads for
+// in the course's order, moves on at each, and never circles (no full turn within two minutes).
+TEST_P(CarrierCourse, SailsItsCourseInOrderWithoutCircling) {
+    engine::GameObject* path = BuildCarrierPath(GetParam());
+    engine::Template t = engine::Resources::Load("Carriers/Carrier");
+    ASSERT_TRUE(t);
+    engine::GameObject* carrier = engine::Instantiate(t);
+    auto* follower = carrier->GetComponent<TrajectoryControllerSimple>();
+    ASSERT_NE(follower, nullptr);
+    follower->Trajectory = &path->transform();
+    follower->RandomStart = false;
+    follower->StartFromPoint = 0;
+    const int n = static_cast<int>(path->transform().childCount());
+    auto indexOf = [&](engine::Transform* w) {
+        for (int i = 0; i < n; ++i)
+            if (path->transform().GetChild(i) == w) return i;
+        return -1;
+    };
+
+    constexpr double kFrame = 0.1;  // five physics steps per frame
+    const int frames = static_cast<int>(600.0 / kFrame);
+    int target = -1, advances = 0;
+    float closest = 1e9f;
+    std::deque<float> turns;  // heading change per frame over the last two minutes
+    float window = 0.f, lastHeading = 0.f;
+    bool haveHeading = false;
+    for (int f = 0; f < frames; ++f) {
+        engine_->Tick(kFrame);
+        const int now = indexOf(follower->NextTarget.get());
+        ASSERT_GE(now, 0);
+        const Vector3 at = carrier->transform().position();
+        if (target >= 0 && now != target) {
+            EXPECT_EQ(now, (target + 1) % n) << GetParam() << ": waypoints out of order";
+            EXPECT_LT(closest, kCarrierWaypointReach + 200.f)
+                << GetParam() << ": moved on from Point" << target << " " << closest << " m short";
+            ++advances;
+            closest = 1e9f;
+        }
+        target = now;
+        const Vector3 to = path->transform().GetChild(target)->position() - at;
+        closest = std::min(closest, std::sqrt(to.x * to.x + to.z * to.z));
+
+        const Vector3 v = carrier->GetComponent<engine::Rigidbody>()->velocity();
+        const float heading = Heading(v);
+        if (haveHeading) {
+            const float turn = std::fabs(Wrap(heading - lastHeading));
+            turns.push_back(turn);
+            window += turn;
+            if (turns.size() > static_cast<std::size_t>(120.0 / kFrame)) {
+                window -= turns.front();
+                turns.pop_front();
+            }
+            ASSERT_LT(window, 180.f) << GetParam() << ": circling at " << f * kFrame << " s near Point" << target;
+        }
+        lastHeading = heading;
+        haveHeading = true;
+    }
+    // About 140 s a leg at the ship's 15 m/s: four waypoints or more in ten minutes.
+    EXPECT_GE(advances, 4) << GetParam();
+    const Vector3 v = carrier->GetComponent<engine::Rigidbody>()->velocity();
+    EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), follower->TargetSpeed, 0.5f);
+}
+
+// Every waypoint and every leg between them lies over open water: a ray down through the scene's
+// ground (its height field, the sea at height 0) finds the sea, and where the field reaches it
+// lies well below the waterline (the hull goes about 11 m under).
+TEST_P(CarrierCourse, CourseLiesOverOpenWater) {
+    const ScenarioTerrain terrain = ScenarioTerrain::Load(GetParam());
+    engine::GameObject* ground = engine::GameObject::Create("Terrain");
+    ground->setLayer(kGroundLayer);
+    ground->transform().setPosition(Vector3(terrain.originX(), 0, terrain.originZ()));
+    SceneColliders::AddHeightField(*ground, terrain);
+    engine::GameObject* ocean = engine::GameObject::Create("Ocean");
+    ocean->setLayer(kGroundLayer);
+    SceneColliders::AddBox(*ocean, Vector3(400000, 10, 400000), Vector3(0, -5, 0), false);
+    engine_->Tick();  // the colliders join the physics world
+
+    const float edge = -terrain.originX();
+
+    const std::vector<Vector3> points = CarrierPathFor(GetParam());
+    ASSERT_GE(points.size(), 3u);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Vector3 a = points[i], b = points[(i + 1) % points.size()];
+        for (int k = 0; k < 20; ++k) {
+            const Vector3 p = a + (b - a) * (k / 20.f);
+            engine::RaycastHit hit;
+            ASSERT_TRUE(engine::Physics::Raycast(Vector3(p.x, 3000, p.z), Vector3(0, -1, 0), 4000.f, engine::kAllLayers, hit))
+                << GetParam() << " leg " << i;
+            EXPECT_EQ(hit.collider->gameObject().name(), "Ocean")
+                << GetParam() << " leg " << i << " at (" << p.x << ", " << p.z << ") over land " << hit.point.y << " m";
+            if (std::fabs(p.x) <= edge && std::fabs(p.z) <= edge) {
+                EXPECT_LT(terrain.HeightAt(p.x, p.z), -20.f)
+                    << GetParam() << " leg " << i << " at (" << p.x << ", " << p.z << ") too shallow";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CarrierCourse, testing::ValuesIn(kScenes),
+                         [](const auto& i) { return std::string(i.param); });
+
+}  // namespace
