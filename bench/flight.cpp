@@ -1,5 +1,6 @@
-// A whole headless flight of 300 s of flight time (box 0101, F18, the example level-flight
-// timeline, fixed seed): how many times faster than real time the virtual clock runs it.
+// A whole headless flight of 300 s of flight time (box 0101, F18, cruise power with a touch of
+// back stick, fixed seed, so it flies the whole 300 s): how many times faster than real time the
+// virtual clock runs it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -27,7 +28,8 @@ void BM_HeadlessFlight300s(benchmark::State& state) {
     o.aircraft = "F18";
     o.seed = 7;
     o.seconds = 300;
-    o.input = std::string(SKYDECK_DATA_DIR) + "/examples/level_flight.txt";
+    o.input = (dir / "cruise.txt").string();
+    std::ofstream(o.input) << "0 throttle 0.6\n0 pitch -0.03\n";
     o.report = (dir / "report.json").string();
     int status = 0;
     for (auto _ : state) status = RunHeadlessFlight(o);

@@ -96,7 +96,7 @@ TEST_F(FlightTest, MissingInputFileIsAnErrorOfTheRun) {
 }
 
 TEST_F(FlightTest, ShippedExampleTimelineParses) {
-    const auto r = engine::LoadInputTimeline(std::string(SKYDECK_DATA_DIR) + "/examples/level_flight.txt",
+    const auto r = engine::LoadInputTimeline(std::string(SKYDECK_DATA_DIR) + "/examples/cruise.txt",
                                              FlightTimelineActions());
     EXPECT_TRUE(r.ok()) << r.error;
     EXPECT_FALSE(r.events.empty());
