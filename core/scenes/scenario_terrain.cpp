@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
+#include "engine/base/data_files.h"
 #include "engine/base/log.h"
 
 namespace {
@@ -159,14 +159,13 @@ bool ScenarioTerrain::Parse(const std::string& text, const std::string& scene, S
 }
 
 ScenarioTerrain ScenarioTerrain::Load(const std::string& scene) {
-    const std::string path = std::string(SKYDECK_DATA_DIR) + "/scenes/" + scene + ".json";
-    std::ifstream in(path);
+    const std::string relative = "scenes/" + scene + ".json";
+    const std::string path = engine::DataPath(relative);
+    const std::optional<std::string> text = engine::ReadDataText(relative);
     ScenarioTerrain t;
     std::string error = "cannot read the file";
-    if (in) {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (Parse(ss.str(), scene, t, error)) {
+    if (text) {
+        if (Parse(*text, scene, t, error)) {
             t.Generate();
             return t;
         }
