@@ -119,10 +119,9 @@ TEST_F(FreeFlightBox, AirportApproachLandsAtTheAirbase) {
     EXPECT_EQ(r["aircraft"]["state"], "ATTERRATOBASE");
 }
 
-// Disabled until the carrier keeps to its course: in "scene1" the ship reaches its second
-// waypoint about a minute into the flight and then circles it, so no approach lines up with the
-// deck; the arrested landing is not finished either (its own tests are disabled).
-TEST_F(FreeFlightBox, DISABLED_CarrierLandingStopsOnTheDeckByAWire) {
+// The ship changes course every couple of minutes on its path: the pilot flies the final in the
+// ship's frame and rounds again when a turn leaves it off the deck axis too close in.
+TEST_F(FreeFlightBox, CarrierLandingStopsOnTheDeckByAWire) {
     std::unique_ptr<CarrierLandingPilot> pilot;
     const engine::Json r = Fly("0127", 480, "", [&](double t) {
         if (!pilot) {
@@ -130,8 +129,8 @@ TEST_F(FreeFlightBox, DISABLED_CarrierLandingStopsOnTheDeckByAWire) {
             engine::GameObject* carrier = level ? level->ActiveCarrier.get() : nullptr;
             engine::Transform* ship = carrier ? carrier->transform().FindDeep("CAR", true) : nullptr;
             if (!ship) return;
-            // Between the second and third wire, on the angled deck 9 degrees to port.
-            pilot = std::make_unique<CarrierLandingPilot>(ship, engine::Vector3(-4.3f, 20.0f, -106.0f), -9.0f);
+            // Just short of the first wire, on the angled deck 9 degrees to port.
+            pilot = std::make_unique<CarrierLandingPilot>(ship, engine::Vector3(0.4f, 20.0f, -133.0f), -9.0f);
         }
         pilot->Fly(t);
     });

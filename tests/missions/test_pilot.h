@@ -11,6 +11,8 @@
 #include "core/level.h"
 #include "core/state_manager.h"
 #include "engine/math/math.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/transform.h"
 
 class TestPilot {
 public:
@@ -48,8 +50,8 @@ public:
     }
 
     // Banks towards `heading` (at most `maxBank` degrees).
-    static void HoldHeading(const Sense& s, float heading, float maxBank = 30) {
-        const float bank = std::clamp(1.2f * engine::Mathf::DeltaAngle(s.heading, heading), -maxBank, maxBank);
+    static void HoldHeading(const Sense& s, float heading, float maxBank = 30, float gain = 1.2f) {
+        const float bank = std::clamp(gain * engine::Mathf::DeltaAngle(s.heading, heading), -maxBank, maxBank);
         Set("roll", std::clamp(0.04f * (bank - s.bankRight), -1.0f, 1.0f));
     }
 
@@ -141,58 +143,87 @@ public:
     float approach_ = 1.3f;  // approach speed in stall speeds
 };
 
-// Flies to a point astern of a moving carrier on its angled landing axis, lowers gear and hook,
-// and flies the glide path into the wires without a flare, idling once on the deck.
+// Flies to a point astern of a moving carrier on its angled landing axis, then a final flown
+// in the ship's frame: the closing velocity along the deck axis plus a correction towards it,
+// turned into a world velocity with the ship's own, the nose along that (the crab that holds the
+// track), wings nearly level, a steady sink down to the touchdown point, gear and hook down and
+// no flare. Idles once on the deck.
 class CarrierLandingPilot : public TestPilot {
 public:
-    // `ship`: the ship body; the aim point and the landing axis (yaw from the bow) in its axes.
+    // `ship`: the ship body; the touchdown point and the landing axis (yaw from the bow) in its axes.
     CarrierLandingPilot(engine::Transform* ship, const engine::Vector3& aimLocal, float landingYaw)
-        : ship_(ship), aimLocal_(aimLocal), yaw_(landingYaw) {}
+        : ship_(ship), aimLocal_(aimLocal) {
+        const float y = landingYaw / 57.29578f;
+        axisLocal_ = engine::Vector3(std::sin(y), 0, std::cos(y));
+        rightLocal_ = engine::Vector3(axisLocal_.z, 0, -axisLocal_.x);
+    }
 
     int phase() const { return phase_; }
     bool caughtWire = false;
     int wire = -1;
+    float closing = 85;  // over the deck, m/s
+    float sink = 3.5f;   // m/s
 
-    void Fly(double) {
+    void Fly(double t) {
         Sense s;
         if (!Read(s) || !ship_) return;
         Level* level = Level::ActiveLevel.get();
         Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        auto* body = ship_->gameObject().GetComponent<engine::Rigidbody>();
+        const engine::Vector3 shipVelocity = body ? body->velocity() : engine::Vector3(0.0f);
         const engine::Vector3 aim = ship_->TransformPoint(aimLocal_);
-        const float heading = ship_->eulerAngles().y + yaw_;
-        const float h = heading / 57.29578f;
-        const engine::Vector3 dir(std::sin(h), 0, std::cos(h)), right(dir.z, 0, -dir.x);
-        const engine::Vector3 rel = s.position - aim;
-        const float along = engine::Vec3::Dot(rel, dir), cross = engine::Vec3::Dot(rel, right);
-        if (s.state != INVOLO) phase_ = 3;
+        const engine::Vector3 dir = ship_->TransformDirection(axisLocal_);
+        const float heading = std::atan2(dir.x, dir.z) * 57.29578f;
+        // where the aircraft is in the ship's frame, relative to the touchdown point
+        const engine::Vector3 local = ship_->InverseTransformPoint(s.position) - aimLocal_;
+        const float along = engine::Vec3::Dot(local, axisLocal_), cross = engine::Vec3::Dot(local, rightLocal_);
+        if (s.state != INVOLO) phase_ = 2;
         switch (phase_) {
-            case 0: {  // to the entry point 7 km astern on the landing axis
-                const engine::Vector3 entry = aim - dir * 9000.0f;
+            case 0: {  // to the entry point astern on the landing axis
+                const engine::Vector3 entry = aim - dir * entry_;
                 const engine::Vector3 to = entry - s.position;
                 HoldHeading(s, std::atan2(to.x, to.z) * 57.29578f, 40);
-                HoldHeight(s, aim.y + 420);
+                HoldHeight(s, aim.y + entryHeight());
                 HoldSpeed(s, 120);
-                if (engine::Vec3::Magnitude(engine::Vector3(to.x, 0, to.z)) < 3500) phase_ = 1;
+                if (engine::Vec3::Magnitude(engine::Vector3(to.x, 0, to.z)) < 2500) phase_ = 1;
                 break;
             }
-            case 1: {  // final: centre line and glide path into the wires
+            case 1: {  // final in the ship's frame
                 if (a && a->LandingGearState == UP) Set("gear", 1);
                 if (a && !a->HookEnabled() && a->LandingGearState == DOWN && !hookPressed_) {
                     Set("hook", 1);
                     hookPressed_ = true;
                 }
-                HoldHeading(s, heading - std::clamp(0.04f * cross, -25.0f, 25.0f));
-                const float slope = std::tan(3.5f / 57.29578f);
-                const float glide = aim.y + 1 + slope * std::max(0.0f, -along);
-                const bool lined = std::fabs(cross) < 300 &&
-                                   std::fabs(engine::Mathf::DeltaAngle(s.heading, heading)) < 20 && along < 0;
-                const float closing = std::max(s.speed - 15.0f, 20.0f);
-                if (lined && glide < aim.y + 420)
-                    HoldVerticalSpeed(s, std::clamp(-closing * slope + 0.3f * (glide - s.position.y), -8.0f, 4.0f));
+                const bool lined = std::fabs(cross) < 400 && along < 0 &&
+                                   std::fabs(engine::Mathf::DeltaAngle(s.heading, heading)) < 45;
+                // wanted velocity over the deck, back onto the axis: a steep intercept far off
+                // and a firmer pull near it
+                const float toAxis = std::clamp(-0.03f * cross, -45.0f, 45.0f) + std::clamp(-0.25f * cross, -8.0f, 8.0f);
+                // the heading lags: steer on the error in the sideways rate over the deck too
+                if (t > lastT_ && lastT_ >= 0)
+                    crossRate_ += 0.1f * ((cross - lastCross_) / float(t - lastT_) - crossRate_);
+                const float crossRate = crossRate_;
+                const float steer = std::clamp(toAxis + 1.5f * (toAxis - crossRate), -50.0f, 50.0f);
+                const float close = along < -1800 ? closing + 25 : closing;
+                const engine::Vector3 over = ship_->TransformDirection(axisLocal_ * close + rightLocal_ * steer);
+                const engine::Vector3 v = shipVelocity + over;
+                const float track = std::atan2(v.x, v.z) * 57.29578f;
+                HoldHeading(s, track, std::fabs(cross) < 60 ? 15.0f : std::fabs(cross) < 150 ? 25.0f : 45.0f,
+                            std::fabs(cross) < 150 ? 3.0f : 1.2f);
+                const float ride = a ? a->RideHeight() : 2.0f;
+                const float slope = sink / closing;
+                const float glide = aim.y + ride + slope * std::max(0.0f, -along);
+                const float top = aim.y + entryHeight();
+                if (lined && glide < top)
+                    HoldVerticalSpeed(s, std::clamp(-slope * close + 0.25f * (glide - s.position.y), -8.0f, 3.0f));
                 else
-                    HoldHeight(s, aim.y + 420);
-                HoldSpeed(s, lined ? 1.3f * s.stallSpeed : 120.0f);
-                if (along > -2500 && !lined) phase_ = 0;  // not lined up in time: round again
+                    HoldHeight(s, top);
+                const float air = engine::Vec3::Magnitude(v);
+                HoldSpeed(s, lined ? air : 120.0f);
+                // not lined up in time: round again
+                if ((along > -1200 && (!lined || std::fabs(cross) > 150)) || (along > -300 && std::fabs(cross) > 25))
+                    phase_ = 0;
+                if (along > 50) phase_ = 0;  // flown over the deck
                 break;
             }
             default:  // on the deck: idle and wait for the wire
@@ -205,12 +236,18 @@ public:
                 }
                 break;
         }
+        lastCross_ = cross;
+        lastT_ = t;
     }
 
 private:
+    float entryHeight() const { return 40 + entry_ * sink / closing; }
+
     engine::Transform* ship_;
-    engine::Vector3 aimLocal_;
-    float yaw_;
+    float entry_ = 6000;  // entry point astern, m
+    float lastCross_ = 0, crossRate_ = 0;
+    double lastT_ = -1;
+    engine::Vector3 aimLocal_, axisLocal_{0.0f}, rightLocal_{0.0f};
     int phase_ = 0;
     bool hookPressed_ = false;
 };
