@@ -72,9 +72,9 @@ struct Collector {
     int order = 0;
     bool wantDraws = true, wantColliders = true;
 
-    void Visit(GameObject& obj, const glm::mat4& parentM, int panel, float alpha, bool isRoot) {
+    void Visit(GameObject& obj, const glm::mat4& parentM, int panel, float alpha) {
         if (!obj.activeSelf()) return;
-        glm::mat4 m = isRoot ? glm::mat4(1.0f) : parentM * LocalMatrix(obj.transform());
+        glm::mat4 m = parentM * LocalMatrix(obj.transform());
         if (auto* p = obj.GetComponent<UIPanel>(); p && p->enabled()) {
             PanelInfo info;
             info.depth = p->depth;
@@ -91,6 +91,11 @@ struct Collector {
             panel = static_cast<int>(panels.size()) - 1;
             alpha = info.alpha;
         }
+        VisitContents(obj, m, panel, alpha);
+    }
+
+    // The object's widgets and collider, then its children.
+    void VisitContents(GameObject& obj, const glm::mat4& m, int panel, float alpha) {
         int widgetDepth = 0;
         for (const auto& c : obj.components()) {
             auto* w = dynamic_cast<UIWidget*>(c.get());
@@ -107,7 +112,7 @@ struct Collector {
         if (wantColliders)
             if (auto* col = obj.GetComponent<UICollider>(); col && col->enabled())
                 colliders.push_back({col, m, panel, widgetDepth, order++});
-        for (Transform* child : obj.transform().children()) Visit(child->gameObject(), m, panel, alpha, false);
+        for (Transform* child : obj.transform().children()) Visit(child->gameObject(), m, panel, alpha);
     }
 
     void Run(GameObject& root) {
@@ -118,25 +123,7 @@ struct Collector {
         }
         panels.push_back(base);
         // the root's own panel, if any, is the base entry
-        float alpha = base.alpha;
-        glm::mat4 id(1.0f);
-        int widgetDepth = 0;
-        for (const auto& c : root.components()) {
-            auto* w = dynamic_cast<UIWidget*>(c.get());
-            if (!w || !w->enabled()) continue;
-            widgetDepth = std::max(widgetDepth, w->depth());
-            float a = alpha * w->alpha();
-            if (wantDraws) {
-                Color tint = w->color();
-                tint.a = a;
-                draws.push_back({w, id, tint, 0, order++});
-            }
-            alpha = a;
-        }
-        if (wantColliders)
-            if (auto* col = root.GetComponent<UICollider>(); col && col->enabled())
-                colliders.push_back({col, id, 0, widgetDepth, order++});
-        for (Transform* child : root.transform().children()) Visit(child->gameObject(), id, 0, alpha, false);
+        VisitContents(root, glm::mat4(1.0f), 0, base.alpha);
         // Panel ranks: by depth, then tree order.
         std::vector<int> idx(panels.size());
         for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<int>(i);
