@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/flight_runner.h"
 #include "app/options.h"
+#include "app/runner/flight_runner.h"
 #include "core/master.h"
 #include "core/play_box.h"
 #include "engine/base/localization.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/flight_runner.h"
+#include "app/runner/flight_runner.h"
 
 namespace {
 

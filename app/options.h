@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 
 struct Options {
     bool help = false;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 #include "engine/base/json.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"

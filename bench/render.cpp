@@ -17,7 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"

@@ -8,7 +8,7 @@
 
 #include "../flight/flight_fixture.h"
 #include "aircraft/aircraft.h"
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 #include "core/level.h"
 #include "engine/base/json.h"
 

@@ -10,7 +10,7 @@
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
 #include "core/flight_presentation.h"
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 #include "core/level.h"
 #include "core/level_aircraft.h"
 #include "core/level_scenario.h"

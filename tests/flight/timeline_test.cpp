@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cockpit/flight_input_bridge.h"
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 #include "engine/input/input_timeline.h"
 #include "flight_fixture.h"
 

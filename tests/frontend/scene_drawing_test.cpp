@@ -15,7 +15,7 @@
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_templates.h"
 #include "aircraft/carrier/carrier.h"
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 #include "core/level_step_config.h"
 #include "core/level_step_landing.h"
 #include "core/level_step_navigation.h"

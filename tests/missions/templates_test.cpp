@@ -7,7 +7,7 @@
 #include <set>
 #include <typeinfo>
 
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 #include "core/level_scenario.h"
 #include "core/level_step_config.h"
 #include "core/level_step_landing.h"

@@ -4,7 +4,7 @@
 
 #include "aircraft/aircraft_component.h"
 #include "cockpit/input_manager.h"
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 #include "core/manager.h"
 #include "core/play_box.h"
 #include "core/replay.h"

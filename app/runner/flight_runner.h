@@ -1,5 +1,5 @@
 // The headless flight from the command line: the flight options and the run itself (which lives
-// in the game library, core/headless_flight.h, so that tests can fly it).
+// beside it, app/runner/headless_flight.h, so that tests can fly it).
 //
 // Hooking into main: for each entry of FlightOptionSpecs() add an option to the table that calls
 // ApplyFlightOption(name, value, options.flight) and sets options.fly; copy --seed into
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 
 struct FlightOptionSpec {
     const char* name;       // "--box"

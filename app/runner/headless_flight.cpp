@@ -1,4 +1,4 @@
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 
 #include <cmath>
 #include <fstream>

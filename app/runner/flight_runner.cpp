@@ -1,4 +1,4 @@
-#include "app/flight_runner.h"
+#include "app/runner/flight_runner.h"
 
 #include <charconv>
 #include <cmath>
