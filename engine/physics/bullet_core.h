@@ -1,0 +1,147 @@
+// Private to the physics world's sources: the Bullet objects behind it and the conversions
+// between our types and Bullet's.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+namespace bullet_glue {
+
+// User index of Bullet objects: which record the user pointer holds.
+inline constexpr int kTagBody = 1;
+inline constexpr int kTagShape = 2;
+
+inline btVector3 bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 gv(const btVector3& v) { return Vector3(float(v.x()), float(v.y()), float(v.z())); }
+// A zero quaternion (a value-initialised glm::quat) reads as no rotation rather than as NaNs.
+inline btQuaternion bt(const Quaternion& q) {
+    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(n > 1e-12f)) return btQuaternion(0, 0, 0, 1);
+    float k = 1.0f / std::sqrt(n);
+    return btQuaternion(q.x * k, q.y * k, q.z * k, q.w * k);
+}
+inline Quaternion gq(const btQuaternion& q) { return Quaternion(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
+inline btTransform bt(const Pose& p) { return btTransform(bt(p.rotation), bt(p.position)); }
+inline Pose gp(const btTransform& t) { return Pose{gv(t.getOrigin()), gq(t.getRotation())}; }
+
+inline bool isGround(const btCollisionObjectWrapper* w) {
+    const btCollisionObject* o = w->getCollisionObject();
+    if (o->getUserIndex() != kTagShape) return false;
+    int t = o->getCollisionShape()->getShapeType();
+    return t == TRIANGLE_MESH_SHAPE_PROXYTYPE || t == TERRAIN_SHAPE_PROXYTYPE;
+}
+
+inline btTransform translation(const Vector3& v) {
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(bt(v));
+    return t;
+}
+
+inline float effectiveMass(const btRigidBody* rb, const btVector3& rel, const btVector3& dir) {
+    btVector3 c = rel.cross(dir);
+    btScalar k = rb->getInvMass() + (rb->getInvInertiaTensorWorld() * c).cross(rel).dot(dir);
+    return k > 1e-12f ? float(1.0f / k) : 0.0f;
+}
+
+}  // namespace bullet_glue
+using namespace bullet_glue;
+
+struct BulletCore {
+    struct Filter : btOverlapFilterCallback {
+        const PhysicsWorld* world = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+            auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+            int layer0 = 0, layer1 = 0;
+            bool dyn0 = false, dyn1 = false;
+            if (!resolve(o0, layer0, dyn0) || !resolve(o1, layer1, dyn1)) return false;
+            if (!dyn0 && !dyn1) return false;  // static and kinematic pairs have no response
+            return world->layersCollide(layer0, layer1);
+        }
+        // Triggers never reach Bullet's narrow phase: their pairs are tracked by us.
+        static bool resolve(const btCollisionObject* o, int& layer, bool& dynamic) {
+            if (o->getUserIndex() == kTagShape) {
+                auto* s = static_cast<const PhysicsShape*>(o->getUserPointer());
+                if (s->isTrigger()) return false;
+                layer = s->layer();
+                dynamic = false;
+                return true;
+            }
+            if (o->getUserIndex() == kTagBody) {
+                auto* b = static_cast<const PhysicsBody*>(o->getUserPointer());
+                layer = b->layer();
+                dynamic = !b->isKinematic();
+                return true;
+            }
+            return false;
+        }
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+
+    explicit BulletCore(const PhysicsWorld* w) {
+        filter.world = w;
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Determinism: no random order in the solver.
+        world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    }
+
+    static btTransform comTransform(const PhysicsBody* b, const Pose& objectPose) {
+        return bt(objectPose) * translation(b->com_);
+    }
+
+    // Offset of the geometry inside the collider frame: the centre, plus the height field's
+    // own centring (Bullet centres a height field on its bounds).
+    static Vector3 geometryOffset(const PhysicsShape* s) {
+        Vector3 off = s->desc_.center * s->scale_;
+        if (s->desc_.type == ShapeType::HeightField) {
+            const ShapeDesc& d = s->desc_;
+            float lo = std::numeric_limits<float>::max(), hi = -lo;
+            for (float h : d.heights) {
+                lo = std::min(lo, h);
+                hi = std::max(hi, h);
+            }
+            if (d.heights.empty()) lo = hi = 0;
+            off += Vector3((d.hfWidth - 1) * d.cellSize.x * s->scale_.x * 0.5f, (lo + hi) * 0.5f * s->scale_.y,
+                           (d.hfLength - 1) * d.cellSize.z * s->scale_.z * 0.5f);
+        }
+        return off;
+    }
+
+    // World transform of the collider's geometry now.
+    static btTransform shapeWorld(const PhysicsShape* s) {
+        btTransform frame = bt(s->pose_);
+        if (s->body_) frame = bt(s->body_->pose()) * frame;
+        return frame * translation(geometryOffset(s));
+    }
+
+    static btCollisionShape* geometry(const PhysicsShape* s) {
+        return s->hullFallback_ ? s->hullFallback_ : s->shape_;
+    }
+
+    static bool isConvex(const PhysicsShape* s) { return geometry(s)->isConvex(); }
+    static btCollisionShape* makeGeometry(PhysicsShape& s, const ShapeDesc& d, const Vector3& scale, void*& meshData);
+    static btTransform prevTransform(const PhysicsShape* s, const btTransform& now);
+    static PhysicsShape* shapeOfContact(const btCollisionObject* o, int index, const btVector3& point);
+    static btTransform childTransform(const PhysicsShape* s) {
+        return s->body_->rb_->getWorldTransform() * s->body_->compound_->getChildTransform(s->childIndex_);
+    }
+    struct RayQuery;
+};
+
+}  // namespace engine

@@ -1,0 +1,275 @@
+// Trigger pairs (enter, stay, exit, swept) and collision-enter events.
+#include "engine/physics/physics_world.h"
+
+#include "engine/physics/bullet_core.h"
+
+#include <set>
+
+namespace engine {
+
+bool PhysicsWorld::pairAllowed(const PhysicsShape* a, const PhysicsShape* b) const {
+    if (a == b || !a->enabled_ || !b->enabled_) return false;
+    if (!a->body_ && !b->body_) return false;
+    if (a->body_ && a->body_ == b->body_) return false;
+    return layersCollide(a->layer_, b->layer_);
+}
+
+void PhysicsWorld::exitPairsOf(int shapeId) {
+    std::vector<std::pair<int, int>> gone;
+    for (auto& [key, inside] : triggerPairs_)
+        if (key.first == shapeId || key.second == shapeId) gone.push_back(key);
+    for (auto& key : gone) triggerPairs_.erase(key);
+    for (auto& key : gone) {
+        PhysicsEvent e;
+        e.kind = PhysicsEvent::Kind::TriggerExit;
+        e.a = key.first;
+        e.b = key.second;
+        if (onEvent) onEvent(e);
+    }
+}
+
+void PhysicsWorld::syncTriggers() {
+    for (auto& [id, b] : bodies_)
+        for (PhysicsShape* s : b->shapes_)
+            if (s->object_) {
+                s->object_->setWorldTransform(BulletCore::shapeWorld(s));
+                core_->world.updateSingleAabb(s->object_);
+            }
+}
+
+namespace {
+
+// Touching counts as inside: a box resting on a mesh comes out of GJK a few ulps apart, so the
+// same millimetre the contact events allow.
+constexpr btScalar kTouchTolerance = 0.001f;
+
+struct OverlapResult : btCollisionWorld::ContactResultCallback {
+    bool hit = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= kTouchTolerance) hit = true;
+        return 0;
+    }
+};
+
+struct CandidateCollector : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+}  // namespace
+
+btTransform BulletCore::prevTransform(const PhysicsShape* s, const btTransform& now) {
+    if (!s->hasPrev_) return now;
+    btTransform t;
+    t.setOrigin(btVector3(s->prevPos_[0], s->prevPos_[1], s->prevPos_[2]));
+    t.setRotation(btQuaternion(s->prevRot_[0], s->prevRot_[1], s->prevRot_[2], s->prevRot_[3]));
+    return t;
+}
+
+namespace {
+
+bool aabbOverlap(const btVector3& a0, const btVector3& a1, const btVector3& b0, const btVector3& b1) {
+    return a0.x() <= b1.x() && a1.x() >= b0.x() && a0.y() <= b1.y() && a1.y() >= b0.y() && a0.z() <= b1.z() &&
+           a1.z() >= b0.z();
+}
+
+}  // namespace
+
+void PhysicsWorld::findTriggerEvents(std::vector<PhysicsEvent>& out) {
+    struct Info {
+        btTransform now, prev;
+        btVector3 lo, hi;  // swept bounds
+    };
+    std::map<int, Info> info;
+    auto infoOf = [&](PhysicsShape* s) -> Info& {
+        auto it = info.find(s->id_);
+        if (it != info.end()) return it->second;
+        Info in;
+        in.now = BulletCore::shapeWorld(s);
+        in.prev = BulletCore::prevTransform(s, in.now);
+        btVector3 a, b, c, d;
+        BulletCore::geometry(s)->getAabb(in.now, a, b);
+        BulletCore::geometry(s)->getAabb(in.prev, c, d);
+        a.setMin(c);
+        b.setMax(d);
+        in.lo = a;
+        in.hi = b;
+        return info.emplace(s->id_, in).first->second;
+    };
+
+    std::vector<PhysicsShape*> triggers;
+    std::vector<PhysicsShape*> moving;  // colliders of bodies: they may have crossed a trigger
+    for (auto& [id, s] : shapes_) {
+        if (!s->enabled_) continue;
+        if (s->trigger_) triggers.push_back(s.get());
+        if (s->body_) moving.push_back(s.get());
+    }
+
+    std::set<std::pair<int, int>> candidates;
+    for (PhysicsShape* t : triggers) {
+        Info& ti = infoOf(t);
+        CandidateCollector cc;
+        core_->broadphase.aabbTest(ti.lo, ti.hi, cc);
+        for (btCollisionObject* o : cc.found) {
+            if (o->getUserIndex() == kTagShape) {
+                auto* s = static_cast<PhysicsShape*>(o->getUserPointer());
+                if (pairAllowed(t, s)) candidates.insert({std::min(t->id_, s->id_), std::max(t->id_, s->id_)});
+            } else if (o->getUserIndex() == kTagBody) {
+                for (PhysicsShape* s : static_cast<PhysicsBody*>(o->getUserPointer())->shapes_)
+                    if (s->childIndex_ >= 0 && pairAllowed(t, s))
+                        candidates.insert({std::min(t->id_, s->id_), std::max(t->id_, s->id_)});
+            }
+        }
+        for (PhysicsShape* s : moving) {
+            if (!pairAllowed(t, s)) continue;
+            Info& si = infoOf(s);
+            if (aabbOverlap(ti.lo, ti.hi, si.lo, si.hi))
+                candidates.insert({std::min(t->id_, s->id_), std::max(t->id_, s->id_)});
+        }
+    }
+
+    std::map<std::pair<int, int>, bool> now;
+    btCollisionObject tmpA, tmpB;
+    for (const auto& key : candidates) {
+        PhysicsShape* a = shapes_.at(key.first).get();
+        PhysicsShape* b = shapes_.at(key.second).get();
+        Info& ai = infoOf(a);
+        Info& bi = infoOf(b);
+        bool inside = false, touched = false;
+        if (aabbOverlap(ai.lo, ai.hi, bi.lo, bi.hi)) {
+            btVector3 a0, a1, b0, b1;
+            BulletCore::geometry(a)->getAabb(ai.now, a0, a1);
+            BulletCore::geometry(b)->getAabb(bi.now, b0, b1);
+            if (aabbOverlap(a0, a1, b0, b1)) {
+                bool aConvex = BulletCore::isConvex(a), bConvex = BulletCore::isConvex(b);
+                if (!aConvex && !bConvex) {
+                    inside = true;  // two concave shapes: their bounds are all we can compare
+                } else {
+                    tmpA.setCollisionShape(BulletCore::geometry(a));
+                    tmpA.setWorldTransform(ai.now);
+                    tmpB.setCollisionShape(BulletCore::geometry(b));
+                    tmpB.setWorldTransform(bi.now);
+                    OverlapResult r;
+                    core_->world.contactPairTest(&tmpA, &tmpB, r);
+                    inside = r.hit;
+                }
+            }
+            if (!inside) {
+                // Swept: move the convex one along its path relative to the other.
+                PhysicsShape* cast = BulletCore::isConvex(a) ? a : (BulletCore::isConvex(b) ? b : nullptr);
+                if (cast) {
+                    PhysicsShape* other = cast == a ? b : a;
+                    Info& ci = infoOf(cast);
+                    Info& oi = infoOf(other);
+                    btTransform from = oi.now * oi.prev.inverse() * ci.prev;
+                    btTransform to = ci.now;
+                    if ((from.getOrigin() - to.getOrigin()).length2() > 1e-10f) {
+                        btCollisionWorld::ClosestConvexResultCallback cr(from.getOrigin(), to.getOrigin());
+                        tmpB.setCollisionShape(BulletCore::geometry(other));
+                        tmpB.setWorldTransform(oi.now);
+                        btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(BulletCore::geometry(cast)),
+                                                            from, to, &tmpB, BulletCore::geometry(other), oi.now, cr, 0);
+                        touched = cr.hasHit();
+                    }
+                }
+            }
+        }
+        bool was = triggerPairs_.count(key) > 0;
+        PhysicsEvent e;
+        e.a = key.first;
+        e.b = key.second;
+        if (inside) {
+            now[key] = true;
+            e.kind = was ? PhysicsEvent::Kind::TriggerStay : PhysicsEvent::Kind::TriggerEnter;
+            out.push_back(e);
+        } else if (was) {
+            e.kind = PhysicsEvent::Kind::TriggerExit;
+            out.push_back(e);
+        } else if (touched) {
+            e.swept = true;
+            e.kind = PhysicsEvent::Kind::TriggerEnter;
+            out.push_back(e);
+            e.kind = PhysicsEvent::Kind::TriggerExit;
+            out.push_back(e);
+        }
+    }
+    // Pairs that dropped out of the candidates altogether have left too.
+    for (const auto& [key, in] : triggerPairs_)
+        if (!candidates.count(key)) {
+            PhysicsEvent e;
+            e.kind = PhysicsEvent::Kind::TriggerExit;
+            e.a = key.first;
+            e.b = key.second;
+            out.push_back(e);
+        }
+    triggerPairs_ = std::move(now);
+}
+
+PhysicsShape* BulletCore::shapeOfContact(const btCollisionObject* o, int index, const btVector3& point) {
+    if (o->getUserIndex() == kTagShape) return static_cast<PhysicsShape*>(o->getUserPointer());
+    if (o->getUserIndex() != kTagBody) return nullptr;
+    auto* b = static_cast<PhysicsBody*>(o->getUserPointer());
+    auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+    PhysicsShape* nearest = nullptr;
+    btScalar best = 1e30f;
+    for (PhysicsShape* s : b->shapes()) {
+        if (s->childIndex_ < 0) continue;
+        const btCollisionShape* g = compound->getChildShape(s->childIndex_);
+        if (s->childIndex_ == index && g->isConvex()) return s;
+        btVector3 lo, hi;
+        g->getAabb(o->getWorldTransform() * compound->getChildTransform(s->childIndex_), lo, hi);
+        btVector3 c = point;
+        c.setMax(lo);
+        c.setMin(hi);
+        btScalar d = (c - point).length2();
+        if (d < best) {
+            best = d;
+            nearest = s;
+        }
+    }
+    return nearest;
+}
+
+void PhysicsWorld::findContactEvents(std::vector<PhysicsEvent>& out) {
+    std::map<std::pair<int, int>, bool> now;
+    int n = core_->dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = core_->dispatcher.getManifoldByIndexInternal(i);
+        int touching = -1;
+        for (int k = 0; k < m->getNumContacts(); ++k)
+            if (m->getContactPoint(k).getDistance() <= 0.001f) {
+                touching = k;
+                break;
+            }
+        if (touching < 0) continue;
+        const btManifoldPoint& p0 = m->getContactPoint(touching);
+        PhysicsShape* a = BulletCore::shapeOfContact(m->getBody0(), p0.m_index0, p0.getPositionWorldOnA());
+        PhysicsShape* b = BulletCore::shapeOfContact(m->getBody1(), p0.m_index1, p0.getPositionWorldOnB());
+        if (!a || !b) continue;
+        auto key = std::make_pair(std::min(a->id_, b->id_), std::max(a->id_, b->id_));
+        if (now.count(key)) continue;
+        now[key] = true;
+        if (contactPairs_.count(key)) continue;
+        PhysicsEvent e;
+        e.kind = PhysicsEvent::Kind::CollisionEnter;
+        e.a = a->id_;
+        e.b = b->id_;
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            if (p.getDistance() > 0.001f) continue;
+            e.contacts.push_back({gv(p.getPositionWorldOnB()), gv(p.m_normalWorldOnB)});
+        }
+        Vector3 at = gv(p0.getPositionWorldOnB());
+        Vector3 va = a->body_ ? a->body_->pointVelocity(at) : Vector3(0);
+        Vector3 vb = b->body_ ? b->body_->pointVelocity(at) : Vector3(0);
+        e.relativeVelocity = va - vb;
+        out.push_back(std::move(e));
+    }
+    contactPairs_ = std::move(now);
+}
+
+}  // namespace engine
