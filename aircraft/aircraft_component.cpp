@@ -2,10 +2,8 @@
 
 #include "aircraft/aircraft_models.h"
 #include "aircraft/carrier/carrier.h"
-#include "core/level.h"
+#include "aircraft/running_flight.h"
 #include "engine/scene/engine.h"
-#include "core/master.h"
-#include "core/play_box.h"
 #include "engine/physics/physics.h"
 #include "engine/base/log.h"
 #include "engine/math/quaternion.h"
@@ -183,14 +181,9 @@ public:
         joint_ = nullptr;
     }
 
-    void Shake() override {
-        if (Level* l = Level::ActiveLevel.get()) l->Shake();
-    }
+    void Shake() override { RunningFlight::Current().Shake(); }
     void SetLandingFigures(float speed, float verticalSpeed) override {
-        if (Level* l = Level::ActiveLevel.get()) {
-            l->LandingSpeed = speed;
-            l->LandingVerticalSpeed = verticalSpeed;
-        }
+        RunningFlight::Current().SetLandingFigures(speed, verticalSpeed);
     }
     void ShowLaunchButton() override { LOG_DEBUG("launch button shown"); }
     void SetFrontWheelMeshAngle(float) override {}
@@ -208,7 +201,7 @@ AircraftComponent::AircraftComponent(const std::string& id, const AircraftTuning
 }
 
 AircraftComponent::~AircraftComponent() {
-    if (pausedToken_ >= 0) Master::RemovePausedChanged(pausedToken_);
+    if (pausedToken_ >= 0) RunningFlight::Current().RemovePausedChanged(pausedToken_);
 }
 
 ::Aircraft* AircraftComponent::Find(engine::GameObject& root) {
@@ -229,22 +222,16 @@ void AircraftComponent::Awake() {
     aircraft_->Bind(body, services_.get());
     world_ = std::make_unique<SceneWorld>(*this);
     aircraft_->BindWorld(world_.get());
-    if (const PlayBoxPtr& box = Master::SelectedPlayBox) {
-        aircraft_->InitialFuel = box->InitialFuel();
-        if (AircraftItemPtr item = box->AircraftItem()) aircraft_->hasExternalTanks = item->HasSettingFuelTanks();
-    }
+    RunningFlight::Current().LoadFromPlayBox(*aircraft_);
     aircraft_->SetupAircraft();
     body->setMass(aircraft_->FuelLeft + aircraft_->EmptyWeight);
     ::Aircraft* a = aircraft_.get();
-    pausedToken_ = Master::AddPausedChanged([a](const void*, const EventArgs&) { a->OnPausedChanged(Master::Paused()); });
+    pausedToken_ = RunningFlight::Current().AddPausedChanged([a](bool paused) { a->OnPausedChanged(paused); });
 }
 
 void AircraftComponent::Start() {
-    if (aircraft_->ForceInputMobile) {
-        Master::InputKeyboard = false;
-        Master::IsMobile = true;
-    }
-    Master::Replay = false;  // a new flight
+    if (aircraft_->ForceInputMobile) RunningFlight::Current().ForceMobileInput();
+    RunningFlight::Current().StartNewFlight();
     if (auto* rb = gameObject().GetComponent<engine::Rigidbody>())
         if (engine::Transform* com = transform().FindDeep("centerofmass", true)) rb->setCenterOfMass(com->localPosition());
     aircraft_->StartAircraft();
@@ -290,6 +277,6 @@ void AircraftComponent::SyncWheels() {
 }
 
 void AircraftComponent::OnDestroy() {
-    if (pausedToken_ >= 0) Master::RemovePausedChanged(pausedToken_);
+    if (pausedToken_ >= 0) RunningFlight::Current().RemovePausedChanged(pausedToken_);
     pausedToken_ = -1;
 }

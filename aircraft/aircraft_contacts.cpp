@@ -5,7 +5,6 @@
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_component.h"
 #include "aircraft/carrier/carrier.h"
-#include "core/master.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
@@ -73,7 +72,7 @@ void Wheel::Awake() {
 void Wheel::Update() {
     Aircraft* a = aircraft();
     if (!a || !wheelCollider_) return;
-    if (Master::GameState != eGameState::PLAYING && Master::GameState != eGameState::INTRO) return;
+    if (!a->Services().IsPlaying() && !a->Services().IsIntro()) return;
     engine::WheelHit hit;
     if (wheelCollider_->GetGroundHit(hit) && hit.collider) {
         if (Atterraggio) a->Atterraggio(SurfaceOf(*hit.collider));
@@ -101,10 +100,9 @@ void Wheel::TerrainRough() {
 // ---------------------------------------------------------------------------------------------
 
 void Hook::OnTriggerEnter(engine::Collider& other) {
-    if (Master::GameState != eGameState::PLAYING) return;
     auto* wire = other.gameObject().GetComponent<CarrierWire>();
     if (!wire) return;
     auto* comp = gameObject().GetComponentInParent<AircraftComponent>();
     Aircraft* a = comp ? comp->aircraft() : nullptr;
-    if (a && a->HookContact(wire->WireNumber)) wire->Agganciato(a, comp->WirePoint());
+    if (a && a->Services().IsPlaying() && a->HookContact(wire->WireNumber)) wire->Agganciato(a, comp->WirePoint());
 }

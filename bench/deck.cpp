@@ -4,6 +4,7 @@
 
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_templates.h"
+#include "core/level_running_flight.h"
 #include "core/master.h"
 #include "core/trajectory.h"
 #include "engine/base/log.h"
@@ -25,6 +26,7 @@ static void BM_DeckRollStep(benchmark::State& state) {
     auto eng = std::make_unique<engine::Engine>();
     eng->setFrameTime(engine::Time::fixedDeltaTime());
     RegisterAircraftTemplates();
+    RunningFlight::Install(std::make_unique<LevelRunningFlight>());  // the level's follower sails the carrier
     AircraftComponent::ServicesFactory = [] { return std::unique_ptr<AircraftServices>(new DeckStartServices()); };
     Master::EnsureInitialised();  // first use would reset the state to the menu mid-run
     Master::GameState = eGameState::PLAYING;

@@ -2,17 +2,13 @@
 #include "core/master.h"
 
 #include "core/manager.h"
-#include "engine/scene/engine.h"
+#include "core/music_player.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "frontend/menu_music.h"
 
 void Master::SetMusicVolume() {
-    // Flight scenes have no music player; nothing to do then. Never make an engine just to look.
-    if (!engine::Engine::HasCurrent()) return;
-    engine::GameObject* go = engine::GameObject::Find("MenuMusic");
-    if (!go) return;
-    if (auto* music = go->GetComponent<MenuMusic>()) music->volume = musicEnabled ? musicVolume : 0.0f;
+    // Flight scenes have no music player; nothing to do then.
+    if (MusicPlayer* player = MusicPlayer::Current()) player->SetVolume(musicEnabled ? musicVolume : 0.0f);
 }
 
 engine::Transform* Master::FindGO(engine::Transform* container, const std::string& name) {

@@ -4,9 +4,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_component.h"
-#include "core/level.h"
-#include "core/master.h"
-#include "core/trajectory.h"
+#include "aircraft/running_flight.h"
 #include "engine/base/data_files.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
@@ -42,11 +40,11 @@ void CarrierCatapultTrigger::Awake() {
 }
 
 bool CarrierCatapultTrigger::ShouldArm() {
-    if (Master::GameState != eGameState::PLAYING || Master::Replay) return false;
-    Level* level = Level::ActiveLevel.get();
-    Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
-    if (!a || a->Stato != APPONTATO || a->Agganciato || a->DeckSpeed() >= 25.f) return false;
-    return level->AircraftItem && level->AircraftItem->CarrierEnabled;
+    const RunningFlight& flight = RunningFlight::Current();
+    Aircraft* a = flight.PlayerAircraft();
+    if (!a || !a->Services().IsPlaying() || flight.IsReplay()) return false;
+    if (a->Stato != APPONTATO || a->Agganciato || a->DeckSpeed() >= 25.f) return false;
+    return flight.PlayerMayUseCarrier();
 }
 
 void CarrierCatapultTrigger::Update() {
@@ -59,8 +57,7 @@ void CarrierCatapultTrigger::Update() {
 
 void CarrierCatapultTrigger::OnTriggerEnter(engine::Collider& other) {
     if (other.gameObject().name() != "FuseTrigger") return;
-    Level* level = Level::ActiveLevel.get();
-    if (Aircraft* a = level ? level->ActiveAircraft.get() : nullptr) a->SetLancioPronto(CarrierCatapultIndex);
+    if (Aircraft* a = RunningFlight::Current().PlayerAircraft()) a->SetLancioPronto(CarrierCatapultIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -94,8 +91,7 @@ void CarrierWire::Agganciato(Aircraft*, engine::Transform* hookPoint) {
 
 void CarrierWire::Update() {
     if (!agganciato) return;
-    Level* level = Level::ActiveLevel.get();
-    Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+    Aircraft* a = RunningFlight::Current().PlayerAircraft();
     if (a && a->Agganciato) {
         FollowHook();
     } else {
@@ -144,7 +140,7 @@ void BuildCarrier(GameObject& root, const Json& d, const std::string& source) {
     rb->setUseGravity(false);
     rb->setDrag(0.f);
     rb->setAngularDrag(0.f);
-    root.AddComponent<TrajectoryControllerSimple>()->TargetSpeed = Num(d, "speed", 15.f);
+    RunningFlight::Current().SailCarrier(root, Num(d, "speed", 15.f));
     auto* carrier = root.AddComponent<Carrier>();
 
     GameObject* ship = Child(root, "CAR", Vector3(0.f));

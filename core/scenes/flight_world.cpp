@@ -3,8 +3,10 @@
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_templates.h"
 #include "core/flight_aircraft_services.h"
+#include "core/level_running_flight.h"
 
 void RegisterFlightAircraft() {
+    RunningFlight::Install(std::make_unique<LevelRunningFlight>());
     static bool done = false;
     if (done) return;
     done = true;

@@ -10,6 +10,7 @@
 
 #include "aircraft/aircraft_templates.h"
 #include "aircraft/carrier/carrier.h"
+#include "core/level_running_flight.h"
 #include "core/master.h"
 #include "core/scenes/flight_scenes.h"
 #include "core/scenes/scenario_terrain.h"
@@ -43,6 +44,7 @@ protected:
         engine::log::setStderr(false);
         engine_ = std::make_unique<engine::Engine>();
         RegisterAircraftTemplates();  // with the carriers
+        RunningFlight::Install(std::make_unique<LevelRunningFlight>());  // the level's follower sails the carrier
         Master::EnsureInitialised();
         Master::GameState = eGameState::PLAYING;
     }

@@ -10,6 +10,7 @@
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_templates.h"
 #include "aircraft/carrier/carrier.h"
+#include "core/level_running_flight.h"
 #include "core/master.h"
 #include "core/trajectory.h"
 #include "engine/base/log.h"
@@ -32,6 +33,7 @@ protected:
         engine::log::setStderr(false);
         engine_ = std::make_unique<engine::Engine>();
         RegisterAircraftTemplates();
+        RunningFlight::Install(std::make_unique<LevelRunningFlight>());  // the level's follower sails the carrier
         AircraftComponent::ServicesFactory = [this] {
             auto s = std::make_unique<PilotServices>();
             pilot_ = s.get();
