@@ -1,5 +1,6 @@
 #include "terrain/dw_weather.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -16,30 +17,29 @@ std::function<bool(float&)> DW_Weather::SkySunZenith;
 
 namespace {
 
-// An en-US number of a METAR group ("043", "15", "-3", "1.5"); nullopt for "///", "VRB", "".
-// Hand-rolled: this runs for every group of every report, and the groups are tiny.
-bool ReadNumber(std::string_view s, float& out) {
-    std::size_t i = 0;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-    double v = 0;
-    int digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-        v = v * 10 + (s[i++] - '0');
-        ++digits;
+// A number of a METAR group is unsigned digits only ("043", "15"); "-9", "+1", "1.5", "///" and
+// "" are unreadable.
+bool ReadDigits(std::string_view s, float& out) {
+    if (s.empty()) return false;
+    int v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
     }
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        double scale = 0.1;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-            v += (s[i++] - '0') * scale;
-            scale *= 0.1;
-            ++digits;
-        }
-    }
-    if (digits == 0 || i != s.size()) return false;
-    out = float(neg ? -v : v);
+    out = float(v);
     return true;
+}
+
+// The speed of a wind group after its direction: two or three digits, then an optional gust of
+// two or three digits after a "G" ("15", "120", "15G25", "15G120"). The gust is checked, not kept.
+bool ReadWindSpeed(std::string_view s, float& out) {
+    const std::size_t g = s.find('G');
+    const std::string_view speed = s.substr(0, g);
+    if (speed.size() < 2 || speed.size() > 3 || !ReadDigits(speed, out)) return false;
+    if (g == std::string_view::npos) return true;
+    const std::string_view gust = s.substr(g + 1);
+    float ignored = 0.0f;
+    return gust.size() >= 2 && gust.size() <= 3 && ReadDigits(gust, ignored);
 }
 
 // The two-letter codes the weather passes look for anywhere in a group, one bit each.
@@ -78,6 +78,14 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
+// A slider position of the weather screen, 0 to 1. A stored value outside that (a damaged or
+// hand-edited store) is clamped and NaN gives the default: the results index enumerations and
+// date the record.
+float Slider(const char* key, float fallback) {
+    const float v = engine::Prefs::GetFloat(key, fallback);
+    return std::isnan(v) ? fallback : std::clamp(v, 0.0f, 1.0f);
+}
+
 // Rounds a slider position x steps with halves to the even neighbour, as the weather screen does.
 int SliderChoice(float value, int steps) { return int(engine::RoundHalfEven(double(value) * steps)); }
 
@@ -106,7 +114,11 @@ DW_Weather::DW_Weather(float timeUTC, DW_WeatherType type, DW_CloudType clouds, 
     SetDate(DefaultDate + double(timeUTC) * 3600.0);
 }
 
-int DW_Weather::ZoneOffset(float longitude) { return int(longitude) / 15; }
+int DW_Weather::ZoneOffset(float longitude) {
+    // Beyond the globe (or NaN) a longitude has no zone; the conversion to int would be undefined.
+    if (!(std::fabs(longitude) <= 180.0f)) return 0;
+    return int(longitude) / 15;
+}
 
 void DW_Weather::InitAtAirport(float localHour, const std::string& airportIdent, double date) {
     DW_AirportPtr airport = DW_Main::getAirport(airportIdent);
@@ -176,19 +188,20 @@ DW_Weather::DW_Weather(float latitude, float longitude, std::string_view report)
             else if (head == "OVC") cover = DW_CloudType::Overcast;
             else layer = false;
             float hundredsFt = 0.0f;
-            if (layer && t.size() >= 6 && ReadNumber(t.substr(3, 3), hundredsFt)) base = hundredsFt * 30.48f;
+            if (layer && t.size() >= 6 && ReadDigits(t.substr(3, 3), hundredsFt)) base = hundredsFt * 30.48f;
         }
         if (base > CloudsBase) {
             CloudsBase = base;
             CloudType = cover;
         }
-        if (t.size() >= 7 && (EndsWith(t, "KT") || EndsWith(t, "MPS"))) {
+        const bool knotsUnit = EndsWith(t, "KT");
+        if (t.size() >= 7 && (knotsUnit || EndsWith(t, "MPS"))) {
+            // A direction beyond 360 is not a direction: unreadable like "VRB".
             float dir = 0.0f;
-            WindDirection = (t.substr(0, 3) != "VRB" && ReadNumber(t.substr(0, 3), dir))
-                                ? dir
-                                : engine::Random::Range(0.0f, 359.0f);
+            WindDirection = (ReadDigits(t.substr(0, 3), dir) && dir <= 360.0f) ? dir : engine::Random::Range(0.0f, 359.0f);
+            const std::string_view body = t.substr(0, t.size() - (knotsUnit ? 2 : 3));
             float speed = 0.0f;
-            if (!ReadNumber(t.substr(3, 2), speed)) {
+            if (!ReadWindSpeed(body.substr(3), speed)) {
                 Wind = engine::Random::Range(0.0f, 10.0f);
                 continue;
             }
@@ -252,11 +265,10 @@ std::shared_ptr<DW_Weather> DW_Weather::GetRandom() {
 }
 
 std::shared_ptr<DW_Weather> DW_Weather::GetFromSettings() {
-    using engine::Prefs;
-    const float hour = Prefs::GetFloat("weathertime", 0.5f) * 24.0f;
-    const float wind = Prefs::GetFloat("weatherwind", 0.2f) * MAX_WIND;
-    const auto clouds = DW_CloudType(SliderChoice(Prefs::GetFloat("weatherclouds", 0.2f), 4));
-    const auto type = DW_WeatherType(SliderChoice(Prefs::GetFloat("weathertype", 0.0f), 4));
+    const float hour = Slider("weathertime", 0.5f) * 24.0f;
+    const float wind = Slider("weatherwind", 0.2f) * MAX_WIND;
+    const auto clouds = DW_CloudType(SliderChoice(Slider("weatherclouds", 0.2f), 4));
+    const auto type = DW_WeatherType(SliderChoice(Slider("weathertype", 0.0f), 4));
     const float direction = engine::Random::Range(0.0f, 360.0f);
     return std::make_shared<DW_Weather>(hour, type, clouds, 4000.0f, wind, direction);
 }

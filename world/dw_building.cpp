@@ -8,7 +8,7 @@ std::shared_ptr<DW_Building> DW_Building::Parse(std::string_view Value) {
     if (f.size() < 3) return nullptr;
     auto lat = dw_text::ToFloat(f[1]);
     auto lon = dw_text::ToFloat(f[2]);
-    if (!lat || !lon) return nullptr;
+    if (!lat || !lon || !DW_Coordinate::IsOnGlobe(*lat, *lon)) return nullptr;
     auto b = std::make_shared<DW_Building>();
     b->ResourceName = std::string(f[0]);
     b->Latitude = *lat;

@@ -37,9 +37,21 @@ float DW_Coordinate::WrapLongitude(float longitude) {
     return longitude;
 }
 
-int DW_Coordinate::QuadroX() const { return int((Longitude + 180.0f) / 5.625f); }
+namespace {
+// Truncation toward zero of a cell index, kept within one cell of the grid's ends first.
+int CellIndex(float cell, int count) {
+    if (std::isnan(cell)) return -1;
+    return int(std::fmin(std::fmax(cell, -1.0f), float(count + 1)));
+}
+}  // namespace
 
-int DW_Coordinate::QuadroY() const { return int(PixelY(Latitude) * 0.00390625f); }
+int DW_Coordinate::QuadroX() const { return CellIndex((Longitude + 180.0f) / 5.625f, QuadroColumns); }
+
+int DW_Coordinate::QuadroY() const { return CellIndex(PixelY(Latitude) * 0.00390625f, QuadroRows); }
+
+bool DW_Coordinate::IsOnGlobe(float latitude, float longitude) {
+    return std::fabs(latitude) <= 90.0f && std::fabs(longitude) <= 180.0f;
+}
 
 float DW_Coordinate::Distance() const {
     float lat = 0.0f, lon = 0.0f;

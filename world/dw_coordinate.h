@@ -42,8 +42,13 @@ public:
         Latitude = v.y;
     }
 
+    // Cell column and row. A point off the grid gives a cell off the grid (-1 or one past the end at
+    // most), never an undefined conversion.
     int QuadroX() const;
     int QuadroY() const;
+    // A latitude within -90..90 and a longitude within -180..180 (NaN is neither): what a world
+    // data line must hold to be read.
+    static bool IsOnGlobe(float latitude, float longitude);
 
     // Metres from this point to the aircraft's current position; 100000 when no world is running.
     float Distance() const;

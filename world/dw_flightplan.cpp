@@ -3,11 +3,16 @@
 #include <cmath>
 
 #include "engine/base/culture.h"
+#include "engine/base/log.h"
 #include "engine/base/prefs.h"
 #include "world/dw_main.h"
 
 namespace {
 constexpr const char* kGpsPrefix = "GPSROUTE__";
+// A leg of half the globe (20015 km) needs about 130 route points; points that are not on the
+// globe (or a split distance set near 0) would split for ever, so the splits of one target stop
+// here and the rest of the leg is flown straight.
+constexpr int kMaxSplitsPerTarget = 1024;
 
 std::string RouteIdent(std::size_t n) { return "R" + engine::FormatNumber(double(n), "000"); }
 }  // namespace
@@ -68,11 +73,21 @@ bool DW_FlightPlan::LoadData(const std::string& data) {
 }
 
 void DW_FlightPlan::AddTargetToRoutePoints(const DW_WaypointPtr& target) {
-    // Each split shortens the remaining leg by more than 50 km (the route point lies within
-    // 100 km of the midpoint), so this ends.
-    while (!points.empty() && (*points.back() - *target) >= MinimumOrthodromicKmDistance) {
+    int splitsLeft = kMaxSplitsPerTarget;
+    AddTargetToRoutePoints(target, splitsLeft);
+    if (splitsLeft <= 0)
+        LOG_WARN("flight plan: the leg to " << target->Ident << " (" << target->Latitude << ", " << target->Longitude
+                                            << ") does not shorten when split; flown straight after "
+                                            << kMaxSplitsPerTarget << " points");
+}
+
+void DW_FlightPlan::AddTargetToRoutePoints(const DW_WaypointPtr& target, int& splitsLeft) {
+    // On the globe each split shortens the remaining leg by more than 50 km (the route point lies
+    // within 100 km of the midpoint), so this ends well inside the budget.
+    while (!points.empty() && splitsLeft > 0 && (*points.back() - *target) >= MinimumOrthodromicKmDistance) {
+        --splitsLeft;
         DW_Coordinate mid = CalculateOrthodromicMidPoint(points.back()->Coordinate(), target->Coordinate());
-        AddTargetToRoutePoints(GetNearestRoutePoint(mid));
+        AddTargetToRoutePoints(GetNearestRoutePoint(mid), splitsLeft);
     }
     addRoutePoint(target);
 }

@@ -35,6 +35,8 @@ public:
     DW_WaypointPtr GetNearestRoutePoint(const DW_Coordinate& Coordinate) const;
 
 private:
+    // Routes `target` onto `points`; `splitsLeft` bounds the splits of the whole call.
+    void AddTargetToRoutePoints(const DW_WaypointPtr& target, int& splitsLeft);
     void AddTargetToRoutePoints(const DW_WaypointPtr& target);
     void addRoutePoint(const DW_WaypointPtr& point);
 };

@@ -56,13 +56,14 @@ DW_Waypoint::DW_Waypoint(std::string _uid, std::string _Ident, std::string _Type
       uid(std::move(_uid)) {}
 
 bool DW_Waypoint::TryParse(std::string_view Value, DW_Waypoint& out) {
+    // A coordinate off the globe is as unreadable as one that is not a number.
     auto f = dw_text::Split(Value, ';');
     auto lat = dw_text::ToFloat(f[0]);
-    if (!lat) return false;
+    if (!lat || !IsOnGlobe(*lat, 0.0f)) return false;
     out.Latitude = *lat;
     if (f.size() < 2) return false;
     auto lon = dw_text::ToFloat(f[1]);
-    if (!lon) return false;
+    if (!lon || !IsOnGlobe(0.0f, *lon)) return false;
     out.Longitude = *lon;
     if (f.size() < 4) return false;
     out.Type = std::string(f[2]);
@@ -106,7 +107,7 @@ bool DW_Airport::TryParse(std::string_view Value, DW_Airport& out) {
     auto lon = dw_text::ToFloat(f[4]);
     auto orientation = dw_text::ToFloat(f[8]);
     auto length = dw_text::ToFloat(f[9]);
-    if (!lat || !lon || !orientation || !length) return false;
+    if (!lat || !lon || !orientation || !length || !IsOnGlobe(*lat, *lon)) return false;
     out.Ident = std::string(f[1]);
     out.Name = ShortenName(std::string(f[2]));
     out.Latitude = *lat;

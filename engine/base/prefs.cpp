@@ -3,14 +3,17 @@
 // Reads come from a cache filled at open and kept in step with each write.
 #include "engine/base/prefs.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <unordered_map>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "engine/base/log.h"
 
@@ -39,6 +42,7 @@ struct Store {
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* clear = nullptr;
     std::unordered_map<std::string, Value> cache;
+    bool writeFailing = false;  // a failed write was logged; the next ones are not
 };
 
 Store g_store;
@@ -80,7 +84,8 @@ OpenResult fail(int rc, const std::string& what, const std::string& path) {
 }
 
 OpenResult openDb(const std::string& path) {
-    const bool existed = fs::exists(path);
+    std::error_code ec;
+    const bool existed = fs::exists(path, ec);
     int rc = sqlite3_open_v2(path.c_str(), &g_store.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         LOG_WARN("prefs: cannot open " << path << ": " << sqlite3_errstr(rc));
@@ -161,8 +166,8 @@ std::string timestamp() {
 // path is free afterwards.
 bool moveAside(const std::string& path) {
     std::string target = path + ".corrupt-" + timestamp();
-    for (int n = 1; fs::exists(target); ++n) target = path + ".corrupt-" + timestamp() + "-" + std::to_string(n);
     std::error_code ec;
+    for (int n = 1; fs::exists(target, ec); ++n) target = path + ".corrupt-" + timestamp() + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     if (ec) {
         LOG_ERROR("prefs: cannot move damaged store " << path << " aside: " << ec.message());
@@ -172,6 +177,19 @@ bool moveAside(const std::string& path) {
     fs::remove(path + "-shm", ec);
     LOG_WARN("prefs: store " << path << " was damaged; moved to " << target << " and started afresh");
     return true;
+}
+
+// A read-only or full store fails every write: the first failure is logged, the others are not
+// until a write works again.
+void writeResult(int rc, const char* what, const std::string& key) {
+    if (rc == SQLITE_DONE) {
+        g_store.writeFailing = false;
+        return;
+    }
+    if (g_store.writeFailing) return;
+    g_store.writeFailing = true;
+    LOG_ERROR("prefs: " << what << " '" << key << "' in " << g_store.path << " failed: " << sqlite3_errstr(rc)
+                        << "; changes are kept in memory for this session (further failures are not logged)");
 }
 
 // Writes one row; a failure keeps the value in memory for this session and says so.
@@ -192,7 +210,7 @@ void write(const std::string& key, const Value& v) {
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (rc != SQLITE_DONE) LOG_ERROR("prefs: writing '" << key << "' failed: " << sqlite3_errstr(rc));
+    writeResult(rc, "writing", key);
 }
 
 void runDelete(sqlite3_stmt* st, const std::string* key) {
@@ -202,7 +220,7 @@ void runDelete(sqlite3_stmt* st, const std::string* key) {
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (rc != SQLITE_DONE) LOG_ERROR("prefs: deleting failed: " << sqlite3_errstr(rc));
+    writeResult(rc, "deleting", key ? *key : std::string("every key"));
 }
 
 const Value* lookup(const std::string& key, Kind kind) {
@@ -219,6 +237,7 @@ bool Prefs::Open(const std::string& path) {
         g_atexit = true;
     }
     g_store.path = path;
+    g_store.writeFailing = false;
 
     std::error_code ec;
     const fs::path parent = fs::path(path).parent_path();
@@ -226,6 +245,15 @@ bool Prefs::Open(const std::string& path) {
     if (ec) {
         LOG_ERROR("prefs: cannot create folder " << parent.string() << " (" << ec.message()
                                                  << "); preferences are kept in memory only");
+        return false;
+    }
+    // A folder that cannot be entered (chmod 000, another user's) gives no store, and SQLite would
+    // only say "unable to open". One that can be entered but not written still lets a stored
+    // store be read: that case goes on, and its writes fail (logged once).
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    if (::access(folder.c_str(), X_OK) != 0) {
+        LOG_ERROR("prefs: cannot enter folder " << folder << " (" << std::strerror(errno)
+                                                << "); preferences are kept in memory only");
         return false;
     }
     OpenResult r = openDb(path);

@@ -67,11 +67,28 @@ const MetarCase kGroupRules[] = {
     {"XXXX BKN040 FEW010", T::Clear, C::Broken, 40 * 30.48f, 0, 0},
     {"XXXX OVC///", T::Clear, C::None, 3000, 0, 0},
     {"XXXX 27015G25KT", T::Clear, C::None, 3000, 270, 15 * kKt},
-    {"XXXX 270100KT", T::Clear, C::None, 3000, 270, 10 * kKt},  // only two speed digits are read
+    // three-digit speeds and gusts are read whole; the gust is still ignored
+    {"XXXX 270100KT", T::Clear, C::None, 3000, 270, 100 * kKt},
+    {"XXXX 270120KT", T::Clear, C::None, 3000, 270, 120 * kKt},
+    {"XXXX 27015G120KT", T::Clear, C::None, 3000, 270, 15 * kKt},
+    {"XXXX 270120G130KT", T::Clear, C::None, 3000, 270, 120 * kKt},
+    {"XXXX 36005KT", T::Clear, C::None, 3000, 360, 5 * kKt},
     {"XXXX 27005MPS", T::Clear, C::None, 3000, 270, 5},
     {"XXXX 0000KT", T::Clear, C::None, 3000, 0, 0},  // six characters: not a wind group
     {"XXXX ///05KT", T::Clear, C::None, 3000, kRandom, 5 * kKt},
     {"XXXX 270//KT", T::Clear, C::None, 3000, 270, kRandom},
+    // a group's numbers are unsigned digits; anything else is unreadable
+    {"XXXX 270-9KT", T::Clear, C::None, 3000, 270, kRandom},
+    {"XXXX 270+9KT", T::Clear, C::None, 3000, 270, kRandom},
+    {"XXXX -2709KT", T::Clear, C::None, 3000, kRandom, 9 * kKt},
+    {"XXXX 27015G-9KT", T::Clear, C::None, 3000, 270, kRandom},
+    {"XXXX 27005.5MPS", T::Clear, C::None, 3000, 270, kRandom},
+    {"XXXX 2701234KT", T::Clear, C::None, 3000, 270, kRandom},  // four speed digits
+    {"XXXX 27015GKT", T::Clear, C::None, 3000, 270, kRandom},   // a gust without digits
+    {"XXXX 99915KT", T::Clear, C::None, 3000, kRandom, 15 * kKt},  // no direction beyond 360
+    {"XXXX FEW-10", T::Clear, C::None, 3000, 0, 0},
+    {"XXXX BKN+40", T::Clear, C::None, 3000, 0, 0},
+    {"XXXX SCT1.5", T::Clear, C::None, 3000, 0, 0},
     {"XXXX -RA OVC008", T::Storm, C::Overcast, 8 * 30.48f, 0, 0},
     {"XXXX -RA BKN008", T::Rain, C::Broken, 8 * 30.48f, 0, 0},
     {"XXXX -SHRA", T::Storm, C::None, 3000, 0, 0},
@@ -100,7 +117,9 @@ void Check(const MetarCase& c) {
     } else {
         EXPECT_NEAR(w.Wind, c.wind, 1e-5f);
     }
-    // Gusts follow the wind; a storm doubles both.
+    // Gusts follow the wind (never negative); a storm doubles both.
+    EXPECT_GE(w.Wind, 0.0f);
+    EXPECT_GE(w.WindDuration, 0.5f);
     const float k = w.WeatherType == T::Storm ? 2.0f : 1.0f;
     EXPECT_NEAR(w.WindDuration, k * (w.Wind / 6.0f + 0.5f), 1e-5f);
     EXPECT_GE(w.WindStrenght, k * (w.Wind / 200.0f + 0.015f) - 1e-6f);

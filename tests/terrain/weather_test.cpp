@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/base/prefs.h"
@@ -39,6 +41,8 @@ TEST(DW_WeatherTest, ZoneOffsetInWholeHours) {
     EXPECT_EQ(DW_Weather::ZoneOffset(-73.8f), -4);
     EXPECT_EQ(DW_Weather::ZoneOffset(12.5f), 0);
     EXPECT_EQ(DW_Weather::ZoneOffset(-14.9f), 0);  // truncation toward zero, not floor
+    // beyond the globe there is no zone (and no undefined conversion)
+    for (const float lon : {3e9f, -3e9f, 1e30f, INFINITY, NAN}) EXPECT_EQ(DW_Weather::ZoneOffset(lon), 0) << lon;
 }
 
 class DW_WeatherAirportTest : public WorldDataFixture {};
@@ -78,6 +82,31 @@ TEST_F(DW_WeatherAirportTest, FromSettings) {
     }
     engine::Prefs::SetFloat("weathertype", 0.625f);
     EXPECT_EQ(DW_Weather::GetFromSettings()->WeatherType, T::Rain);
+}
+
+// A damaged or hand-edited store: positions beyond the slider's ends are its ends, NaN the default.
+TEST_F(DW_WeatherAirportTest, FromSettingsOutOfRange) {
+    struct Case {
+        float stored;
+        float hour, wind;
+        C clouds;
+        T type;
+    };
+    const Case cases[] = {
+        {1e30f, 24.0f, 30.0f, C::Overcast, T::Snow},
+        {-1e30f, 0.0f, 0.0f, C::None, T::Clear},
+        {INFINITY, 24.0f, 30.0f, C::Overcast, T::Snow},
+        {NAN, 12.0f, 6.0f, C::Few, T::Clear},
+    };
+    for (const Case& c : cases) {
+        for (const char* key : {"weathertime", "weatherwind", "weatherclouds", "weathertype"})
+            engine::Prefs::SetFloat(key, c.stored);
+        const auto w = DW_Weather::GetFromSettings();
+        EXPECT_EQ(w->TimeUTC, c.hour) << c.stored;
+        EXPECT_FLOAT_EQ(w->Wind, c.wind) << c.stored;
+        EXPECT_EQ(w->CloudType, c.clouds) << c.stored;
+        EXPECT_EQ(w->WeatherType, c.type) << c.stored;
+    }
 }
 
 TEST(DW_WeatherTest, RandomWeatherStaysInItsRanges) {

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -210,6 +212,68 @@ TEST_F(DW_MainTest, LongLegIsSplitIntoGeneratedPoints) {
     EXPECT_EQ(plan.points[2]->uid, "GPSROUTE__2");
     EXPECT_NEAR(plan.points[2]->Longitude, 8.993f / 2.0f, 1e-3f);
     EXPECT_NEAR(plan.TotalDistance, 1000.0f, 1.0f);
+}
+
+// The line that made the start-up route for ever when its airport was the week's challenge pick:
+// every airport is the pick at some week, so whichever week it is, Init must end.
+TEST_F(DW_MainTest, AirportOffTheGlobeIsSkippedAndInitEnds) {
+    WriteWorld(std::string(kAirports) + "0;HUGE;Far;1e30;10;EU;Italy;X;0;0\n0;WIDE;Far;45;3e9;EU;Italy;X;0;0\n");
+    engine::log::setStderr(false);
+    DW_Main::LoadAirports();
+    EXPECT_NE(engine::log::lastLine().find("dworld/data/airports:6: skipped broken line"), std::string::npos)
+        << engine::log::lastLine();
+    DW_Main::Init();
+    engine::log::setStderr(true);
+    EXPECT_TRUE(DW_Main::initialized);
+    EXPECT_EQ(DW_Main::Airports.size(), 4u);
+    EXPECT_EQ(DW_Main::getAirport("HUGE"), nullptr);
+    EXPECT_EQ(DW_Main::getAirport("WIDE"), nullptr);
+    // the challenge is drawn from the airports that were read
+    ASSERT_EQ(DW_Main::ChallengeFlightPlan->targets.size(), 2u);
+    for (const auto& t : DW_Main::ChallengeFlightPlan->targets) EXPECT_TRUE(DW_Coordinate::IsOnGlobe(t->Latitude, t->Longitude));
+}
+
+// Points the parsers refuse can still be made in code (or a split distance set near 0): the
+// splitting stops, the target is still the route's last point.
+TEST_F(DW_MainTest, RouteSplittingIsBoundedWhateverItIsGiven) {
+    WriteWorld(kAirports);
+    DW_Main::Init();
+    struct Case {
+        const char* name;
+        float lat, lon;
+        float minimumKm;
+    };
+    const Case cases[] = {
+        {"latitude 1e30", 1e30f, 10.0f, 300.0f},
+        {"longitude 3e9", 45.0f, 3e9f, 300.0f},
+        {"infinite latitude", INFINITY, 10.0f, 300.0f},
+        {"split distance 0", 40.0f, -73.0f, 0.0f},
+    };
+    engine::log::setStderr(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DW_FlightPlan plan;
+        plan.MinimumOrthodromicKmDistance = c.minimumKm;
+        plan.AddTarget(DW_Main::getAirport("LIPX"));
+        auto far = std::make_shared<DW_Waypoint>("WPXFAR", "FAR", "X", DW_Coordinate(c.lon, c.lat));
+        plan.AddTarget(far);
+        EXPECT_LE(plan.points.size(), 2000u);
+        EXPECT_EQ(plan.points.back(), far);
+    }
+    engine::log::setStderr(true);
+}
+
+// The bound never cuts a real route: 179 degrees along the equator (19904 km) halves seven
+// times to legs of 155 km, 128 legs.
+TEST_F(DW_MainTest, HalfTheGlobeIsStillSplitCompletely) {
+    WriteWorld("0;AAAA;A;0;0;AF;X;X;0;0\n0;BBBB;B;0;179;AF;X;X;0;0");
+    DW_Main::Init();
+    DW_FlightPlan plan;
+    plan.AddTarget(DW_Main::getAirport("AAAA"));
+    plan.AddTarget(DW_Main::getAirport("BBBB"));
+    ASSERT_EQ(plan.points.size(), 129u);
+    for (std::size_t i = 1; i < plan.points.size(); ++i)
+        EXPECT_NEAR(*plan.points[i - 1] - *plan.points[i], 19904.0f / 128.0f, 1.0f) << i;
 }
 
 TEST_F(DW_MainTest, WorldAreas) {

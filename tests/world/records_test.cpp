@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,34 @@ TEST(DW_CityTest, ParsesShippedAndBrokenLines) {
     EXPECT_FALSE(DW_City::Parse("0;Nowhere;1;2"));
     EXPECT_FALSE(DW_City::Parse("0;Nowhere;1;2;many"));
     EXPECT_FALSE(DW_City::Parse("0;Nowhere;1;2;21714.5"));  // population is a whole number
+}
+
+// A coordinate off the globe is a broken line for every record; the globe's own edges are not.
+TEST(DW_RecordsTest, CoordinatesOffTheGlobeAreBrokenLines) {
+    struct Case {
+        const char* lat;
+        const char* lon;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"1e30", "10", false}, {"-1e30", "10", false}, {"90.01", "10", false}, {"-90.01", "10", false},
+        {"45", "180.01", false}, {"45", "-180.01", false}, {"45", "3e9", false}, {"45", "-2147483904", false},
+        {"90", "180", true},   {"-90", "-180", true},    {"0", "0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lat) + " " + c.lon);
+        const std::string lat = c.lat, lon = c.lon;
+        EXPECT_EQ(bool(DW_Airport::Parse("0;ABCD;Name;" + lat + ";" + lon + ";EU;Italy;City;40;3068")), c.readable);
+        EXPECT_EQ(DW_City::Parse("0;Name;" + lat + ";" + lon + ";1000").has_value(), c.readable);
+        EXPECT_EQ(bool(DW_Building::Parse("Buildings/Tower;" + lat + ";" + lon)), c.readable);
+        DW_Waypoint w;
+        EXPECT_EQ(DW_Waypoint::TryParse(lat + ";" + lon + ";D;ABC", w), c.readable);
+        if (!c.readable) {
+            // what is off the globe is never stored, even in a half-read waypoint
+            EXPECT_LE(std::fabs(w.Latitude), 90.0f);
+            EXPECT_LE(std::fabs(w.Longitude), 180.0f);
+        }
+    }
 }
 
 TEST(DW_BuildingTest, ParsesAndLogs) {

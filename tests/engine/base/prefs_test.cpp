@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,80 @@ TEST_F(PrefsTest, UncreatableFolderFallsBackToMemory) {
     Prefs::DeleteAll();
     Prefs::Save();
     EXPECT_FALSE(Prefs::HasKey("volume"));
+}
+
+// Runs `body` in a child process as a user the permission bits apply to (root ignores them: the
+// child drops to "nobody" then) and returns its exit code; 77 when it cannot drop privileges.
+int RunAsPlainUser(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+// A data folder the user cannot enter: a clear log line and the in-memory store, never an abort.
+TEST_F(PrefsTest, FolderThatCannotBeEnteredFallsBackToMemory) {
+    const std::string locked = dir_ + "/locked";
+    ASSERT_TRUE(fs::create_directory(locked));
+    fs::permissions(dir_, fs::perms::all);  // the plain user reaches the folder, not into it
+    fs::permissions(locked, fs::perms::none);
+    const std::string log = dir_ + "/child.log";
+    const int rc = RunAsPlainUser([&] {
+        engine::log::openFile(log);
+        try {
+            if (Prefs::Open(locked + "/prefs.db") || Prefs::IsOpen()) return 1;
+        } catch (const std::exception&) {
+            return 2;
+        }
+        Prefs::SetInt("a", 5);
+        return Prefs::GetInt("a") == 5 ? 0 : 3;
+    });
+    fs::permissions(locked, fs::perms::owner_all);
+    if (rc == 77) GTEST_SKIP() << "cannot run as a plain user here";
+    EXPECT_EQ(rc, 0) << ReadAll(log);
+    const std::string text = ReadAll(log);
+    EXPECT_NE(text.find("cannot enter folder " + locked), std::string::npos) << text;
+    EXPECT_NE(text.find("in memory"), std::string::npos) << text;
+}
+
+// A store the user may read but not write: its values are read, and a run of failed writes is
+// logged once, not once per key.
+TEST_F(PrefsTest, ReadOnlyStoreIsReadAndItsWriteFailureLoggedOnce) {
+    ASSERT_TRUE(Prefs::Open(path_));
+    Prefs::SetInt("stored", 42);
+    Prefs::Close();
+    fs::permissions(dir_, fs::perms::all);  // -wal and -shm may be made beside it
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string log = dir_ + "/child.log";
+    const int rc = RunAsPlainUser([&] {
+        engine::log::openFile(log);
+        if (!Prefs::Open(path_)) return 1;
+        if (Prefs::GetInt("stored") != 42) return 2;
+        for (int i = 0; i < 20; ++i) Prefs::SetInt("k" + std::to_string(i), i);
+        Prefs::DeleteKey("stored");
+        return Prefs::GetInt("k19") == 19 ? 0 : 3;  // kept in memory for the session
+    });
+    if (rc == 77) GTEST_SKIP() << "cannot run as a plain user here";
+    const std::string text = ReadAll(log);
+    EXPECT_EQ(rc, 0) << text;
+    EXPECT_EQ(Count(text, "failed"), 1u) << text;
+    EXPECT_NE(text.find("further failures are not logged"), std::string::npos) << text;
 }
 
 }  // namespace
