@@ -10,6 +10,8 @@
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
 #include "engine/base/random.h"
+#include "terrain/dw_weather.h"
+#include "terrain/dw_weather_stations.h"
 #include "world/dw_main.h"
 #include "world/dw_resources.h"
 
@@ -38,11 +40,13 @@ void BM_WorldInit(benchmark::State& state) {
     OpenScratchPrefs();
     const long before = RssKb();
     DW_Main::Reset();
-    DW_Main::Init();  // first start: seeds the stored METAR list and the user's plan
+    DW_Main::Init();  // first start: seeds the user's plan
+    DW_WeatherStations::Load();  // and the stored METAR list
     const long firstRss = RssKb() - before;
     for (auto _ : state) {
         DW_Main::Reset();
         DW_Main::Init();
+        DW_WeatherStations::Load();
         benchmark::DoNotOptimize(DW_Main::Airports.data());
     }
     state.counters["airports"] = double(DW_Main::Airports.size());

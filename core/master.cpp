@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
 #include "engine/base/random.h"
+#include "terrain/dw_weather_stations.h"
 #include "world/dw_main.h"
 
 #ifndef SKYDECK_VERSION
@@ -127,7 +128,10 @@ void Master::Initialise() {
     LoadAircrafts();
     InitScenarios();
     InitAircrafts();
-    DW_Main::Init();
+    if (!DW_Main::initialized) {
+        DW_Main::Init();
+        DW_WeatherStations::Load();  // the weather records sit above the world data
+    }
     LoadPrefs();
     PlayBox::LoadPlayBoxes();
 }

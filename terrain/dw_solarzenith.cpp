@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "terrain/dw_utc.h"
+#include "world/dw_utc.h"
 
 float DW_SolarZenith::ComputeSolarZenith(float latitude, float longitude, double date) {
     const DW_UtcTime t = DW_UtcTime::FromSeconds(date);

@@ -10,8 +10,8 @@
 #include "engine/base/prefs.h"
 #include "engine/base/random.h"
 #include "terrain/dw_solarzenith.h"
-#include "terrain/dw_utc.h"
 #include "world/dw_main.h"
+#include "world/dw_utc.h"
 
 std::function<bool(float&)> DW_Weather::SkySunZenith;
 

@@ -5,15 +5,15 @@
 #include "engine/base/culture.h"
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
-#include "terrain/dw_utc.h"
 #include "world/dw_resources.h"
 #include "world/dw_text.h"
+#include "world/dw_utc.h"
 
 bool DW_Main::initialized = false;
 std::vector<DW_City> DW_Main::Cities;
 std::vector<DW_AirportPtr> DW_Main::Airports;
 std::vector<DW_BuildingPtr> DW_Main::Buildings;
-std::vector<DW_WeatherPtr> DW_Main::Weathers;
+std::vector<std::shared_ptr<DW_Weather>> DW_Main::Weathers;
 std::vector<DW_ZoneHD> DW_Main::ZoneHDs;
 DW_FlightPlanPtr DW_Main::FlightPlan;
 DW_FlightPlanPtr DW_Main::UserFlightPlan;
@@ -28,7 +28,6 @@ namespace {
 constexpr const char* kAirportsFile = "dworld/data/airports";
 constexpr const char* kCitiesFile = "dworld/data/cities";
 constexpr const char* kBuildingsFile = "dworld/data/buildings";
-constexpr const char* kMetarFile = "dworld/data/airportmetars";
 
 // Calls `fn(line, number)` for every non-empty line of a resource (number counts from 1).
 template <typename Fn>
@@ -92,7 +91,6 @@ void DW_Main::Init() {
     Cities = LoadCities();
     LoadAirports();  // fills Airports itself: the list and its load-once cache are one object
     Buildings = LoadBuildings();
-    LoadWeathers();
     LoadZoneHDs();
 
     UserFlightPlan = std::make_shared<DW_FlightPlan>();
@@ -112,7 +110,7 @@ void DW_Main::Init() {
     }
     initialized = true;
     LOG_INFO("world database: " << Airports.size() << " airports, " << Cities.size() << " cities, "
-                                << Buildings.size() << " buildings, " << Weathers.size() << " METAR weathers");
+                                << Buildings.size() << " buildings");
 }
 
 std::vector<DW_City> DW_Main::LoadCities() {
@@ -154,32 +152,6 @@ const std::vector<DW_BuildingPtr>& DW_Main::LoadBuildings() {
     return cache;
 }
 
-void DW_Main::LoadWeathers() {
-    using engine::Prefs;
-    if (!Prefs::HasKey("airportmetars")) {
-        if (auto text = DW_Resources::ReadText(kMetarFile)) Prefs::SetString("airportmetars", *text);
-    }
-    Weathers.clear();
-    const std::string list = Prefs::GetString("airportmetars", "");
-    std::string_view all(list);
-    std::size_t start = 0;
-    while (start <= all.size()) {
-        std::size_t end = all.find('\n', start);
-        if (end == std::string_view::npos) end = all.size();
-        const std::string_view piece = all.substr(start, end - start);
-        start = end + 1;
-        const std::string ident(piece.substr(0, piece.find(' ')));
-        auto it = identIndex.find(ident);
-        if (it == identIndex.end()) continue;
-        const DW_AirportPtr& airport = Airports[it->second];
-        auto weather = std::make_shared<DW_Weather>(airport->Latitude, airport->Longitude, dw_text::Trim(piece));
-        airport->CurrentWeather = weather;
-        Weathers.push_back(std::move(weather));
-    }
-    for (const auto& a : Airports)
-        if (!a->CurrentWeather) a->CurrentWeather = DW_Weather::GetRandom();
-}
-
 void DW_Main::LoadZoneHDs() { ZoneHDs.clear(); }
 
 std::vector<DW_WaypointPtr> DW_Main::LoadWaypoints(int qx, int qy) {
@@ -203,6 +175,12 @@ std::vector<DW_WaypointPtr> DW_Main::LoadWaypoints(int qx, int qy) {
         else LOG_WARN("value:" << Excerpt(line) << " (" << name << ":" << number << ", skipped)");
     }
     return out;
+}
+
+DW_AirportPtr DW_Main::findAirport(const std::string& airportIdent) {
+    LoadAirports();
+    auto it = identIndex.find(airportIdent);
+    return it == identIndex.end() ? nullptr : Airports[it->second];
 }
 
 DW_AirportPtr DW_Main::getAirport(const std::string& airportIdent) {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "terrain/dw_weather.h"
 #include "world/dw_building.h"
 #include "world/dw_city.h"
 #include "world/dw_flightplan.h"
@@ -38,8 +37,9 @@ public:
     // LoadAirports returns.
     static std::vector<DW_AirportPtr> Airports;
     static std::vector<DW_BuildingPtr> Buildings;
-    // One weather per METAR line that matched an airport, in line order.
-    static std::vector<DW_WeatherPtr> Weathers;
+    // One weather per METAR line that matched an airport, in line order; filled by the weather
+    // stations (terrain/dw_weather_stations.h), which sit above the world data.
+    static std::vector<std::shared_ptr<DW_Weather>> Weathers;
     static std::vector<DW_ZoneHD> ZoneHDs;
     static DW_FlightPlanPtr FlightPlan;  // the active plan
     static DW_FlightPlanPtr UserFlightPlan;
@@ -55,15 +55,14 @@ public:
     static std::vector<DW_City> LoadCities();
     static const std::vector<DW_AirportPtr>& LoadAirports();
     static const std::vector<DW_BuildingPtr>& LoadBuildings();
-    // Rebuilds Weathers and the airports' weathers from the preference "airportmetars" (seeded
-    // from "dworld/data/airportmetars" when absent).
-    static void LoadWeathers();
     static void LoadZoneHDs();
     // The waypoints of one map cell, read anew on every call; empty when the cell has no file.
     static std::vector<DW_WaypointPtr> LoadWaypoints(int qx, int qy);
 
     // nullptr (and a log line) when no airport has that ident.
     static DW_AirportPtr getAirport(const std::string& airportIdent);
+    // The same without the log line or the cache, for lists that name airports the world lacks.
+    static DW_AirportPtr findAirport(const std::string& airportIdent);
 
     // Great-circle distance in metres (haversine, 6371 km sphere, single precision).
     static float Distance(float lat1, float lon1, float lat2, float lon2);

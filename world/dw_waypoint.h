@@ -8,8 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "terrain/dw_weather.h"
 #include "world/dw_coordinate.h"
+
+// The weather record is the terrain's, above the world data: an airport only keeps the one the
+// weather stations give it (terrain/dw_weather_stations.h).
+class DW_Weather;
 
 class DW_Waypoint : public DW_Coordinate {
 public:
@@ -43,7 +46,7 @@ public:
     float Lenght = 0.0f;       // runway length, metres (kept, not used)
     float Orientation = 0.0f;  // runway heading, degrees: the map turns the airport pin by it
     bool IsActive = false;
-    DW_WeatherPtr CurrentWeather;
+    std::shared_ptr<DW_Weather> CurrentWeather;
 
     // Parses an airport line; false when a field is missing or a number does not parse.
     static bool TryParse(std::string_view Value, DW_Airport& out);

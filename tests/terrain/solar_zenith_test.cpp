@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "terrain/dw_solarzenith.h"
-#include "terrain/dw_utc.h"
+#include "world/dw_utc.h"
 
 namespace {
 

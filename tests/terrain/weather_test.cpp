@@ -5,7 +5,7 @@
 #include "engine/base/prefs.h"
 #include "engine/base/random.h"
 #include "terrain/dw_solarzenith.h"
-#include "terrain/dw_utc.h"
+#include "world/dw_utc.h"
 #include "terrain/dw_weather.h"
 #include "world/world_fixture.h"
 

@@ -7,6 +7,8 @@
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
 #include "engine/base/random.h"
+#include "terrain/dw_weather.h"
+#include "terrain/dw_weather_stations.h"
 #include "world/dw_main.h"
 #include "world/world_fixture.h"
 
@@ -82,6 +84,7 @@ TEST_F(DW_MainTest, MetarListAttachesWeathersToAirports) {
                "LIPX 021320Z 27005KT 9999 -RA OVC010 16/12 Q1014\n");
     engine::Random::InitState(7);
     DW_Main::Init();
+    DW_WeatherStations::Load();
     ASSERT_EQ(DW_Main::Weathers.size(), 3u);
     auto lipx = DW_Main::getAirport("LIPX");
     // The later LIPX report replaces the earlier one; both stay in the list.
@@ -101,9 +104,10 @@ TEST_F(DW_MainTest, MetarListAttachesWeathersToAirports) {
 TEST_F(DW_MainTest, ReloadedListKeepsWeathersOfAirportsItLacks) {
     WriteWorld(kAirports, "LIPX 021250Z 27015KT CAVOK 18/08 Q1015\nLIML 021250Z 00000KT 0800 FG 10/10 Q1020\n");
     DW_Main::Init();
+    DW_WeatherStations::Load();
     auto liml = DW_Main::getAirport("LIML")->CurrentWeather;
     engine::Prefs::SetString("airportmetars", "LIPX 031250Z 27015KT 9999 SCT030 18/08 Q1015");
-    DW_Main::LoadWeathers();
+    DW_WeatherStations::Load();
     ASSERT_EQ(DW_Main::Weathers.size(), 1u);
     EXPECT_EQ(DW_Main::getAirport("LIML")->CurrentWeather, liml);
     EXPECT_EQ(DW_Main::getAirport("LIPX")->CurrentWeather->CloudType, DW_CloudType::Scattered);
@@ -292,6 +296,7 @@ TEST(DW_ShippedWorldTest, LoadsCompletely) {
     engine::Prefs::DeleteAll();
     DW_Main::Reset();
     DW_Main::Init();
+    DW_WeatherStations::Load();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("skipped broken line"), std::string::npos) << err.substr(0, 400);
     EXPECT_GT(DW_Main::Airports.size(), 5000u);

@@ -1,4 +1,4 @@
-#include "terrain/dw_utc.h"
+#include "world/dw_utc.h"
 
 #include <chrono>
 #include <cmath>
