@@ -105,18 +105,22 @@ void CarrierWire::Update() {
 
 namespace {
 
-Vector3 Vec(const Json& j, const char* key, Vector3 fallback) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() != 3) return fallback;
-    for (const Json& v : *it)
-        if (!v.is_number()) return fallback;
-    return Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+// A finite float, the only kind a layout value may be (a double beyond float range would become
+// infinite).
+bool FloatNumber(const Json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= double(std::numeric_limits<float>::max());
 }
 
-float Num(const Json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+// Values of the wrong type (or a point that is not three numbers) are missing values.
+Vector3 Vec(const Json& j, const char* key, Vector3 fallback) {
+    const Json* v = engine::JsonMember(j, key);
+    if (!v || !v->is_array() || v->size() != 3) return fallback;
+    for (const Json& e : *v)
+        if (!FloatNumber(e)) return fallback;
+    return Vector3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>());
 }
+
+float Num(const Json& j, const char* key, float fallback) { return engine::JsonFloat(j, key, fallback); }
 
 GameObject* Child(GameObject& parent, const std::string& name, const Vector3& at, float yaw = 0.f) {
     GameObject* go = GameObject::Create(name, &parent.transform());
@@ -154,7 +158,7 @@ void BuildCarrier(GameObject& root, const Json& d, const std::string& source) {
     auto solids = d.find("colliders");
     if (solids != d.end() && solids->is_array()) {
         for (const Json& c : *solids) {
-            const std::string name = c.value("name", std::string("hull"));
+            const std::string name = engine::JsonString(c, "name", "hull");
             GameObject* go = Child(*ship, name, Vec(c, "center", Vector3(0.f)), Num(c, "yaw", 0.f));
             go->setLayer(kGroundLayer);
             Box(*go, Vec(c, "size", Vector3(1.f)), false);
@@ -249,7 +253,7 @@ std::vector<Vector3> CarrierPathFor(const std::string& scene) {
     auto it = data.is_object() ? data.find(scene) : data.end();
     if (data.is_object() && it != data.end() && it->is_array()) {
         for (const Json& p : *it)
-            if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
+            if (p.is_array() && p.size() == 2 && FloatNumber(p[0]) && FloatNumber(p[1]))
                 points.emplace_back(p[0].get<float>(), 0.f, p[1].get<float>());
     }
     if (points.size() >= 2) return points;

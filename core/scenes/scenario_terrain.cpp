@@ -11,10 +11,18 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Feature and airport values: metres, degrees and counts. A value of another type or beyond any
+// sensible ground (1000 km) counts as missing, so every product below stays finite.
+constexpr float kMaxValue = 1.0e6f;
 float Num(const engine::Json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    return (it != j.end() && it->is_number()) ? it->get<float>() : fallback;
+    return engine::JsonFloat(j, key, fallback, -kMaxValue, kMaxValue);
 }
+
+// Field limits: a sample count a height field can hold, and a cell up to 10 km.
+constexpr int kMinSize = 2, kMaxSize = 2049;
+constexpr double kMaxCell = 10000.0;
+// Hills of an arc: each adds a pass over the whole field.
+constexpr float kMaxArcCount = 64.0f;
 
 // 1 at the centre, 0 at the radius, smooth at both ends.
 float Falloff(float d, float r) {
@@ -41,8 +49,12 @@ float Noise(float x, float z) {
 
 float ScenarioTerrain::HeightAt(float x, float z) const {
     if (heights.empty()) return base;
-    const float gx = std::clamp((x - originX()) / cell, 0.0f, static_cast<float>(size - 1));
-    const float gz = std::clamp((z - originZ()) / cell, 0.0f, static_cast<float>(size - 1));
+    // A NaN position reads the corner: clamp lets NaN through, and converting it is undefined.
+    auto grid = [&](float v, float origin) {
+        const float g = (v - origin) / cell;
+        return std::isnan(g) ? 0.0f : std::clamp(g, 0.0f, static_cast<float>(size - 1));
+    };
+    const float gx = grid(x, originX()), gz = grid(z, originZ());
     const int ix = std::min(static_cast<int>(gx), size - 2), iz = std::min(static_cast<int>(gz), size - 2);
     const float fx = gx - ix, fz = gz - iz;
     auto h = [&](int i, int k) { return heights[static_cast<std::size_t>(k) * size + i]; };
@@ -71,7 +83,7 @@ void ScenarioTerrain::Generate() {
                 } else if (f.type == "arc") {
                     const float cx = Num(p, "x", 0), cz = Num(p, "z", 0), ar = Num(p, "arc_radius", 9000);
                     const float a0 = Num(p, "from", 0), a1 = Num(p, "to", 180);
-                    const int n = std::max(1, static_cast<int>(Num(p, "count", 6)));
+                    const int n = static_cast<int>(std::clamp(Num(p, "count", 6), 1.0f, kMaxArcCount));
                     for (int i = 0; i < n; ++i) {
                         const float a = (a0 + (a1 - a0) * (n == 1 ? 0.5f : static_cast<float>(i) / (n - 1))) * kPi / 180;
                         const float bx = cx + ar * std::sin(a), bz = cz + ar * std::cos(a);
@@ -129,23 +141,27 @@ bool ScenarioTerrain::Parse(const std::string& text, const std::string& scene, S
     }
     ScenarioTerrain t;
     t.scene = scene;
-    t.description = j.value("description", std::string());
-    t.size = j.value("size", 257);
-    t.cell = j.value("cell", 125.0f);
-    t.base = j.value("base", -40.0f);
-    if (t.size < 2 || t.size > 2049 || !(t.cell > 0)) {
-        error = "size must be 2..2049 and cell positive";
+    // A value of the wrong type is taken as missing; a number out of range makes the file unusable.
+    t.description = engine::JsonString(j, "description", std::string());
+    const engine::Json* size = engine::JsonMember(j, "size");
+    const engine::Json* cell = engine::JsonMember(j, "cell");
+    const auto sizeValue = engine::JsonNumberIn(j, "size", kMinSize, kMaxSize);
+    const auto cellValue = engine::JsonNumberIn(j, "cell", 0.0, kMaxCell);
+    if ((size && size->is_number() && !sizeValue) || (cell && cell->is_number() && (!cellValue || !(*cellValue > 0)))) {
+        error = "size must be 2..2049 and cell above 0 and at most 10000";
         return false;
     }
+    if (sizeValue) t.size = static_cast<int>(*sizeValue);
+    if (cellValue) t.cell = static_cast<float>(*cellValue);
+    t.base = Num(j, "base", -40.0f);
     if (auto f = j.find("features"); f != j.end() && f->is_array())
         for (const auto& e : *f)
-            if (e.is_object() && e.contains("type") && e["type"].is_string())
-                t.features.push_back({e["type"].get<std::string>(), e});
+            if (const std::string type = engine::JsonString(e, "type", ""); !type.empty()) t.features.push_back({type, e});
     if (auto a = j.find("airports"); a != j.end() && a->is_array())
         for (const auto& e : *a) {
             if (!e.is_object()) continue;
             AirportSite s;
-            s.name = e.value("name", "ARP" + std::to_string(t.airports.size() + 1));
+            s.name = engine::JsonString(e, "name", "ARP" + std::to_string(t.airports.size() + 1));
             s.x = Num(e, "x", 0);
             s.z = Num(e, "z", 0);
             s.elevation = Num(e, "elevation", 5);

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include <nlohmann/json.hpp>
+#include "engine/base/json.h"
 
 #include "engine/base/log.h"
 
@@ -326,12 +326,14 @@ bool UIAtlas::LoadFromFiles(const std::string& pngPath, const std::string& jsonP
         if (!e.is_object() || !e.value("name", nlohmann::json()).is_string()) continue;
         SpriteData s;
         s.name = e["name"].get<std::string>();
-        s.pixels = {e.value("x", 0.0f), e.value("y", 0.0f), e.value("w", 0.0f), e.value("h", 0.0f)};
-        if (e.contains("border") && e["border"].is_array() && e["border"].size() == 4) {
-            s.borderLeft = e["border"][0].get<float>();
-            s.borderBottom = e["border"][1].get<float>();
-            s.borderRight = e["border"][2].get<float>();
-            s.borderTop = e["border"][3].get<float>();
+        // A value of the wrong type is a missing one; the library's value() would throw.
+        s.pixels = {JsonFloat(e, "x", 0.0f), JsonFloat(e, "y", 0.0f), JsonFloat(e, "w", 0.0f), JsonFloat(e, "h", 0.0f)};
+        if (const Json* b = JsonMember(e, "border"); b && b->is_array() && b->size() == 4) {
+            const Json border = {{"l", (*b)[0]}, {"b", (*b)[1]}, {"r", (*b)[2]}, {"t", (*b)[3]}};
+            s.borderLeft = JsonFloat(border, "l", s.borderLeft);
+            s.borderBottom = JsonFloat(border, "b", s.borderBottom);
+            s.borderRight = JsonFloat(border, "r", s.borderRight);
+            s.borderTop = JsonFloat(border, "t", s.borderTop);
         }
         sprites[s.name] = s;
     }

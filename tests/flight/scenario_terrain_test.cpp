@@ -63,4 +63,61 @@ TEST(TerrainData, BrokenOrMissingDescriptionFallsBackToAnIsland) {
     engine::log::setStderr(true);
 }
 
+// A value of the wrong type is a missing value; a size or cell out of range makes the file
+// unusable (checked before it is converted: 1e10 is no int, 1e53 no float).
+TEST(TerrainData, WrongTypesFallBackAndOutOfRangeIsRefused) {
+    struct Case {
+        const char* json;
+        bool usable;
+        int size;
+        float cell, base;
+        const char* description;
+    };
+    const Case cases[] = {
+        {R"({"size": "33", "cell": true, "base": "deep", "description": 5})", true, 257, 125, -40, ""},
+        {R"({"size": null, "cell": [1], "base": {}})", true, 257, 125, -40, ""},
+        {R"({"size": 33.7, "cell": 50, "description": "d"})", true, 33, 50, -40, "d"},
+        {R"({"size": 2049, "cell": 10000})", true, 2049, 10000, -40, ""},
+        {R"({"base": 1e300})", true, 257, 125, -40, ""},
+        {R"({"size": 1e10})", false, 0, 0, 0, ""},
+        {R"({"size": -1e10})", false, 0, 0, 0, ""},
+        {R"({"size": 2050})", false, 0, 0, 0, ""},
+        {R"({"cell": 1e53})", false, 0, 0, 0, ""},
+        {R"({"cell": 0})", false, 0, 0, 0, ""},
+        {R"({"cell": -3})", false, 0, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        ScenarioTerrain t;
+        std::string error;
+        ASSERT_EQ(ScenarioTerrain::Parse(c.json, "sceneX", t, error), c.usable) << error;
+        if (!c.usable) continue;
+        EXPECT_EQ(t.size, c.size);
+        EXPECT_EQ(t.cell, c.cell);
+        EXPECT_EQ(t.base, c.base);
+        EXPECT_EQ(t.description, c.description);
+    }
+}
+
+TEST(TerrainData, FeatureAndAirportValuesOfTheWrongTypeAreMissingValues) {
+    ScenarioTerrain t;
+    std::string error;
+    ASSERT_TRUE(ScenarioTerrain::Parse(R"({"size": 17, "cell": 500,
+        "features": [{"type": 3}, {"type": "bump", "height": "high", "radius": 1e300},
+                     {"type": "arc", "count": 1e12, "height": 400}],
+        "airports": [{"name": 7, "x": "far", "elevation": [], "length": 1e39}]})",
+                                       "sceneX", t, error))
+        << error;
+    ASSERT_EQ(t.features.size(), 2u);
+    ASSERT_EQ(t.airports.size(), 1u);
+    EXPECT_EQ(t.airports[0].name, "ARP1");
+    EXPECT_EQ(t.airports[0].x, 0.0f);
+    EXPECT_EQ(t.airports[0].elevation, 5.0f);
+    EXPECT_EQ(t.airports[0].length, 3000.0f);
+    t.Generate();  // the arc's count is bounded: this returns
+    for (float h : t.heights) ASSERT_TRUE(std::isfinite(h));
+    EXPECT_NEAR(t.HeightAt(0, 0), 4.5f, 0.01f);  // the pad, at the default elevation
+    EXPECT_TRUE(std::isfinite(t.HeightAt(NAN, NAN)));
+}
+
 }  // namespace
