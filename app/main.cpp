@@ -12,6 +12,7 @@
 #include "core/play_box.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
+#include "engine/base/message_text.h"
 #include "engine/base/prefs.h"
 #include "engine/base/random.h"
 #include "world/dw_resources.h"
@@ -33,11 +34,11 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
-        std::cerr << program << ": cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
+        std::cerr << program << ": cannot create the data folder " << engine::MessageText(dataDir, 512) << ": " << ec.message() << "\n";
         return 1;
     }
     if (!engine::log::openFile(dataDir + "/skydeck.log"))
-        LOG_WARN("cannot open the log file in " << dataDir << "; logging to standard error only");
+        LOG_WARN("cannot open the log file in " << engine::MessageText(dataDir, 512) << "; logging to standard error only");
     if (opt.seed)
         engine::Random::InitState(*opt.seed);
     else

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/runner/flight_runner.h"
+#include "engine/base/message_text.h"
 
 namespace {
 
@@ -70,23 +71,23 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         for (const OptionSpec& s : specs())
             if (arg == s.name) spec = &s;
         if (!spec) {
-            r.error = "unknown option: " + args[i];
+            r.error = "unknown option: " + engine::MessageText(args[i]);
             return r;
         }
         if (spec->valueName) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) {
-                    r.error = "option " + arg + " needs a value " + spec->valueName;
+                    r.error = "option " + engine::MessageText(arg) + " needs a value " + spec->valueName;
                     return r;
                 }
                 value = args[++i];
             }
         } else if (inlineValue) {
-            r.error = "option " + arg + " takes no value";
+            r.error = "option " + engine::MessageText(arg) + " takes no value";
             return r;
         }
         if (!spec->apply(r.options, value)) {
-            r.error = "bad value for " + arg + ": \"" + value + "\"";
+            r.error = "bad value for " + engine::MessageText(arg) + ": \"" + engine::MessageText(value) + "\"";
             return r;
         }
     }

@@ -37,7 +37,9 @@ void FlightInputBridge::Update() {
         return;
     }
     const float throttle = Input::GetAxis(InputActionNames::THROTTLE);
-    if (throttle != lastThrottle_ && (lastThrottle_ >= 0.0f || throttle != 0.0f)) {
+    // Until a source moves the lever it reads 0, which must not cut the start throttle; a lever
+    // moved to 0 must.
+    if (throttle != lastThrottle_ && Input::AxisWritten(InputActionNames::THROTTLE)) {
         im->setPotenza(throttle);
         lastThrottle_ = throttle;
     }
@@ -58,9 +60,10 @@ void FlightInputBridge::Update() {
         if (im->StatoLandingGear == UP || im->StatoLandingGear == TOUP) im->AnimLandingGearDown();
         else im->AnimLandingGearUp();
     }
-    const float flapsBase = im->flapSetting ? im->flapTo : im->Flaps;
-    if (Input::GetButtonDown(InputActionNames::FLAPS_DOWN)) im->SetFlapTo(NextDetent(flapsBase, +1));
-    if (Input::GetButtonDown(InputActionNames::FLAPS_UP)) im->SetFlapTo(NextDetent(flapsBase, -1));
+    // From the detent already asked for, so that a down and an up press in one frame cancel out.
+    const auto flapsBase = [im] { return im->flapSetting ? im->flapTo : im->Flaps; };
+    if (Input::GetButtonDown(InputActionNames::FLAPS_DOWN)) im->SetFlapTo(NextDetent(flapsBase(), +1));
+    if (Input::GetButtonDown(InputActionNames::FLAPS_UP)) im->SetFlapTo(NextDetent(flapsBase(), -1));
     if (Input::GetButtonDown(InputActionNames::WINGS)) {
         if (im->StatoWings == UP || im->StatoWings == TOUP) im->AnimWingsDown();
         else im->AnimWingsUp();

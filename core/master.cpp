@@ -550,7 +550,8 @@ std::string Master::GetAnalyticsMissionID() {
 }
 
 std::string Master::FormatTime(float seconds) {
-    if (!(seconds > 0.0f)) return {};
+    // NaN, infinity and times beyond a whole number of hundredths are no time, as 0 is.
+    if (!(seconds > 0.0f) || !(double(seconds) * 100.0 < 9.0e18)) return {};
     // Round to the shown hundredths before splitting, so that 119.999 s reads 02:00.00 and
     // never 01:60.00.
     const long long hundredths = std::llround(FloatAsDecimal(seconds) * 100.0);

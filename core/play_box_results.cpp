@@ -41,7 +41,10 @@ bool PlayBox::hasBronze() const { return hasBronze(record) || hasBronze(score); 
 std::string PlayBox::FormatTimeValue(float seconds) {
     // Round to the shown milliseconds first, then split: 59.9996 s reads 01:00.000, never
     // 00:60.000. Parts are cut toward zero, so a negative value keeps its sign in each part.
-    const long long ms = std::llround(FloatAsDecimal(seconds) * 1000.0);
+    // No time (NaN, infinity, or more milliseconds than a whole number holds) reads as no result.
+    const double exact = FloatAsDecimal(seconds) * 1000.0;
+    if (!(std::fabs(exact) < 9.0e18)) return "--:--.--";
+    const long long ms = std::llround(exact);
     const long long minutes = ms / 60000;
     const long long secs = (ms / 1000) % 60;
     const long long millis = ms % 1000;
@@ -53,6 +56,8 @@ std::string PlayBox::FormatTimeValue(float seconds) {
 std::string PlayBox::formatValue(float value) const {
     using C = ChallengerType;
     const engine::Culture& culture = Master::AppCulture;
+    // A value that is no number is no result: shown as the kind's "nothing yet".
+    if (!std::isfinite(value)) value = 0.0f;
     const double v = FloatAsDecimal(value);
     switch (challengerType) {
         case C::FastCarrierLanding:

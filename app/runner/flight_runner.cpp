@@ -12,6 +12,7 @@
 #include "core/master.h"
 #include "core/play_box.h"
 #include "core/scenes/flight_scenes.h"
+#include "engine/base/message_text.h"
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
 #include "engine/render/frame_capture.h"
@@ -71,11 +72,11 @@ int RunFlightFromCommandLine(FlightOptions o) {
     const int rc = RunHeadlessFlight(o);
     if (rc != 0) return rc;
     if (noGl) {
-        std::cerr << "--screenshot: no offscreen OpenGL 3.3 (EGL) on this machine; " << o.screenshot << " not written\n";
+        std::cerr << "--screenshot: no offscreen OpenGL 3.3 (EGL) on this machine; " << engine::MessageText(o.screenshot, 512) << " not written\n";
         return 1;
     }
     if (!shot || !shot->ok()) {
-        std::cerr << o.screenshot << ": cannot write the screenshot\n";
+        std::cerr << engine::MessageText(o.screenshot, 512) << ": cannot write the screenshot\n";
         return 1;
     }
     return 0;
@@ -104,20 +105,20 @@ int RunWindowedFlight(const FlightOptions& o) {
     RegisterFlightContent();
     PlayBoxPtr box = PlayBox::Find(o.box.empty() ? "0101" : o.box);
     if (!o.box.empty() && !box) {
-        std::cerr << "--box: no play box '" << o.box << "'\n";
+        std::cerr << "--box: no play box '" << engine::MessageText(o.box) << "'\n";
         return 2;
     }
     if (!o.aircraft.empty()) {
         bool known = false;
         for (const auto& item : Master::Aircrafts) known = known || (item && item->ID == o.aircraft);
         if (!known) {
-            std::cerr << "--aircraft: no aircraft '" << o.aircraft << "'\n";
+            std::cerr << "--aircraft: no aircraft '" << engine::MessageText(o.aircraft) << "'\n";
             return 2;
         }
     }
     const std::string scene = box ? FlightSceneFor(box->sceneName()) : "scene1";
     if (!engine::SceneManager::Exists(scene)) {
-        std::cerr << "box " << (box ? box->ID : o.box) << ": scene '" << scene << "' cannot be flown yet\n";
+        std::cerr << "box " << (box ? box->ID : engine::MessageText(o.box)) << ": scene '" << scene << "' cannot be flown yet\n";
         return 2;
     }
     if (o.seed) {

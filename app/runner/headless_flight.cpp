@@ -1,9 +1,12 @@
 #include "app/runner/headless_flight.h"
 
+#include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
@@ -18,7 +21,9 @@
 #include "core/scenes/flight_world.h"
 #include "core/state_manager.h"
 #include "engine/base/json.h"
+#include "engine/base/localization.h"
 #include "engine/base/log.h"
+#include "engine/base/message_text.h"
 #include "engine/base/random.h"
 #include "engine/input/input.h"
 #include "engine/input/input_timeline.h"
@@ -52,31 +57,117 @@ const char* GameStateName(eGameState s) {
 // Finite numbers only: JSON has no NaN or infinity.
 double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
 
-class TraceWriter {
+const char* GearStateName(eGearState g) {
+    switch (g) {
+        case UP: return "UP";
+        case TODOWN: return "TODOWN";
+        case DOWN: return "DOWN";
+        case TOUP: return "TOUP";
+    }
+    return "?";
+}
+
+// The shortest decimal that reads back as the same number: every digit the value has, so that
+// differences of positions far from the origin keep their millimetres.
+template <typename T>
+void PutNumber(std::ostream& out, T value) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.write(buf, res.ptr - buf);
+}
+
+// An output file opened before the flight, so that a path that cannot be written stops the run
+// before it flies; a file this run created is removed again when the flight is not flown.
+class OutputFile {
 public:
     bool Open(const std::string& path) {
+        path_ = path;
+        std::error_code ec;
+        created_ = !std::filesystem::exists(path, ec);
         out_.open(path, std::ios::trunc);
-        if (!out_) return false;
-        out_ << "flight_time,level_time,x,y,z,pitch,heading,bank,speed,delta_speed,vertical_speed,altitude,"
-                "fuel_left,ils_state,vertical\n";
-        return true;
+        return static_cast<bool>(out_);
     }
-    void Row(double flightTime, const StateManager& s) {
-        if (!out_) return;
-        out_ << flightTime << ',' << s.LevelTime << ',' << s.AircraftPosition.x << ',' << s.AircraftPosition.y << ','
-             << s.AircraftPosition.z << ',' << s.AircraftEulerAngles.x << ',' << s.AircraftEulerAngles.y << ','
-             << s.AircraftEulerAngles.z << ',' << s.Speed << ',' << s.DeltaSpeed << ',' << s.VerticalSpeed << ','
-             << s.Altitude << ',' << s.FuelLeft << ',' << s.ILSState << ',' << (s.Vertical ? 1 : 0) << '\n';
-    }
+    bool active() const { return out_.is_open(); }
+    std::ofstream& stream() { return out_; }
     bool Close() {
         if (!out_.is_open()) return true;
         out_.close();
         return !out_.fail();
     }
+    void Discard() {
+        if (!out_.is_open()) return;
+        out_.close();
+        std::error_code ec;
+        if (created_) std::filesystem::remove(path_, ec);
+    }
 
 private:
+    std::string path_;
+    bool created_ = false;
     std::ofstream out_;
 };
+
+class TraceWriter {
+public:
+    explicit TraceWriter(OutputFile& file) : file_(file) {}
+    void Header() {
+        if (!file_.active()) return;
+        file_.stream() << "flight_time,level_time,x,y,z,pitch,heading,bank,speed,delta_speed,vertical_speed,altitude,"
+                          "fuel_left,ils_state,vertical,state,gear,flaps,hook,wire,carrier_x,carrier_y,carrier_z,"
+                          "carrier_heading\n";
+    }
+    void Row(double flightTime, const StateManager& s) {
+        if (!file_.active()) return;
+        std::ostream& out = file_.stream();
+        const auto num = [&](auto v) {
+            PutNumber(out, v);
+            out << ',';
+        };
+        num(flightTime);
+        num(s.LevelTime);
+        for (int i = 0; i < 3; ++i) num(s.AircraftPosition[i]);
+        for (int i = 0; i < 3; ++i) num(s.AircraftEulerAngles[i]);
+        num(s.Speed);
+        num(s.DeltaSpeed);
+        num(s.VerticalSpeed);
+        num(s.Altitude);
+        num(s.FuelLeft);
+        num(s.ILSState);
+        num(s.Vertical ? 1 : 0);
+        Level* level = Level::ActiveLevel.get();
+        const Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        if (a) {
+            out << ToString(a->Stato) << ',' << GearStateName(a->LandingGearState) << ',';
+            num(a->Flaps);
+            num(a->HookEnabled() ? 1 : 0);
+            num(a->WireNumber);
+        } else {
+            out << ",,,,,";
+        }
+        // Flights without a ship leave its columns empty.
+        if (engine::GameObject* carrier = level ? level->ActiveCarrier.get() : nullptr) {
+            const engine::Vector3 p = carrier->transform().position();
+            num(p.x);
+            num(p.y);
+            num(p.z);
+            PutNumber(out, carrier->transform().eulerAngles().y);
+        } else {
+            out << ",,,";
+        }
+        out << '\n';
+    }
+
+private:
+    OutputFile& file_;
+};
+
+// What the "End" screen shows as the reason: the level's message, localised, else the text for a
+// mission that ended without one (a crash).
+std::string EndMessage(const Level* level) {
+    if (!level) return "";
+    if (!level->EndMessage.empty()) return engine::Localization::Get(level->EndMessage);
+    return Master::GameState == eGameState::GAMEOVER ? engine::Localization::Get("MissionIncomplete") : "";
+}
 
 engine::Json Report(const std::string& boxId, const std::string& scene, double flightTime) {
     engine::Json r;
@@ -85,7 +176,7 @@ engine::Json Report(const std::string& boxId, const std::string& scene, double f
     r["flight_time"] = Finite(flightTime);
     r["game_state"] = GameStateName(Master::GameState);
     Level* level = Level::ActiveLevel.get();
-    r["end_message"] = level ? level->EndMessage : "";
+    r["end_message"] = EndMessage(level);
     r["score"] = level ? Finite(level->Score) : 0.0;
     r["level_time"] = level ? Finite(level->LevelTime) : 0.0;
     r["step_index"] = level ? level->CurrentStepIndex : 0;
@@ -140,7 +231,9 @@ int RunHeadlessFlight(const FlightOptions& o) {
     if (!o.input.empty()) {
         engine::TimelineParseResult parsed = engine::LoadInputTimeline(o.input, FlightTimelineActions());
         if (!parsed.ok()) return Fail(2, parsed.error);
-        cursor = engine::TimelineCursor(std::move(parsed.events));
+        // Repeats of one action three physics steps apart: the controls show a press's effect
+        // (the gear moving, say) a step or two after it, and the next press toggles from there.
+        cursor = engine::TimelineCursor(std::move(parsed.events), 0.06);
     }
 
     Master::EnsureInitialised();
@@ -149,18 +242,18 @@ int RunHeadlessFlight(const FlightOptions& o) {
     PlayBoxPtr box;
     if (!o.box.empty()) {
         box = PlayBox::Find(o.box);
-        if (!box) return Fail(2, "--box: no play box '" + o.box + "'");
+        if (!box) return Fail(2, "--box: no play box '" + engine::MessageText(o.box) + "'");
     } else {
         box = PlayBox::Find("0101");  // the flight scenes' TestLevel
     }
     if (!o.aircraft.empty()) {
         bool known = false;
         for (const auto& item : Master::Aircrafts) known = known || (item && item->ID == o.aircraft);
-        if (!known) return Fail(2, "--aircraft: no aircraft '" + o.aircraft + "'");
+        if (!known) return Fail(2, "--aircraft: no aircraft '" + engine::MessageText(o.aircraft) + "'");
     }
     const std::string scene = box ? FlightSceneFor(box->sceneName()) : "scene1";
     if (!engine::SceneManager::Exists(scene))
-        return Fail(2, "box " + o.box + ": scene '" + scene + "' cannot be flown headless yet");
+        return Fail(2, "box " + engine::MessageText(o.box) + ": scene '" + scene + "' cannot be flown headless yet");
 
     if (o.seed) {
         engine::Random::InitState(*o.seed);
@@ -176,13 +269,22 @@ int RunHeadlessFlight(const FlightOptions& o) {
     else if (box && box->randomAircraft) Master::Aircraft = Master::GetRandomAircraft();
     else if (box && !box->aircraft.empty()) Master::Aircraft = box->aircraft;
 
-    TraceWriter trace;
-    if (!o.trace.empty() && !trace.Open(o.trace)) return Fail(1, o.trace + ": cannot write the trace");
+    OutputFile traceFile, reportFile;
+    if (!o.trace.empty() && !traceFile.Open(o.trace))
+        return Fail(1, engine::MessageText(o.trace, 512) + ": cannot write the trace");
+    if (!o.report.empty() && !reportFile.Open(o.report)) {
+        traceFile.Discard();
+        return Fail(1, engine::MessageText(o.report, 512) + ": cannot write the report");
+    }
+    TraceWriter trace(traceFile);
+    trace.Header();
 
     engine::Input::Reset();
     engine::Engine eng;
     double flightTime = 0.0;
     double startClock = -1.0;
+    // The timeline's events are handed out after the frame's input starts, so that a press at any
+    // time (0 included) is seen by that frame's readers.
     eng.setInputHook([&] {
         engine::Input::BeginFrame();
         if (startClock >= 0) {
@@ -199,11 +301,12 @@ int RunHeadlessFlight(const FlightOptions& o) {
     Level* level = Level::ActiveLevel.get();
     if (!level || !level->ActiveAircraft) {
         StateManager::OnSnapshot = nullptr;
+        traceFile.Discard();
+        reportFile.Discard();
         return Fail(1, "the flight of box " + (box ? box->ID : std::string("?")) + " could not be built");
     }
     // The player presses start on the "Start" screen.
     startClock = engine::Time::realtimeAsDouble();
-    cursor.Until(0.0, [](const engine::TimelineEvent& e) { ApplyFlightTimelineEvent(e); });
     if (InputManager* im = InputManager::ActiveInputManager.get()) im->SetResumed();
 
     while (flightTime < o.seconds) {
@@ -217,11 +320,9 @@ int RunHeadlessFlight(const FlightOptions& o) {
 
     const engine::Json report = Report(box ? box->ID : "", scene, flightTime);
     LOG_INFO("headless flight: " << report["game_state"].get<std::string>() << " after " << flightTime << " s");
-    if (!trace.Close()) return Fail(1, o.trace + ": cannot write the trace");
-    if (!o.report.empty()) {
-        std::ofstream out(o.report, std::ios::trunc);
-        out << report.dump(2) << "\n";
-        if (!out) return Fail(1, o.report + ": cannot write the report");
-    }
+    const bool traceOk = traceFile.Close();
+    if (reportFile.active()) reportFile.stream() << report.dump(2) << "\n";
+    if (!reportFile.Close()) return Fail(1, engine::MessageText(o.report, 512) + ": cannot write the report");
+    if (!traceOk) return Fail(1, engine::MessageText(o.trace, 512) + ": cannot write the trace");
     return 0;
 }

@@ -44,6 +44,8 @@ float Input::GetAxis(const std::string& name) {
     return it == state().axes.end() ? 0.0f : it->second;
 }
 
+bool Input::AxisWritten(const std::string& name) { return state().axes.count(name) != 0; }
+
 void Input::SetButton(const std::string& name, bool down) {
     ButtonState& b = state().buttons[name];
     if (down && !b.held) b.down = true;

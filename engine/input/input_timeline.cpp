@@ -2,8 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+
+#include "engine/base/message_text.h"
 
 namespace engine {
 namespace {
@@ -31,9 +35,12 @@ bool ParseNumber(std::string_view field, double& out) {
 
 std::string Where(std::string_view file, int line) {
     std::ostringstream os;
-    os << file << ":" << line << ": ";
+    os << MessageText(file, 512) << ":" << line << ": ";
     return os.str();
 }
+
+// A field of the file as quoted in a message.
+std::string Q(std::string_view field) { return MessageText(field); }
 
 }  // namespace
 
@@ -63,11 +70,11 @@ TimelineParseResult ParseInputTimeline(std::string_view text, const std::vector<
         TimelineEvent ev;
         ev.line = lineNo;
         if (!ParseNumber(fields[0], ev.time))
-            return fail(lineNo, "bad time '" + std::string(fields[0]) + "' (seconds of game time expected)");
-        if (ev.time < 0.0) return fail(lineNo, "negative time '" + std::string(fields[0]) + "'");
+            return fail(lineNo, "bad time '" + Q(fields[0]) + "' (seconds of game time expected)");
+        if (ev.time < 0.0) return fail(lineNo, "negative time '" + Q(fields[0]) + "'");
         if (ev.time < lastTime) {
             std::ostringstream os;
-            os << "time " << fields[0] << " is before the previous line's " << lastTime
+            os << "time " << Q(fields[0]) << " is before the previous line's " << lastTime
                << " (times must not go backwards)";
             return fail(lineNo, os.str());
         }
@@ -76,7 +83,7 @@ TimelineParseResult ParseInputTimeline(std::string_view text, const std::vector<
         const TimelineActionSpec* spec = nullptr;
         for (const auto& a : actions)
             if (a.name == fields[1]) spec = &a;
-        if (!spec) return fail(lineNo, "unknown action '" + std::string(fields[1]) + "'");
+        if (!spec) return fail(lineNo, "unknown action '" + Q(fields[1]) + "'");
         ev.action = spec->name;
 
         const int given = static_cast<int>(fields.size()) - 2;
@@ -96,10 +103,10 @@ TimelineParseResult ParseInputTimeline(std::string_view text, const std::vector<
             std::string_view f = fields[2 + i];
             double v = 0.0;
             if (!ParseNumber(f, v))
-                return fail(lineNo, "value '" + std::string(f) + "' of '" + spec->name + "' is not a number");
+                return fail(lineNo, "value '" + Q(f) + "' of '" + spec->name + "' is not a number");
             if (v < spec->minValue || v > spec->maxValue) {
                 std::ostringstream os;
-                os << "value " << f << " of '" << spec->name << "' is outside " << spec->minValue << ".."
+                os << "value " << Q(f) << " of '" << spec->name << "' is outside " << spec->minValue << ".."
                    << spec->maxValue;
                 return fail(lineNo, os.str());
             }
@@ -112,15 +119,27 @@ TimelineParseResult ParseInputTimeline(std::string_view text, const std::vector<
 }
 
 TimelineParseResult LoadInputTimeline(const std::string& path, const std::vector<TimelineActionSpec>& actions) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto fail = [&](const std::string& what) {
         TimelineParseResult r;
-        r.error = path + ":0: cannot read the file";
+        r.error = Where(path, 0) + what;
         return r;
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return fail("is a folder, not an input file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("cannot read the file");
+    // Read at most one byte past the limit: a device such as /dev/zero never ends.
+    std::string text;
+    char buf[1 << 16];
+    while (text.size() <= kMaxInputTimelineBytes && in.read(buf, sizeof buf).gcount() > 0)
+        text.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxInputTimelineBytes) {
+        std::ostringstream os;
+        os << "larger than " << (kMaxInputTimelineBytes >> 20) << " MiB (an input timeline is a short text file)";
+        return fail(os.str());
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ParseInputTimeline(ss.str(), actions, path);
+    if (in.bad()) return fail("cannot read the file");
+    return ParseInputTimeline(text, actions, path);
 }
 
 }  // namespace engine

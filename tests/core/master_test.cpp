@@ -1,3 +1,4 @@
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -220,6 +221,9 @@ TEST(FormatTimeTest, Table) {
         {75.5f, "01:15.50"}, {0.0f, ""},          {-3.0f, ""},         {59.994f, "00:59.99"},
         {59.996f, "01:00.00"}, {119.999f, "02:00.00"}, {3725.25f, "62:05.25"}, {0.01f, "00:00.01"},
         {600.0f, "10:00.00"},
+        // no time at all reads as none, never as the digits of an overflowed integer
+        {std::numeric_limits<float>::quiet_NaN(), ""}, {std::numeric_limits<float>::infinity(), ""},
+        {-std::numeric_limits<float>::infinity(), ""}, {3e38f, ""},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(Master::FormatTime(seconds), text) << seconds;
 }

@@ -1,3 +1,5 @@
+#include <limits>
+#include <ostream>
 #include <set>
 #include "core_fixture.h"
 #include "services/leaderboard_ids.h"
@@ -79,6 +81,11 @@ struct FormatCase {
     const char* text;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << "kind " << int(c.kind) << " " << c.culture << " " << c.value; }
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
 class FormatValueTest : public CoreTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(FormatValueTest, ShownInTheAppCulture) {
@@ -110,7 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{C::TouchAndGo, "en-US", 3, "3"},
                       FormatCase{C::Score, "en-US", 12345, "12,345 Pt"},
                       FormatCase{C::Score, "pt-BR", 1234567, "1.234.567 Pt"},
-                      FormatCase{C(99), "en-US", 10, "10 Pt"}));
+                      FormatCase{C(99), "en-US", 10, "10 Pt"},
+                      // a result that is no number shows the kind's "no result yet"
+                      FormatCase{C::LevelTime, "en-US", kInf, "--:--.--"},
+                      FormatCase{C::FastCarrierLanding, "en-US", -kInf, "--:--.--"},
+                      FormatCase{C::Hangar, "en-US", kNaN, "--:--.--"},
+                      FormatCase{C::Refuel, "en-US", 3e38f, "--:--.--"},
+                      FormatCase{C::SoftLanding, "en-US", kNaN, "--"},
+                      FormatCase{C::MaxSpeed, "en-US", kInf, "--"},
+                      FormatCase{C::TouchAndGo, "en-US", kNaN, "0"},
+                      FormatCase{C::Score, "en-US", kInf, ""}));
 
 TEST_F(CoreTest, UnitLabels) {
     const char* const units[] = {"Pt",  "sec", "mt/sec", "mt", "mt", "sec", "sec", "Kn",

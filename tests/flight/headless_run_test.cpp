@@ -3,8 +3,11 @@
 // a valid report and trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "cockpit/flight_input_bridge.h"
@@ -21,6 +24,7 @@
 #include "engine/base/random.h"
 #include "engine/scene/resources.h"
 #include "flight_fixture.h"
+#include "trace_table.h"
 
 namespace {
 
@@ -137,17 +141,27 @@ TEST_F(FlightTest, ShortRunWritesAValidReportAndTrace) {
 
     const auto rows = Lines(o.trace);
     ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows[0].rfind("flight_time,level_time,x,y,z,", 0), 0u);
+    EXPECT_EQ(rows[0],
+              "flight_time,level_time,x,y,z,pitch,heading,bank,speed,delta_speed,vertical_speed,altitude,"
+              "fuel_left,ils_state,vertical,state,gear,flaps,hook,wire,carrier_x,carrier_y,carrier_z,"
+              "carrier_heading");
     // 4 s of 0.02 s physics steps, give or take the step in which the run stops.
     EXPECT_NEAR(static_cast<double>(rows.size() - 1), 200.0, 3.0);
+    const std::set<std::string> states = {"INVOLO", "APPONTAGGIO", "ATTERRAGGIO", "AMMARAGGIO", "DECOLLO",
+                                          "ATERRA", "INMARE", "INPONTE", "ATTERRATOBASE", "ATTERRATOHANGAR",
+                                          "APPONTATO", "LANCIOPRONTO", "LANCIO", "ESPLOSO", "COLLISIONETERRA",
+                                          "REFUELING", "AMMARATO"};
+    const std::set<std::string> gears = {"UP", "TODOWN", "DOWN", "TOUP"};
     for (std::size_t i = 1; i < rows.size(); ++i) {
+        std::vector<std::string> f;
         std::stringstream ss(rows[i]);
-        int fields = 0;
-        for (std::string f; std::getline(ss, f, ',');) {
-            ++fields;
-            EXPECT_TRUE(std::isfinite(std::stod(f))) << rows[i];
+        for (std::string x; std::getline(ss, x, ',');) f.push_back(x);
+        ASSERT_EQ(f.size(), 24u) << rows[i];
+        for (std::size_t k = 0; k < f.size(); ++k) {
+            if (k == 15) EXPECT_TRUE(states.count(f[k])) << rows[i];
+            else if (k == 16) EXPECT_TRUE(gears.count(f[k])) << rows[i];
+            else EXPECT_TRUE(std::isfinite(std::stod(f[k]))) << k << ": " << rows[i];  // scene1 has a carrier
         }
-        EXPECT_EQ(fields, 15) << rows[i];
     }
     std::stringstream first(rows[1]);
     std::vector<std::string> f;
@@ -261,6 +275,166 @@ TEST_F(FlightTest, CrashDuringTheWinDelayEndsInGameOver) {
     EXPECT_EQ(Master::GameState, eGameState::GAMEOVER);
     EXPECT_EQ(level->EndMessage, "");
     EXPECT_TRUE(level->Ended());
+}
+
+}  // namespace
+
+namespace {
+
+struct FlightCase {
+    const char* aircraft;
+    std::uint64_t seed;
+};
+
+void PrintTo(const FlightCase& c, std::ostream* os) { *os << c.aircraft << " seed " << c.seed; }
+
+std::string CaseName(const ::testing::TestParamInfo<FlightCase>& info) {
+    return std::string(info.param.aircraft) + "_seed" + std::to_string(info.param.seed);
+}
+
+// The carrier-landing box starts by the ship, kilometres from the origin, where six digits
+// would keep only centimetres or decimetres of a position.
+const auto kFarFlights = ::testing::Values(FlightCase{"F18", 3}, FlightCase{"F18", 8}, FlightCase{"C130", 5},
+                                           FlightCase{"A10", 21});
+
+class TracePrecision : public FlightTest, public ::testing::WithParamInterface<FlightCase> {};
+
+// The trace holds the game's own numbers: a position read back is the float the game had, so
+// the vertical speed follows from two rows to well under 0.01 m/s.
+TEST_P(TracePrecision, RowsReadBackAsTheGamesNumbers) {
+    WriteFile("in.txt", "0 throttle 0.9\n1 pitch -0.4\n2 pitch 0.3\n3 pitch 0\n");
+    FlightOptions o;
+    o.box = "0127";
+    o.aircraft = GetParam().aircraft;
+    o.seed = GetParam().seed;
+    o.seconds = 5;
+    o.input = Path("in.txt");
+    o.trace = Path("trace.csv");
+    // Seen at the start of each frame; a row is the snapshot taken as its physics step begins, so
+    // the next row written holds the same position.
+    std::vector<std::pair<double, engine::Vector3>> seen;
+    o.pilot = [&](double t) {
+        if (Level* level = Level::ActiveLevel.get())
+            if (engine::GameObject* go = level->ActiveAircraft.gameObject()) seen.emplace_back(t, go->transform().position());
+    };
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+    const TraceTable trace = ReadTrace(o.trace);
+    ASSERT_GT(trace.rows.size(), 200u);
+
+    float farthest = 0;
+    int compared = 0;
+    std::size_t row = 0;
+    for (std::size_t f = 1; f < seen.size(); ++f) {
+        while (row < trace.rows.size() && trace.Number(row, "flight_time") < seen[f].first) ++row;
+        if (row == trace.rows.size()) break;
+        const engine::Vector3 p = seen[f].second;
+        EXPECT_EQ(trace.Float(row, "x"), p.x) << "row " << row;
+        EXPECT_EQ(trace.Float(row, "y"), p.y) << "row " << row;
+        EXPECT_EQ(trace.Float(row, "z"), p.z) << "row " << row;
+        farthest = std::max(farthest, std::max(std::fabs(p.x), std::fabs(p.z)));
+        ++compared;
+    }
+    EXPECT_GT(compared, 150);
+    EXPECT_GT(farthest, 4000.0f) << "a flight far from the origin";
+
+    for (std::size_t i = 2; i < trace.rows.size(); ++i) {
+        const double dt = trace.Number(i, "level_time") - trace.Number(i - 1, "level_time");
+        if (std::fabs(dt - 0.02) > 1e-4) continue;
+        const double fromRows = (trace.Number(i, "y") - trace.Number(i - 1, "y")) / 0.02;
+        EXPECT_NEAR(fromRows, trace.Number(i, "vertical_speed"), 0.01) << "row " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flights, TracePrecision, kFarFlights, CaseName);
+
+class CrashReport : public FlightTest, public ::testing::WithParamInterface<FlightCase> {};
+
+std::string EnglishText(const std::string& key) {
+    std::ifstream in(std::string(SKYDECK_DATA_DIR) + "/locale/english.json");
+    const engine::Json j = engine::Json::parse(in, nullptr, false);
+    return j.is_object() && j.contains(key) ? j[key].get<std::string>() : "(no English text for " + key + ")";
+}
+
+// A dive into the ground: the report and the trace say how the flight ended, and why, in the
+// player's language as the "End" screen does.
+TEST_P(CrashReport, SaysTheGameOverAndItsReason) {
+    engine::Localization::SetLanguage("english");
+    WriteFile("in.txt", "0 throttle 1\n0 pitch 1\n2 pitch 0\n");
+    FlightOptions o;
+    o.box = "0127";
+    o.aircraft = GetParam().aircraft;
+    o.seed = GetParam().seed;
+    o.seconds = 90;
+    o.input = Path("in.txt");
+    o.report = Path("report.json");
+    o.trace = Path("trace.csv");
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+    std::ifstream in(o.report);
+    const engine::Json r = engine::Json::parse(in, nullptr, false);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["game_state"], "GAMEOVER");
+    EXPECT_LT(r["flight_time"].get<double>(), 80.0) << "the run stops at the game over";
+    EXPECT_EQ(r["end_message"], EnglishText("MissionIncomplete"));
+    const std::set<std::string> crashed = {"ESPLOSO", "COLLISIONETERRA"};
+    EXPECT_TRUE(crashed.count(r["aircraft"]["state"].get<std::string>())) << r["aircraft"]["state"];
+    const TraceTable trace = ReadTrace(o.trace);
+    ASSERT_FALSE(trace.rows.empty());
+    EXPECT_TRUE(crashed.count(trace.Text(trace.rows.size() - 1, "state")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flights, CrashReport, kFarFlights, CaseName);
+
+// The level's own reason (here the time limit) is what the report gives, localised.
+TEST_F(FlightTest, TimeOutReportGivesTheLevelsReason) {
+    for (const char* language : {"english", "italian"}) {
+        engine::Localization::SetLanguage(language);
+        FlightOptions o;
+        o.box = "0127";
+        o.seed = 4;
+        o.seconds = 10;
+        o.report = Path("report.json");
+        o.pilot = [](double) {
+            if (Level* level = Level::ActiveLevel.get()) level->LevelAvailableTime = 1.0f;
+        };
+        ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+        std::ifstream in(o.report);
+        const engine::Json r = engine::Json::parse(in, nullptr, false);
+        EXPECT_EQ(r["game_state"], "GAMEOVER");
+        std::ifstream texts(std::string(SKYDECK_DATA_DIR) + "/locale/" + language + ".json");
+        const engine::Json j = engine::Json::parse(texts, nullptr, false);
+        EXPECT_EQ(r["end_message"], j["msg_timeout"]) << language;
+    }
+    engine::Localization::SetLanguage("english");
+}
+
+// A report or trace that cannot be written stops the run before it flies (exit 1), and leaves
+// no file of the run behind.
+TEST_F(FlightTest, UnwritableOutputStopsTheRunBeforeItFlies) {
+    std::filesystem::create_directories(Path("folder"));
+    struct Case {
+        const char* name;
+        std::string report, trace;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"ReportInAMissingFolder", Path("none/report.json"), Path("trace.csv"), "report.json: cannot write the report"},
+        {"ReportIsAFolder", Path("folder"), Path("trace.csv"), "folder: cannot write the report"},
+        {"TraceInAMissingFolder", Path("report.json"), Path("none/trace.csv"), "trace.csv: cannot write the trace"},
+        {"TraceIsAFolder", Path("report.json"), Path("folder"), "folder: cannot write the trace"},
+    };
+    for (const Case& c : cases) {
+        FlightOptions o;
+        o.seconds = 30;
+        o.report = c.report;
+        o.trace = c.trace;
+        int frames = 0;
+        o.pilot = [&](double) { ++frames; };
+        EXPECT_EQ(RunHeadlessFlight(o), 1) << c.name;
+        EXPECT_NE(LastHeadlessFlightError().find(c.says), std::string::npos) << c.name << ": " << LastHeadlessFlightError();
+        EXPECT_EQ(frames, 0) << c.name << ": flown before the fault was found";
+        EXPECT_FALSE(std::filesystem::is_regular_file(Path("report.json"))) << c.name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(Path("trace.csv"))) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The executable's command line: a headless start builds the game and logs its summary; bad
-# options are refused with exit code 2 and the usage text.
+# options are refused with exit code 2 and the usage text, bad input files with 2 and outputs
+# that cannot be written with 1, before anything flies.
 # $1 = skydeck binary, $2 = build folder
 set -u
 bin=$1
@@ -47,6 +48,47 @@ for bad in "--bogus" "--seed" "--seed abc" "--seed -1" "--data-dir" "--headless=
 done
 "$bin" --bogus 2>&1 | grep -q -- "--bogus"
 check "the message names the unknown option" $?
+
+# what the user typed is shown escaped and shortened, never as raw control bytes or a whole
+# megabyte of text
+esc=$(printf '\033')
+"$bin" --seed "$(printf '4\033[31m2')" >"$tmp/out" 2>"$tmp/err"
+test $? -eq 2
+check "a seed with control bytes exits 2" $?
+grep -q 'bad value for --seed: "4\\x1b\[31m2"' "$tmp/err"
+check "the bad seed is shown escaped" $?
+! grep -q "$esc" "$tmp/err"
+check "no raw control byte reaches the terminal" $?
+long=$(head -c 100000 /dev/zero | tr '\0' 'x')
+"$bin" --headless --data-dir "$tmp/data" --box "$long" >"$tmp/out" 2>"$tmp/err"
+test $? -eq 2
+check "a 100 kB box name exits 2" $?
+test "$(wc -c <"$tmp/err")" -lt 2000
+check "its message is short ($(wc -c <"$tmp/err") bytes)" $?
+
+# input files that are no timeline, and outputs that cannot be written, stop the run before it flies
+mkdir -p "$tmp/folder"
+for input in "$tmp/folder" /dev/zero; do
+    "$bin" --headless --data-dir "$tmp/data" --seed 1 --input "$input" --seconds 5 >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    test "$rc" -eq 2
+    check "--input $input exits 2 (got $rc)" $?
+    grep -q "^$input:0: " "$tmp/err"
+    check "--input $input says why: $(head -c 120 "$tmp/err" | head -n 1)" $?
+done
+for out in "--report $tmp/none/report.json --trace $tmp/other.csv" \
+    "--trace $tmp/none/trace.csv --report $tmp/other.json" "--report $tmp/folder --trace $tmp/other.csv"; do
+    rm -f "$tmp/other.json" "$tmp/other.csv"
+    # shellcheck disable=SC2086
+    "$bin" --headless --data-dir "$tmp/data" --seed 1 --seconds 5 $out >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    test "$rc" -eq 1
+    check "$out exits 1 (got $rc)" $?
+    grep -q "cannot write the" "$tmp/err"
+    check "$out says it cannot be written" $?
+    test ! -e "$tmp/other.json" && test ! -e "$tmp/other.csv"
+    check "$out: nothing flown, no other output left" $?
+done
 
 "$bin" --help >"$tmp/out" 2>&1
 check "--help exits 0" $?
