@@ -19,12 +19,15 @@
 #include "aircraft/flight_body.h"
 
 // One sound of the model. `present` false stands for a template without that audio source.
+// The scene's sound driver (aircraft_sound.h) plays it and clears `playing` when a one-shot ends;
+// `plays` counts Play calls, so a Play while playing starts the clip over.
 struct SoundSlot {
     bool present = true;
     bool playing = false;
     bool paused = false;
     float pitch = 1.f;
-    void Play() { playing = true; paused = false; }
+    unsigned plays = 0;
+    void Play() { playing = true; paused = false; ++plays; }
     void Stop() { playing = false; paused = false; }
     void Pause() { if (playing) { playing = false; paused = true; } }
     void UnPause() { if (paused) { playing = true; paused = false; } }

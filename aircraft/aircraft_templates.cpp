@@ -4,6 +4,7 @@
 
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_contacts.h"
+#include "aircraft/aircraft_sound.h"
 #include "aircraft/carrier/carrier.h"
 #include "aircraft/aircraft_tuning.h"
 #include "engine/base/log.h"
@@ -58,6 +59,7 @@ void BuildAircraft(engine::GameObject& root, const std::string& id, const Aircra
     fuse->AddComponent<Collisione>()->IgnoreColliders = kCarrierTriggerNames;
     // pilot's eye: a third of the length forward, a little above the fuselage centre line
     Child(root, "CockpitCamera", {0.f, 0.35f * t.BodySize.y, 0.3f * t.BodySize.z});
+    AddAircraftSounds(root);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_component.h"
+#include "aircraft/aircraft_sound.h"
 #include "aircraft/running_flight.h"
 #include "engine/base/data_files.h"
 #include "engine/base/json.h"
@@ -219,6 +220,7 @@ void BuildCarrier(GameObject& root, const Json& d, const std::string& source) {
         carrier->TaxiPosition = {p.x, p.y, p.z};
         carrier->TaxiAngle = Num(*t, "angle", 0.f);
     }
+    AddCarrierSounds(root);
 }
 
 Json LoadJson(const std::string& relative) {

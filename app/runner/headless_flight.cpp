@@ -20,6 +20,7 @@
 #include "core/scenes/flight_scenes.h"
 #include "core/scenes/flight_world.h"
 #include "core/state_manager.h"
+#include "engine/audio/audio_system.h"
 #include "engine/base/json.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
@@ -297,7 +298,12 @@ int RunHeadlessFlight(const FlightOptions& o) {
     if (o.onEngine) o.onEngine(eng, [&flightTime] { return flightTime; });
 
     eng.LoadSceneNow(scene);
-    eng.Tick();  // the level starts and opens the "Start" screen
+    // the sound sources move with the clock as in the window, where each frame hands them its time
+    auto tick = [&eng] {
+        eng.Tick();
+        engine::AudioSystem::Get().Update(eng.frameTime());
+    };
+    tick();  // the level starts and opens the "Start" screen
     Level* level = Level::ActiveLevel.get();
     if (!level || !level->ActiveAircraft) {
         StateManager::OnSnapshot = nullptr;
@@ -310,7 +316,7 @@ int RunHeadlessFlight(const FlightOptions& o) {
     if (InputManager* im = InputManager::ActiveInputManager.get()) im->SetResumed();
 
     while (flightTime < o.seconds) {
-        eng.Tick();
+        tick();
         flightTime = engine::Time::realtimeAsDouble() - startClock;
         level = Level::ActiveLevel.get();
         if (!level || level->Ended()) break;

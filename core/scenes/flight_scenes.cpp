@@ -11,6 +11,7 @@
 #include "core/state_manager.h"
 #include "core/trajectory.h"
 #include "core/target_tag.h"
+#include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
 
@@ -75,6 +76,7 @@ void BuildFlightScene(const std::string& scene) {
 
     GameObject* group = GameObject::Create("CameraGroup");
     GameObject* mainCamera = Child(*group, "MainCamera");
+    mainCamera->AddComponent<engine::AudioListener>();  // the player hears from the camera
     Child(*mainCamera, "AircraftCamera");
     GameObject::Create("innercockpitcamera");
 

@@ -148,6 +148,87 @@ std::vector<float> MakeCrash() {
     return v;
 }
 
+std::vector<float> MakeExplosion() {
+    auto v = Buffer(3.0f);
+    Noise n(71);
+    std::vector<float> rumble(v.size());
+    for (float& x : rumble) x = n();
+    LowPass(rumble, 250.0f);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const float t = float(i) / kRate;
+        // a bright crack over a long low boom
+        v[i] = std::exp(-t * 25.0f) * n() + 2.5f * std::exp(-t * 1.2f) * rumble[i] +
+               0.5f * std::exp(-t * 1.8f) * std::sin(kTwoPi * 28 * t);
+    }
+    Normalize(v, 1.0f);
+    Edges(v);
+    return v;
+}
+
+std::vector<float> MakeGear() {
+    auto v = Buffer(3.0f);
+    Noise n(83);
+    std::vector<float> hiss(v.size());
+    for (float& x : hiss) x = n();
+    LowPass(hiss, 2500.0f);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const float t = float(i) / kRate;
+        // hydraulic whine while the legs travel, then the lock's clunk
+        const float travel = t < 2.5f ? std::min(1.0f, t / 0.2f) * std::min(1.0f, (2.5f - t) / 0.2f) : 0.0f;
+        const float whine = std::sin(kTwoPi * (220 + 30 * t) * t) + 0.4f * std::sin(kTwoPi * 660 * t);
+        const float clunk = t > 2.5f ? std::exp(-(t - 2.5f) * 30.0f) * (std::sin(kTwoPi * 90 * t) + n()) : 0.0f;
+        v[i] = travel * (0.25f * whine + 0.2f * hiss[i]) + clunk;
+    }
+    Normalize(v, 0.8f);
+    Edges(v);
+    return v;
+}
+
+std::vector<float> MakeFlaps() {
+    auto v = Buffer(1.0f);
+    Noise n(97);
+    std::vector<float> hiss(v.size());
+    for (float& x : hiss) x = n();
+    LowPass(hiss, 1500.0f);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const float t = float(i) / kRate;
+        v[i] = 0.4f * std::sin(kTwoPi * 400 * t) + 0.2f * std::sin(kTwoPi * 800 * t) + 0.3f * hiss[i];
+    }
+    Normalize(v, 0.6f);
+    return v;
+}
+
+std::vector<float> MakeSkid() {
+    auto v = Buffer(0.8f);
+    Noise n(101);
+    std::vector<float> squeal(v.size());
+    for (float& x : squeal) x = n();
+    LowPass(squeal, 3000.0f);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const float t = float(i) / kRate;
+        // the tyre's screech as it spins up, falling in pitch
+        const float tone = std::sin(kTwoPi * (1900 - 600 * t) * t);
+        v[i] = std::exp(-t * 4.0f) * (0.6f * tone + 0.7f * squeal[i]);
+    }
+    Normalize(v, 0.8f);
+    Edges(v);
+    return v;
+}
+
+std::vector<float> MakeAltitudeAlarm() {
+    auto v = Buffer(0.8f);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const float t = float(i) / kRate;
+        // three short high beeps
+        const float p = std::fmod(t, 0.25f);
+        const bool on = t < 0.75f && p < 0.15f;
+        const float env = on ? std::clamp(std::min(p, 0.15f - p) / 0.005f, 0.0f, 1.0f) : 0.0f;
+        v[i] = 0.35f * env * std::sin(kTwoPi * 1200 * t);
+    }
+    Edges(v);
+    return v;
+}
+
 std::vector<float> MakeRadioBeep() {
     auto v = Buffer(0.15f);
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = 0.5f * std::sin(kTwoPi * 1000 * float(i) / kRate);
@@ -160,7 +241,9 @@ const std::map<std::string, Maker>& Makers() {
     static const std::map<std::string, Maker> m = {
         {"engine", MakeEngine},     {"afterburner", MakeAfterburner}, {"wind", MakeWind},
         {"stall_alarm", MakeStallAlarm}, {"wire_catch", MakeWireCatch}, {"catapult", MakeCatapult},
-        {"crash", MakeCrash},       {"radio_beep", MakeRadioBeep},
+        {"crash", MakeCrash},       {"radio_beep", MakeRadioBeep},    {"explosion", MakeExplosion},
+        {"gear", MakeGear},         {"flaps", MakeFlaps},             {"skid", MakeSkid},
+        {"altitude_alarm", MakeAltitudeAlarm},
     };
     return m;
 }

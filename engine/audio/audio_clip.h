@@ -4,6 +4,9 @@
 //   "wind"         airflow hiss, loops           "stall_alarm"  two-tone beeping, loops
 //   "wire_catch"   arresting-wire clank          "catapult"     launch whoosh and thump
 //   "crash"        impact and rumble             "radio_beep"   short radio beep
+//   "explosion"    blast and long boom           "gear"         gear legs travelling, then locking
+//   "flaps"        flap motor whine, loops       "skid"         tyre screech at touchdown
+//   "altitude_alarm"  three short high beeps
 #pragma once
 
 #include <memory>

@@ -5,10 +5,14 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/audio/audio_system.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
+
+AudioSource::AudioSource() { AudioSystem::Get().Add(this); }
+AudioSource::~AudioSource() { AudioSystem::Get().Remove(this); }
 
 void AudioSource::Play() {
     // a playing or paused source starts over; a stopped one starts where `time` was set (0 after Stop)

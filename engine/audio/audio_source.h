@@ -15,6 +15,8 @@ namespace engine {
 
 class AudioSource : public Component {
 public:
+    AudioSource();
+    ~AudioSource() override;
     std::shared_ptr<AudioClip> clip;
     float volume = 1.0f;  // 0..1
     float pitch = 1.0f;   // playback rate; 0 holds the position, negative is treated as 0

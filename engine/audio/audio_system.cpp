@@ -13,8 +13,9 @@
 namespace engine {
 
 AudioSystem& AudioSystem::Get() {
-    static AudioSystem s;
-    return s;
+    // never destroyed: sources of an engine that outlives static destruction still unregister
+    static AudioSystem* s = new AudioSystem();
+    return *s;
 }
 
 bool AudioSystem::Open() {
@@ -50,6 +51,12 @@ void AudioSystem::Close() {
     rate_ = 48000;
 }
 
+void AudioSystem::Add(AudioSource* source) { sources_.push_back(source); }
+
+void AudioSystem::Remove(AudioSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
 std::vector<float> AudioSystem::Mix(int frames) {
     std::vector<float> out(static_cast<std::size_t>(std::max(0, frames)) * 2, 0.0f);
     if (frames <= 0 || !Engine::HasCurrent() || AudioListener::pause) return out;
@@ -60,8 +67,10 @@ std::vector<float> AudioSystem::Mix(int frames) {
     }
     const Transform* lt = listener ? &listener->transform() : nullptr;
     const float gain = std::clamp(AudioListener::volume, 0.0f, 1.0f);
-    for (AudioSource* s : Engine::Current().FindObjectsOfType<AudioSource>())
-        if (s->enabled()) s->MixInto(out.data(), frames, rate_, gain, lt);
+    // a copy: nothing here adds or removes sources, but the list must not move under the walk
+    const std::vector<AudioSource*> sources = sources_;
+    for (AudioSource* s : sources)
+        if (s->isPlaying() && s->isActiveAndEnabled()) s->MixInto(out.data(), frames, rate_, gain, lt);
     for (float& x : out) x = std::clamp(x, -1.0f, 1.0f);
     return out;
 }
@@ -71,7 +80,16 @@ void AudioSystem::Update(double dt) {
     carry_ += dt * rate_;
     const int frames = static_cast<int>(carry_);
     carry_ -= frames;
+    if (!device_ && !tap_) {
+        // silent: the sources move exactly as a mix would move them, at none of its cost
+        if (frames <= 0 || !Engine::HasCurrent() || AudioListener::pause) return;
+        const double seconds = double(frames) / rate_;
+        for (AudioSource* s : sources_)
+            if (s->isPlaying() && s->isActiveAndEnabled()) s->Advance(seconds);
+        return;
+    }
     std::vector<float> block = Mix(frames);
+    if (tap_ && frames > 0) tap_(block.data(), frames);
     if (!device_) return;
     // keep about a tenth of a second queued: a late frame drops its block instead of piling up delay
     const Uint32 queued = SDL_GetQueuedAudioSize(device_);

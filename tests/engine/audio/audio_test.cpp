@@ -1,5 +1,6 @@
 // Sources keep time in their clip the same way whether or not a device hears them; the mix
 // follows volume, pitch, distance and side; every synthesised clip is sane.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,33 @@ TEST_F(Audio, NoDeviceKeepsTheSameStateAsADevice) {
     EXPECT_TRUE(silentB);  // 0.15 s beep, 0.117 s in
 }
 
+TEST_F(Audio, TapGetsEveryBlockUpdateMixesWithoutADevice) {
+    AudioSystem& sys = AudioSystem::Get();
+    AudioSource* s = Source(Dc(1.0f, 0.5f), true);
+    s->volume = 0.5f;
+    s->Play();
+    std::size_t frames = 0;
+    float first = -1.0f;
+    sys.setTap([&](const float* stereo, int n) {
+        if (first < 0.0f) first = stereo[0];
+        frames += static_cast<std::size_t>(n);
+    });
+    for (int i = 0; i < 60; ++i) sys.Update(1.0 / 60.0);
+    EXPECT_EQ(frames, 48000u) << "one second at 48 kHz, fractions carried between frames";
+    EXPECT_NEAR(first, 0.25f, 1e-4f);
+    const float t = s->time();
+    EXPECT_LT(std::min(t, 1.0f - t), 1e-3f) << "one turn of the one-second loop";
+    // a source destroyed between frames is heard no more
+    engine::DestroyImmediate(&s->gameObject());
+    float loudest = 0.0f;
+    sys.setTap([&](const float* stereo, int n) {
+        for (int i = 0; i < 2 * n; ++i) loudest = std::max(loudest, std::abs(stereo[i]));
+    });
+    sys.Update(1.0 / 60.0);
+    EXPECT_EQ(loudest, 0.0f);
+    sys.setTap({});
+}
+
 TEST_F(Audio, SourceStopsWhenItsObjectIsDeactivatedAndPlaysOnAwake) {
     auto* go = engine::GameObject::Create("Horn");
     go->SetActive(false);
@@ -189,11 +217,12 @@ TEST(SynthClips, EveryClipIsAudibleBoundedAndLoopsHaveNoClick) {
         EXPECT_LE(peak, 1.0f) << name;
         EXPECT_GT(std::sqrt(sq / clip->samples()), 0.02f) << name << " is too quiet";
     }
-    for (const char* loop : {"engine", "afterburner", "wind", "stall_alarm"}) {
+    for (const char* loop : {"engine", "afterburner", "wind", "stall_alarm", "flaps"}) {
         const auto& d = engine::SynthClip(loop)->data();
         EXPECT_LT(std::abs(d.back() - d.front()), 0.25f) << loop << " jumps at its seam";
     }
-    for (const char* once : {"wire_catch", "catapult", "crash", "radio_beep"}) {
+    for (const char* once : {"wire_catch", "catapult", "crash", "radio_beep", "explosion", "gear", "skid",
+                             "altitude_alarm"}) {
         const auto& d = engine::SynthClip(once)->data();
         EXPECT_LT(std::abs(d.front()) + std::abs(d.back()), 0.01f) << once << " starts or ends with a click";
     }
