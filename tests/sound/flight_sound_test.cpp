@@ -13,7 +13,7 @@
 #include "aircraft/flight_math.h"
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 #include "core/level.h"
 #include "engine/physics/physics.h"
 #include "flight/flight_fixture.h"
