@@ -81,11 +81,12 @@ void PutNumber(std::ostream& out, T value) {
 // before it flies; a file this run created is removed again when the flight is not flown.
 class OutputFile {
 public:
-    bool Open(const std::string& path) {
+    // `keep`: an existing file keeps its contents (only whether it can be written is asked).
+    bool Open(const std::string& path, bool keep = false) {
         path_ = path;
         std::error_code ec;
         created_ = !std::filesystem::exists(path, ec);
-        out_.open(path, std::ios::trunc);
+        out_.open(path, keep ? std::ios::app : std::ios::trunc);
         return static_cast<bool>(out_);
     }
     bool active() const { return out_.is_open(); }
@@ -276,6 +277,17 @@ int RunHeadlessFlight(const FlightOptions& o) {
     if (!o.report.empty() && !reportFile.Open(o.report)) {
         traceFile.Discard();
         return Fail(1, engine::MessageText(o.report, 512) + ": cannot write the report");
+    }
+    // The picture is written by the application at the end; whether it can be is known now.
+    if (!o.screenshot.empty()) {
+        OutputFile probe;
+        const bool writable = probe.Open(o.screenshot, true);
+        probe.Discard();
+        if (!writable) {
+            traceFile.Discard();
+            reportFile.Discard();
+            return Fail(1, engine::MessageText(o.screenshot, 512) + ": cannot write the screenshot");
+        }
     }
     TraceWriter trace(traceFile);
     trace.Header();

@@ -21,7 +21,8 @@ struct FlightOptions {
     // Called every frame once the flight has started, after the input file's events of that
     // time: a pilot that reads the flight and moves the controls (tests fly approaches with it).
     std::function<void(double flightTime)> pilot;
-    // PNG of the frame at `seconds` (--screenshot); the application draws it through the hooks.
+    // PNG of the frame at `seconds` (--screenshot); the application draws it through the hooks,
+    // the run only checks before the flight that the file can be written.
     std::string screenshot;
     // Called with the engine once it is made, before the scene loads, with a clock reading the
     // flight time; and once the flight has ended, while its scene is still alive.
@@ -30,7 +31,8 @@ struct FlightOptions {
 };
 
 // 0: flown; 1: the flight could not be built or a file could not be written; 2: bad options or
-// input file (the message names the file, the line and the fault).
+// input file (the message names the file, the line and the fault). Options, input and whether
+// the outputs can be written are checked before anything flies.
 int RunHeadlessFlight(const FlightOptions& options);
 
 // Registers the flight scenes, the level templates of the catalogue and the aircraft templates.

@@ -413,20 +413,23 @@ TEST_F(FlightTest, UnwritableOutputStopsTheRunBeforeItFlies) {
     std::filesystem::create_directories(Path("folder"));
     struct Case {
         const char* name;
-        std::string report, trace;
+        std::string report, trace, screenshot;
         const char* says;
     };
     const Case cases[] = {
-        {"ReportInAMissingFolder", Path("none/report.json"), Path("trace.csv"), "report.json: cannot write the report"},
-        {"ReportIsAFolder", Path("folder"), Path("trace.csv"), "folder: cannot write the report"},
-        {"TraceInAMissingFolder", Path("report.json"), Path("none/trace.csv"), "trace.csv: cannot write the trace"},
-        {"TraceIsAFolder", Path("report.json"), Path("folder"), "folder: cannot write the trace"},
+        {"ReportInAMissingFolder", Path("none/report.json"), Path("trace.csv"), "", "report.json: cannot write the report"},
+        {"ReportIsAFolder", Path("folder"), Path("trace.csv"), "", "folder: cannot write the report"},
+        {"TraceInAMissingFolder", Path("report.json"), Path("none/trace.csv"), "", "trace.csv: cannot write the trace"},
+        {"TraceIsAFolder", Path("report.json"), Path("folder"), "", "folder: cannot write the trace"},
+        {"ScreenshotInAMissingFolder", Path("report.json"), Path("trace.csv"), Path("none/shot.png"),
+         "shot.png: cannot write the screenshot"},
     };
     for (const Case& c : cases) {
         FlightOptions o;
         o.seconds = 30;
         o.report = c.report;
         o.trace = c.trace;
+        o.screenshot = c.screenshot;
         int frames = 0;
         o.pilot = [&](double) { ++frames; };
         EXPECT_EQ(RunHeadlessFlight(o), 1) << c.name;
