@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <system_error>
+#include <unordered_set>
 
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
@@ -233,9 +234,14 @@ int RunHeadlessFlight(const FlightOptions& o) {
     if (!o.input.empty()) {
         engine::TimelineParseResult parsed = engine::LoadInputTimeline(o.input, FlightTimelineActions());
         if (!parsed.ok()) return Fail(2, parsed.error);
-        // Repeats of one action three physics steps apart: the controls show a press's effect
-        // (the gear moving, say) a step or two after it, and the next press toggles from there.
-        cursor = engine::TimelineCursor(std::move(parsed.events), 0.06);
+        // The presses of the vocabulary are the actions whose one value can only be 1 (gear,
+        // flaps, hook...), and "pause". Repeats of one come three physics steps apart: the
+        // controls show a press's effect (the gear moving, say) a step or two after it, and the
+        // next press toggles from there.
+        std::unordered_set<std::string> presses = {"pause"};
+        for (const engine::TimelineActionSpec& a : FlightTimelineActions())
+            if (a.valueCount == 1 && a.minValue == 1 && a.maxValue == 1) presses.insert(a.name);
+        cursor = engine::TimelineCursor(std::move(parsed.events), std::move(presses), 0.06);
     }
 
     Master::EnsureInitialised();

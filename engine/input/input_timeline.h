@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -49,21 +50,26 @@ TimelineParseResult LoadInputTimeline(const std::string& path, const std::vector
 // Hands the events out in order as game time reaches them, one frame per call.
 class TimelineCursor {
 public:
-    // An action given again sooner than `repeatGap` seconds after it was last handed out (or in
-    // the same call) waits, with everything after it, until the gap has passed: two presses of a
-    // button at one time are two presses, as far apart as the reader needs to see both.
-    explicit TimelineCursor(std::vector<TimelineEvent> events, double repeatGap = 0.0)
-        : events_(std::move(events)), repeatGap_(repeatGap) {}
+    // `presses` are actions that each event presses once (a button tap). A press given again in
+    // the same call, or sooner than `pressGap` seconds after it was last handed out, waits with
+    // everything after it until both have passed: two presses at one time are two presses, as
+    // far apart as the reader needs to see both. Other actions set a value: all of a call's are
+    // handed out, the last one counting, so a stream of values never falls behind.
+    explicit TimelineCursor(std::vector<TimelineEvent> events, std::unordered_set<std::string> presses = {},
+                            double pressGap = 0.0)
+        : events_(std::move(events)), presses_(std::move(presses)), pressGap_(pressGap) {}
     // Events whose time is <= now and that were not handed out yet, in file order.
     template <typename Fn>
     void Until(double now, Fn&& apply) {
         ++call_;
         while (next_ < events_.size() && events_[next_].time <= now) {
             const TimelineEvent& e = events_[next_];
-            if (auto it = given_.find(e.action);
-                it != given_.end() && (it->second.call == call_ || now - it->second.time < repeatGap_))
-                return;
-            given_[e.action] = {call_, now};
+            if (presses_.count(e.action)) {
+                if (auto it = pressed_.find(e.action);
+                    it != pressed_.end() && (it->second.call == call_ || now - it->second.time < pressGap_))
+                    return;
+                pressed_[e.action] = {call_, now};
+            }
             ++next_;
             apply(e);
         }
@@ -71,15 +77,16 @@ public:
     bool Done() const { return next_ >= events_.size(); }
 
 private:
-    struct Given {
+    struct Pressed {
         std::size_t call;
         double time;
     };
     std::vector<TimelineEvent> events_;
-    double repeatGap_;
+    std::unordered_set<std::string> presses_;
+    double pressGap_;
     std::size_t next_ = 0;
     std::size_t call_ = 0;
-    std::unordered_map<std::string, Given> given_;  // last hand-out of each action
+    std::unordered_map<std::string, Pressed> pressed_;  // last hand-out of each press
 };
 
 }  // namespace engine

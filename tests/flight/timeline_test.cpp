@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "aircraft/aircraft.h"
@@ -63,9 +64,9 @@ TEST(Timeline, CursorHandsEventsOutOnceWhenTheirTimeComes) {
 const std::string kLongLine = std::string(1 << 20, 'x') + " gear 1\n";
 const std::string kNulLine = std::string(1000, '\0') + "\n";
 
-// One call of the cursor is one frame: an action given twice at one time waits for a later
-// frame (at least `gap` later), and what follows it in the file waits with it.
-TEST(Timeline, CursorSpacesRepeatsOfAnAction) {
+// One call of the cursor is one frame: a press given again at one time waits for a later frame
+// (at least `gap` later), and what follows it in the file waits with it; values never wait.
+TEST(Timeline, CursorSpacesRepeatedPresses) {
     struct Case {
         const char* text;
         double gap;
@@ -76,20 +77,26 @@ TEST(Timeline, CursorSpacesRepeatsOfAnAction) {
         {"0 gear 1\n0 gear 1\n", 0, {0, 0, 0}, {{"gear"}, {"gear"}, {}}},
         {"0 flaps_down 1\n0 flaps_down 1\n0 flaps_down 1\n0 hook 1\n", 0, {0, 0, 0, 0},
          {{"flaps_down"}, {"flaps_down"}, {"flaps_down", "hook"}, {}}},
-        {"0 throttle 0\n0 gear 1\n0 throttle 1\n1 gear 1\n", 0, {1, 1, 1},
-         {{"throttle", "gear"}, {"throttle", "gear"}, {}}},
+        {"0 gear 1\n0 throttle 0\n0 gear 1\n0 throttle 1\n", 0, {1, 1, 1},
+         {{"gear", "throttle"}, {"gear", "throttle"}, {}}},
         {"0 gear 1\n1 gear 1\n2 gear 1\n", 0, {5, 5, 5}, {{"gear"}, {"gear"}, {"gear"}}},
-        {"0 pitch 0.5\n0 roll 0.5\n1 pitch 0\n", 0, {5, 5}, {{"pitch", "roll"}, {"pitch"}}},
+        // values in one frame are all handed out: the last counts
+        {"0 pitch 0.5\n0 roll 0.5\n0 pitch 0\n0 throttle 1\n", 0, {0, 0},
+         {{"pitch", "roll", "pitch", "throttle"}, {}}},
         // with a gap: the second press comes once the gap has run, the hook with it
         {"0 gear 1\n0 gear 1\n0 hook 1\n", 0.06, {0.0, 0.02, 0.05, 0.06, 0.07},
          {{"gear"}, {}, {}, {"gear", "hook"}, {}}},
         // presses already further apart than the gap are not held back
         {"0 gear 1\n0.1 gear 1\n0.1 flaps_up 1\n", 0.06, {0.0, 0.1}, {{"gear"}, {"gear", "flaps_up"}}},
+        // a stream of values faster than the frames never falls behind
+        {"0 pitch 0.1\n0.01 pitch 0.2\n0.02 pitch 0.3\n0.03 pitch 0.4\n0.04 pitch 0.5\n", 0.06, {0.02, 0.04},
+         {{"pitch", "pitch", "pitch"}, {"pitch", "pitch"}}},
     };
+    const std::unordered_set<std::string> presses = {"gear", "flaps_down", "flaps_up", "hook"};
     for (const Case& c : cases) {
         auto r = Parse(c.text);
         ASSERT_TRUE(r.ok()) << r.error;
-        engine::TimelineCursor cursor(r.events, c.gap);
+        engine::TimelineCursor cursor(r.events, presses, c.gap);
         for (std::size_t f = 0; f < c.frames.size(); ++f) {
             std::vector<std::string> seen;
             cursor.Until(c.calls[f], [&](const engine::TimelineEvent& e) { seen.push_back(e.action); });
@@ -269,6 +276,7 @@ const std::vector<PressCase>& PressCases() {
         {"ThrottleZeroAtZero", "0127", {"F18", "C130"}, "0 throttle 0\n", Throttle, {"0"}},
         {"ThrottleZeroLater", "0127", {"F18"}, "1 throttle 0\n", Throttle, {"0"}},
         {"ThrottleTwiceAtZero", "0127", {"F18"}, "0 throttle 0\n0 throttle 1\n", Throttle, {"1"}},
+        {"ThrottleOneToZeroAtZero", "0127", {"F18"}, "0 throttle 1\n0 throttle 0\n", Throttle, {"0"}},
         {"NoThrottleKeepsTheStart", "0127", {"F18", "C130"}, "0 gear 1\n", Throttle, {"start"}},
     };
     return cases;
