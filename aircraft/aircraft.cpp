@@ -63,6 +63,7 @@ void Aircraft::UpdateAircraft(float dt) {
         SetTail();
     }
 
+    ReadPilotControls();
     SetAirbrake();
     SetPotenza(services_->Potenza());
 
@@ -129,6 +130,19 @@ void Aircraft::UpdateAircraft(float dt) {
         OutOfPlay();
     }
     SpeedEstimate();
+}
+
+void Aircraft::ReadPilotControls() {
+    if (auto brake = services_->Airbrake()) AirBrake = *brake;
+    if (auto flaps = services_->Flaps(); flaps && *flaps != Flaps) SetFlaps(*flaps);
+    const PilotRequests r = services_->TakePilotRequests();
+    if (r.gearDown) SetLandingGearDown();
+    if (r.gearUp) SetLandingGearUp();
+    if (r.hookToggle) HookEnabled(!HookEnabled());
+    if (r.launch && Stato == LANCIOPRONTO) {
+        Lancio();
+        world_->Shake();
+    }
 }
 
 void Aircraft::Gusts(float dt) {

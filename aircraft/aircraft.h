@@ -24,6 +24,8 @@ public:
     // Start of the object: the base start, then the tilt filter and the start speed.
     void StartAircraft();
 
+    // The pilot's controls and requests from the input hub, once per step.
+    void ReadPilotControls();
     void SetPosition(float x, float y, float z);
     void SetAutoPilot(bool Enabled);
     void PlaySkid(bool force = false);

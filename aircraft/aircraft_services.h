@@ -9,6 +9,14 @@
 
 #include "aircraft/flight_math.h"
 
+// The pilot's one-shot requests since the aircraft's last step.
+struct PilotRequests {
+    bool gearDown = false;
+    bool gearUp = false;
+    bool hookToggle = false;
+    bool launch = false;  // fires the catapult when the aircraft is held ready on it
+};
+
 class AircraftServices {
 public:
     virtual ~AircraftServices() = default;
@@ -26,11 +34,16 @@ public:
     // StateManager ControlModeSimulation
     virtual bool ControlModeSimulation() const { return false; }
 
-    // InputManager ActiveInputManager
+    // InputManager ActiveInputManager: the pilot's controls, read once per step.
     virtual float Potenza() const { return 0.f; }
     virtual float Rudder() const { return 0.f; }
+    // Airbrake 0..1 and flap angle; none: no pilot, the aircraft's own setting stands.
+    virtual std::optional<float> Airbrake() const { return std::nullopt; }
+    virtual std::optional<float> Flaps() const { return std::nullopt; }
+    // Taking the requests clears them.
+    virtual PilotRequests TakePilotRequests() { return {}; }
     virtual fm::Vec3 PitchYaw() const { return {}; }
-    // input-mapping axes "Horizontal Mov" and "Vertical mov" of the aircraft's player
+    // the stick: input-mapping axes "Horizontal Mov" and "Vertical mov" of the aircraft's player
     virtual float AxisHorizontal() const { return 0.f; }
     virtual float AxisVertical() const { return 0.f; }
     // Level CameraView

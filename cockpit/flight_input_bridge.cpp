@@ -1,13 +1,15 @@
 #include "cockpit/flight_input_bridge.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "aircraft/aircraft.h"
+#include "cockpit/cockpit_host.h"
 #include "cockpit/input_action_names.h"
 #include "cockpit/input_manager.h"
-#include "core/level.h"
-#include "core/master.h"
 #include "engine/input/input.h"
+#include "engine/scene/time.h"
 
 using engine::Input;
 
@@ -28,20 +30,37 @@ float NextDetent(float flaps, int direction) {
 
 }  // namespace
 
+// Writes made before this flight's bridge existed belong to an earlier flight.
+void FlightInputBridge::Awake() { throttleWrites_ = Input::AxisWrites(InputActionNames::THROTTLE); }
+
+void FlightInputBridge::FixedUpdate() {
+    InputManager* im = InputManager::ActiveInputManager.get();
+    if (!im || CockpitHost::Current().Paused()) return;
+    im->setStick(Input::GetAxis(InputActionNames::CLOCHE_AXIS_X), Input::GetAxis(InputActionNames::CLOCHE_AXIS_Y));
+}
+
 void FlightInputBridge::Update() {
     InputManager* im = InputManager::ActiveInputManager.get();
-    if (!im || Master::Paused()) return;
+    if (!im) return;
+    const CockpitHost& host = CockpitHost::Current();
 
+    // Until the pause screen comes, the pause key also resumes.
     if (Input::GetButtonDown(InputActionNames::PAUSE)) {
-        im->SetPaused();
+        if (host.Paused()) im->SetResumed();
+        else im->SetPaused();
         return;
     }
-    const float throttle = Input::GetAxis(InputActionNames::THROTTLE);
-    // Until a source moves the lever it reads 0, which must not cut the start throttle; a lever
-    // moved to 0 must.
-    if (throttle != lastThrottle_ && Input::AxisWritten(InputActionNames::THROTTLE)) {
-        im->setPotenza(throttle);
-        lastThrottle_ = throttle;
+    if (host.Paused()) return;
+
+    // The lever is the hub's: a position written outright replaces it, a key or trigger moves it
+    // from where it stands (the flight's start throttle before the first touch).
+    if (const unsigned writes = Input::AxisWrites(InputActionNames::THROTTLE); writes != throttleWrites_) {
+        throttleWrites_ = writes;
+        im->setPotenza(std::clamp(Input::GetAxis(InputActionNames::THROTTLE), 0.0f, 1.0f));
+    }
+    if (const float move = Input::GetAxis(InputActionNames::THROTTLE_MOVE); move != 0.0f) {
+        const float dt = engine::Time::unscaledDeltaTime();
+        im->setPotenza(std::clamp(im->Potenza + std::clamp(move, -1.0f, 1.0f) * kLeverRate * dt, 0.0f, 1.0f));
     }
     if (Input::GetButtonDown(InputActionNames::BRAKE)) im->setAirbrake(1.0f);
     if (Input::GetButtonUp(InputActionNames::BRAKE)) im->setAirbrake(0.0f);
@@ -49,10 +68,10 @@ void FlightInputBridge::Update() {
     const bool left = Input::GetButton(InputActionNames::LEFT_RUDDER);
     const bool right = Input::GetButton(InputActionNames::RIGHT_RUDDER);
     if (left || right) {
-        im->Rudder = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+        im->setRudder((right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f));
         rudderHeld_ = true;
     } else if (rudderHeld_) {
-        im->Rudder = 0.0f;  // released: the touch rudder takes over again
+        im->setRudder(0.0f);  // released: the touch rudder takes over again
         rudderHeld_ = false;
     }
 
@@ -68,10 +87,9 @@ void FlightInputBridge::Update() {
         if (im->StatoWings == UP || im->StatoWings == TOUP) im->AnimWingsDown();
         else im->AnimWingsUp();
     }
-    Level* level = Level::ActiveLevel.get();
-    Aircraft* aircraft = level ? level->ActiveAircraft.get() : nullptr;
+    Aircraft* aircraft = host.ActiveAircraft();
     if (Input::GetButtonDown(InputActionNames::VERTICAL_MOTOR) && aircraft) im->SetVertical(!aircraft->Vertical);
-    if (Input::GetButtonDown(kHookAction) && aircraft) aircraft->HookEnabled(!aircraft->HookEnabled());
+    if (Input::GetButtonDown(kHookAction)) im->ToggleHook();
     if (Input::GetButtonDown(InputActionNames::CATAPULT)) im->SetLancio();
     if (Input::GetButtonDown(InputActionNames::CHANGE_VIEW)) im->SetViewChanged();
     if (Input::GetButtonDown(InputActionNames::CHANGE_TARGET)) im->NextRadarTarget();

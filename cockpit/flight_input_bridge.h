@@ -1,6 +1,8 @@
-// Turns the named input actions into the input hub's operations, the way the on-screen control
-// widgets do once they exist: throttle lever, brake, gear, flaps, wings, vertical engine, hook,
-// catapult, rudder buttons, view and pause. Runs each frame while the game is not paused.
+// Turns the named input actions of the keyboard, the pad and the headless timeline into the input
+// hub's operations, the way the on-screen control widgets do once they exist: stick, throttle
+// lever, rudder, airbrake, gear, flaps, wings, vertical engine, hook, catapult, view and pause.
+// Buttons are read each frame while the game is not paused; the stick is copied each physics
+// step, so the aircraft steers with the stick of the same step.
 #pragma once
 
 #include <string>
@@ -14,16 +16,21 @@ inline constexpr const char* kHookAction = "Hook";
 
 class FlightInputBridge : public engine::Component {
 public:
+    // Full travel of the throttle lever takes 2 s with a key held.
+    static constexpr float kLeverRate = 0.5f;
+
+    void Awake() override;
     void Update() override;
+    void FixedUpdate() override;
 
 private:
-    float lastThrottle_ = -1.0f;  // lever position last handed to the hub; -1: never moved
+    unsigned throttleWrites_ = 0;  // writes of the lever position already handed to the hub
     bool rudderHeld_ = false;
 };
 
 // The headless timeline's vocabulary: each name with its values and what it drives.
 //   pitch v, roll v      stick axes "Vertical mov", "Horizontal Mov" (-1..1)
-//   throttle v           throttle lever "Throttle" (0..1)
+//   throttle v           throttle lever position "Throttle" (0..1)
 //   rudder v             rudder buttons: v < 0 left, v > 0 right, 0 released (-1..1)
 //   brake v              airbrake button held (1) or released (0)
 //   gear, flaps_up, flaps_down, wings, vertical, hook, launch, view, radar   1: one press

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/master.h"
+#include "cockpit/cockpit_host.h"
 #include "engine/base/culture.h"
 #include "engine/scene/time.h"
 
@@ -87,7 +87,7 @@ void GUIMessage::Update() {
     const float typed = std::floor((timeElapsed - delay) * CharsPerSecond);
     std::size_t shown = typed <= 0.0f ? 0 : static_cast<std::size_t>(typed);
     if (shown < length) {
-        typingSoundPlaying = !Master::Paused();
+        typingSoundPlaying = !CockpitHost::Current().Paused();
     } else {
         typingSoundPlaying = false;
         shown = length;

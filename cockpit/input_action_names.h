@@ -5,7 +5,11 @@
 struct InputActionNames {
     static constexpr const char* CLOCHE_AXIS_X = "Horizontal Mov";
     static constexpr const char* CLOCHE_AXIS_Y = "Vertical mov";
+    // The throttle lever's position 0..1, for sources that set it outright (the headless timeline,
+    // a throttle quadrant).
     static constexpr const char* THROTTLE = "Throttle";
+    // The lever's movement -1..1 (keys, pad triggers): it moves from wherever it stands.
+    static constexpr const char* THROTTLE_MOVE = "Throttle move";
     static constexpr const char* LEFT_RUDDER = "Left Rudder";
     static constexpr const char* RIGHT_RUDDER = "Right Rudder";
     static constexpr const char* CHANGE_TARGET = "Change target";

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/level.h"
-#include "core/master.h"
-#include "core/state_manager.h"
+#include "aircraft/aircraft.h"
+#include "cockpit/cockpit_host.h"
 #include "engine/base/prefs.h"
 #include "engine/input/input.h"
 #include "engine/scene/time.h"
@@ -13,20 +12,14 @@
 namespace {
 constexpr float kRad2Deg = 57.29578f;
 
-Aircraft* ActiveAircraft() {
-    Level* level = Level::ActiveLevel.get();
-    return level ? level->ActiveAircraft.get() : nullptr;
-}
+Aircraft* ActiveAircraft() { return CockpitHost::Current().ActiveAircraft(); }
 }  // namespace
 
 void InputManager::Awake() { ActiveInputManager = this; }
 
 void InputManager::OnDestroy() { ActiveInputManager.ResetIf(this); }
 
-bool InputManager::SimpleMode() const {
-    StateManager* sm = StateManager::ActiveStateManager.get();
-    return !(sm && sm->ControlModeFull);
-}
+bool InputManager::SimpleMode() const { return !CockpitHost::Current().ControlModeFull(); }
 
 void InputManager::setPotenza(float value) {
     Potenza = value;
@@ -38,14 +31,13 @@ void InputManager::setPotenza(float value) {
     }
 }
 
-void InputManager::setAirbrake(float value) {
-    Airbrake = value;
-    if (Aircraft* a = ActiveAircraft()) a->AirBrake = value;
-}
+void InputManager::setAirbrake(float value) { Airbrake = value; }
 
-void InputManager::setFlaps(float value) {
-    Flaps = value;
-    if (Aircraft* a = ActiveAircraft()) a->SetFlaps(value);
+void InputManager::setFlaps(float value) { Flaps = value; }
+
+void InputManager::setStick(float horizontal, float vertical) {
+    StickHorizontal = horizontal;
+    StickVertical = vertical;
 }
 
 // The cameras of the current view get the pan once the camera components exist.
@@ -57,13 +49,16 @@ void InputManager::setPanAngle(float x, float y) {
 void InputManager::setZoom(float z) { Zoom = z; }
 
 void InputManager::InitializeInputGUI(int startGearState, float startThrottle) {
-    if (StateManager* sm = StateManager::ActiveStateManager.get()) sm->Vertical = false;
+    CockpitHost::Current().ClearVerticalMode();
     setAirbrake(0);
     setFlaps(0);
+    flapSetting = false;
     Rudder = 0;
+    setStick(0, 0);
     StatoLandingGear = static_cast<eGearState>(startGearState);
+    FlagGearDw = false;
+    pending_ = {};
     setPotenza(startThrottle);
-    if (Aircraft* a = ActiveAircraft()) a->SetFlaps(Flaps);
 }
 
 void InputManager::SetCalibration() {
@@ -74,11 +69,14 @@ void InputManager::SetCalibration() {
 
 void InputManager::AnimLandingGearDown() {
     FlagGearDw = true;
+    pending_.gearUp = false;
     if (SimpleMode()) SetFlapTo(40);
 }
 
 void InputManager::AnimLandingGearUp() {
-    if (Aircraft* a = ActiveAircraft()) a->SetLandingGearUp();
+    FlagGearDw = false;
+    pending_.gearDown = false;
+    pending_.gearUp = true;
     if (SimpleMode()) SetFlapTo(0);
 }
 
@@ -103,46 +101,45 @@ void InputManager::SetVertical(bool value) {
 void InputManager::ForceVertical() { SetVertical(true); }
 
 void InputManager::SetLancio() {
-    Level* level = Level::ActiveLevel.get();
-    if (!level) return;
-    Aircraft* a = level->ActiveAircraft.get();
-    if (!a || a->Stato != LANCIOPRONTO) return;
-    a->Lancio();
-    level->Shake();
+    if (ActiveAircraft()) pending_.launch = true;
+}
+
+// Two presses before the aircraft's next step cancel out, as on the real switch.
+void InputManager::ToggleHook() {
+    if (ActiveAircraft()) pending_.hookToggle = !pending_.hookToggle;
+}
+
+PilotRequests InputManager::TakePilotRequests() {
+    const PilotRequests r = pending_;
+    pending_ = {};
+    return r;
 }
 
 // The navigation manager picks radar targets; it arrives with the world navigation.
 void InputManager::NextRadarTarget() {}
 
-void InputManager::SetPaused() {
-    if (Level* level = Level::ActiveLevel.get()) level->SetPaused();
-}
+void InputManager::SetPaused() { CockpitHost::Current().Pause(); }
 
-void InputManager::SetResumed() {
-    if (Level* level = Level::ActiveLevel.get()) level->SetResumed();
-}
+void InputManager::SetResumed() { CockpitHost::Current().Resume(); }
 
-void InputManager::SetClientResumed() { Master::SetPaused(false); }
+void InputManager::SetClientResumed() { CockpitHost::Current().ClientResume(); }
 
-void InputManager::SetViewBase() {
-    Level* level = Level::ActiveLevel.get();
-    if (!level) return;
-    level->CameraView = 0;
-    Master::SetCameraView(0);
-    level->SetView(0);
-    level->SetGUIEnabled(true);
-}
+void InputManager::SetViewBase() { CockpitHost::Current().ViewBase(); }
 
 void InputManager::SetViewChanged() {
     ResetView();
-    if (Level* level = Level::ActiveLevel.get()) level->NextCameraView();
+    CockpitHost::Current().NextView();
 }
 
 // The look-around components (chase, touch orbit, cockpit look) reset themselves once they exist.
 void InputManager::ResetView(bool) {}
 
 engine::GameObject* InputManager::FindGO(engine::GameObject* container, const std::string& name) {
-    return Level::FindGO(container, name);
+    if (!container || !container->activeInHierarchy()) return nullptr;
+    if (container->name() == name) return container;
+    for (engine::Transform* child : container->transform().children())
+        if (engine::GameObject* found = FindGO(&child->gameObject(), name)) return found;
+    return nullptr;
 }
 
 void InputManager::ApplyTilt(float ax, float ay, float az, float s) {
@@ -155,18 +152,19 @@ void InputManager::ApplyTilt(float ax, float ay, float az, float s) {
 }
 
 void InputManager::FixedUpdate() {
-    if (Master::GameState != eGameState::PLAYING || Master::Paused()) return;
+    const CockpitHost& host = CockpitHost::Current();
+    if (!host.Playing() || host.Paused()) return;
     const engine::Acceleration acc = engine::Input::GetAcceleration();
-    ApplyTilt(acc.x, acc.y, acc.z, Master::Sensitivity());
+    ApplyTilt(acc.x, acc.y, acc.z, host.Sensitivity());
 
-    Aircraft* a = ActiveAircraft();
-    if (a) {
+    if (Aircraft* a = ActiveAircraft()) {
         StatoAereo = a->Stato;
         StatoLandingGear = a->LandingGearState;
         StatoWings = a->WingsState;
     }
+    // The gear request waits for this step; the aircraft takes it at its own step.
     if (FlagGearDw) {
-        if (a) a->SetLandingGearDown();
+        pending_.gearDown = true;
         FlagGearDw = false;
     }
     if (flapSetting) {

@@ -1,9 +1,14 @@
-// The input hub between the pilot and the active aircraft: tilt steering from the device's
-// accelerometer each physics step, the control settings the controls, bindings and missions set
-// (throttle, airbrake, flaps, rudder), mirrors of the aircraft's state, and the one-call
-// operations of screens, missions and controls (gear, wings, vertical mode, launch, views, pause).
+// The input hub between the pilot and the active aircraft. It is the one owner of the pilot's
+// controls: throttle, airbrake, flaps, rudder and stick, and the one-shot requests for gear,
+// hook and catapult launch. Every source (keys and pad through the input bridge, the headless
+// timeline, the on-screen controls, missions and the level's start values) writes here; the
+// aircraft reads the values once per physics step through its services and takes the requests.
+// It also turns the device's accelerometer into tilt steering each physics step, mirrors the
+// aircraft's state for the controls and offers the one-call operations of screens, missions and
+// controls (wings, vertical mode, views, pause).
 #pragma once
 
+#include "aircraft/aircraft_services.h"
 #include "aircraft/aircraft_states.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/game_object.h"
@@ -25,6 +30,9 @@ public:
     float Airbrake = 0;
     float Flaps = 0;
     float Rudder = 0;
+    // Keyboard and pad stick, -1..1 ("Horizontal Mov", "Vertical mov").
+    float StickHorizontal = 0;
+    float StickVertical = 0;
     eAereoState StatoAereo = INVOLO;
     eGearState StatoLandingGear = UP;
     eGearState StatoWings = UP;
@@ -36,6 +44,7 @@ public:
     void setAirbrake(float value);
     void setFlaps(float value);
     void setRudder(float value) { Rudder = value; }
+    void setStick(float horizontal, float vertical);
     void setRealPitch(float v) { RealPitch = v; }
     void setRealYaw(float v) { RealYaw = v; }
     void setStatoAereo(eAereoState v) { StatoAereo = v; }
@@ -43,6 +52,7 @@ public:
     void setStatoWings(eGearState v) { StatoWings = v; }
     void setPanAngle(float x, float y);
     void setZoom(float z);
+    // The flight's start values: everything the pilot moves starts from these.
     void InitializeInputGUI(int startGearState, float startThrottle);
     void SetCalibration();
     void AnimLandingGearDown();
@@ -52,7 +62,10 @@ public:
     void AnimWingsUp();
     void SetVertical(bool value);
     void ForceVertical();
+    // The launch button: the aircraft fires the catapult at its next step when it is held ready.
     void SetLancio();
+    // The hook switch: the hook goes down (or up) at the aircraft's next step.
+    void ToggleHook();
     void NextRadarTarget();
     void SetPaused();
     void SetResumed();
@@ -61,6 +74,9 @@ public:
     void SetViewChanged();
     void ResetView(bool = false);
     static engine::GameObject* FindGO(engine::GameObject* container, const std::string& name);
+
+    // The requests made since the aircraft last took them; taking them clears them.
+    PilotRequests TakePilotRequests();
 
     // The tilt step on its own (device acceleration in units of gravity, sensitivity 0..1).
     void ApplyTilt(float ax, float ay, float az, float sensitivity);
@@ -71,4 +87,5 @@ public:
 
 private:
     bool SimpleMode() const;
+    PilotRequests pending_;
 };

@@ -1,13 +1,11 @@
 #include "core/flight_aircraft_services.h"
 
-#include "cockpit/input_action_names.h"
 #include "cockpit/input_manager.h"
 #include "core/level.h"
 #include "core/level_aircraft.h"
 #include "core/master.h"
 #include "core/state_manager.h"
 #include "engine/base/random.h"
-#include "engine/input/input.h"
 #include "engine/scene/time.h"
 
 bool FlightAircraftServices::IsIntro() const { return Master::GameState == eGameState::INTRO; }
@@ -32,14 +30,38 @@ float FlightAircraftServices::Rudder() const {
     return im ? im->Rudder : 0.0f;
 }
 
+std::optional<float> FlightAircraftServices::Airbrake() const {
+    InputManager* im = InputManager::ActiveInputManager.get();
+    if (!im) return std::nullopt;
+    return im->Airbrake;
+}
+
+std::optional<float> FlightAircraftServices::Flaps() const {
+    InputManager* im = InputManager::ActiveInputManager.get();
+    if (!im) return std::nullopt;
+    return im->Flaps;
+}
+
+PilotRequests FlightAircraftServices::TakePilotRequests() {
+    InputManager* im = InputManager::ActiveInputManager.get();
+    return im ? im->TakePilotRequests() : PilotRequests{};
+}
+
 fm::Vec3 FlightAircraftServices::PitchYaw() const {
     InputManager* im = InputManager::ActiveInputManager.get();
     if (!im) return {};
     return fm::Vec3{im->PitchYaw.x, im->PitchYaw.y, im->PitchYaw.z};
 }
 
-float FlightAircraftServices::AxisHorizontal() const { return engine::Input::GetAxis(InputActionNames::CLOCHE_AXIS_X); }
-float FlightAircraftServices::AxisVertical() const { return engine::Input::GetAxis(InputActionNames::CLOCHE_AXIS_Y); }
+float FlightAircraftServices::AxisHorizontal() const {
+    InputManager* im = InputManager::ActiveInputManager.get();
+    return im ? im->StickHorizontal : 0.0f;
+}
+
+float FlightAircraftServices::AxisVertical() const {
+    InputManager* im = InputManager::ActiveInputManager.get();
+    return im ? im->StickVertical : 0.0f;
+}
 
 int FlightAircraftServices::CameraView() const {
     Level* level = Level::ActiveLevel.get();

@@ -1,6 +1,6 @@
-// The running flight as the player aircraft sees it: game state from Master, the input hub's
-// throttle, rudder and tilt, the named stick axes, the level's camera view, the ground ray of
-// the physics world and the engine's random generator.
+// The running flight as the player aircraft sees it: game state from Master, the pilot's
+// controls, requests and tilt as the input hub holds them, the level's camera view, the ground
+// ray of the physics world and the engine's random generator.
 #pragma once
 
 #include "aircraft/aircraft_services.h"
@@ -16,6 +16,9 @@ public:
     bool ControlModeSimulation() const override;
     float Potenza() const override;
     float Rudder() const override;
+    std::optional<float> Airbrake() const override;
+    std::optional<float> Flaps() const override;
+    PilotRequests TakePilotRequests() override;
     fm::Vec3 PitchYaw() const override;
     float AxisHorizontal() const override;
     float AxisVertical() const override;

@@ -155,7 +155,12 @@ public:
                                         TextMessageEntityPtr message, SingleControlManager* tutorialControl,
                                         const std::string& tutorialVerb);
     void SetView(int view);
+    // The next view of the cycle that draws something (the chase view when no other does).
     void NextCameraView();
+    // The view shows a picture: its camera exists (cockpits without a camera draw a blank frame).
+    bool ViewDraws(int view) const;
+    // The player's stored view when it draws, else the chase view.
+    int StartView() const;
     void SetRecording(bool enabled);
     void Shake();
 

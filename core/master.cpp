@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "core/flight_cockpit_host.h"
 #include "core/float_text.h"
 #include "core/play_box.h"
 #include "engine/base/localization.h"
@@ -75,6 +76,8 @@ void Master::EnsureInitialised() {
 }
 
 void Master::Initialise() {
+    // The cockpit reads the game state through its host.
+    InstallFlightCockpitHost();
     // 1. initial values
     Market = eMarket::GOOGLE;
     Version = SKYDECK_VERSION;

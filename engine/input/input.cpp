@@ -14,6 +14,7 @@ struct ButtonState {
 
 struct State {
     std::unordered_map<std::string, float> axes;
+    std::unordered_map<std::string, unsigned> axisWrites;
     std::unordered_map<std::string, ButtonState> buttons;
     Acceleration acceleration;
 };
@@ -37,14 +38,20 @@ void Input::BeginFrame() {
     }
 }
 
-void Input::SetAxis(const std::string& name, float value) { state().axes[name] = value; }
+void Input::SetAxis(const std::string& name, float value) {
+    state().axes[name] = value;
+    ++state().axisWrites[name];
+}
+
+unsigned Input::AxisWrites(const std::string& name) {
+    auto it = state().axisWrites.find(name);
+    return it == state().axisWrites.end() ? 0u : it->second;
+}
 
 float Input::GetAxis(const std::string& name) {
     auto it = state().axes.find(name);
     return it == state().axes.end() ? 0.0f : it->second;
 }
-
-bool Input::AxisWritten(const std::string& name) { return state().axes.count(name) != 0; }
 
 void Input::SetButton(const std::string& name, bool down) {
     ButtonState& b = state().buttons[name];

@@ -25,8 +25,9 @@ public:
 
     static void SetAxis(const std::string& name, float value);
     static float GetAxis(const std::string& name);
-    // Some source set the axis since the last Reset (an axis set to 0 is not an axis at rest).
-    static bool AxisWritten(const std::string& name);
+    // How often any source set the axis since the last Reset. A reader that keeps the count it
+    // last acted on sees every write, a repeated value or a 0 included.
+    static unsigned AxisWrites(const std::string& name);
 
     // Held buttons: down until released.
     static void SetButton(const std::string& name, bool down);

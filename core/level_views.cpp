@@ -1,0 +1,156 @@
+// The level's camera views, the control set shown with them, the reconnaissance inset and the
+// camera shake.
+#include <cmath>
+
+#include "cockpit/input_manager.h"
+#include "core/level.h"
+#include "core/manager.h"
+#include "core/master.h"
+#include "engine/base/log.h"
+#include "engine/render/camera.h"
+#include "engine/scene/time.h"
+
+namespace {
+
+void SetActiveIf(const engine::Ref<engine::GameObject>& go, bool active) {
+    if (engine::GameObject* g = go.get()) g->SetActive(active);
+}
+
+bool CarriesCamera(const engine::Ref<engine::GameObject>& go) {
+    engine::GameObject* g = go.get();
+    return g && g->GetComponentInChildren<engine::Camera>(true) != nullptr;
+}
+
+}  // namespace
+
+// The chase view always draws; the cockpit views need a camera in the cockpit; an extra view
+// needs its mount.
+bool Level::ViewDraws(int view) const {
+    if (view == 0) return true;
+    if (view == 1 || view == 2) return CarriesCamera(CockpitCamera);
+    const int extra = view - 3;
+    return extra >= 0 && extra < static_cast<int>(additionalCameras.size()) && additionalCameras[extra].get();
+}
+
+int Level::StartView() const {
+    const int stored = Master::CameraView();
+    if (ViewDraws(stored)) return stored;
+    LOG_INFO("Level: the stored view " << stored << " draws nothing yet; the flight starts in the chase view");
+    return 0;
+}
+
+void Level::SetView(int view) {
+    if (InputManager* im = InputManager::ActiveInputManager.get()) im->ResetView();
+    auto external = [&] {
+        SetActiveIf(CockpitCamera, false);
+        SetActiveIf(MainCamera, true);
+        SetActiveIf(AircraftCamera, true);
+        SetActiveIf(Shadow, true);
+    };
+    auto cockpit = [&] {
+        SetActiveIf(CockpitCamera, true);
+        SetActiveIf(Shadow, false);
+    };
+    if (view == 0) {
+        engine::GameObject* main = MainCamera.get();
+        engine::GameObject* group = CameraGroup.get();
+        if (main && group) {
+            main->transform().SetParent(&group->transform(), false);
+            main->transform().setLocalPosition(engine::Vec3::Zero());
+            main->transform().setLocalRotation(engine::Quat::Identity());
+        }
+        if (group) group->transform().SetParent(nullptr, true);
+        external();
+    } else if (view == 1 || view == 2) {
+        SetActiveIf(MainCamera, false);
+        SetActiveIf(AircraftCamera, false);
+        if (view == 2)
+            if (engine::GameObject* cc = CockpitCamera.get())
+                cc->transform().setLocalEulerAngles(engine::Vec3::Zero());
+        cockpit();
+    } else {
+        // Extra camera mounts of the model; a stored view without one falls back to the chase view.
+        const int extra = view - 3;
+        if (extra < 0 || extra >= static_cast<int>(additionalCameras.size())) {
+            LOG_WARN("Level: view " << view << " has no camera; using view 0");
+            CameraView = 0;
+            SetView(0);
+            return;
+        }
+        external();
+    }
+    currentView = view;
+}
+
+// The cycle 0, 1, 2, 3 ... 2 + extra cameras, 0, without the views that draw nothing.
+void Level::NextCameraView() {
+    if (Master::GameState != eGameState::PLAYING || Master::Replay || Master::Paused()) return;
+    const int last = static_cast<int>(additionalCameras.size()) + 2;
+    int next = CameraView;
+    do {
+        next = next >= last ? 0 : next + 1;
+    } while (next != 0 && !ViewDraws(next));
+    CameraView = next;
+    if (CameraView <= 2) Master::SetCameraView(CameraView);
+    SetView(CameraView);
+    SetGUIEnabled(true);
+}
+
+void Level::SetGUIEnabled(bool enabled) {
+    SetActiveIf(Controls, enabled);
+    if (!enabled) {
+        SetActiveIf(Cockpit, false);
+        return;
+    }
+    // Radar and HUD parts come with the control panel; the cockpit model shows in view 1 only.
+    SetActiveIf(Cockpit, CameraView == 1);
+}
+
+void Level::SetRecording(bool enabled) {
+    Recording = enabled;
+    if (Manager* m = Manager::instance.get()) {
+        SetActiveIf(m->TargetCamera, enabled);
+        SetActiveIf(m->TargetCameraTimeRec, enabled);
+    }
+}
+
+void Level::Shake() {
+    auto euler = [](const engine::Ref<engine::GameObject>& go) {
+        engine::GameObject* g = go.get();
+        return g ? g->transform().localEulerAngles() : engine::Vec3::Zero();
+    };
+    originalInnerCockpit = euler(InnerCockpitCamera);
+    originalCockpit = euler(CockpitCamera);
+    originalMain = euler(MainCamera);
+    IsShacking = true;
+    hitTime = engine::Time::time();
+    wobbleNumber = 4;
+    wobbleDistance = 4;
+}
+
+void Level::AdvanceShake() {
+    if (!IsShacking) return;
+    const float t = (engine::Time::time() - hitTime) * 55.0f;
+    const float a = std::sin(t);
+    auto apply = [&](const engine::Ref<engine::GameObject>& go, const engine::Vector3& rest, bool restore) {
+        engine::GameObject* g = go.get();
+        if (!g) return;
+        engine::Vector3 e = rest;
+        if (!restore) e.x += a * wobbleDistance;
+        g->transform().setLocalEulerAngles(e);
+    };
+    apply(InnerCockpitCamera, originalInnerCockpit, false);
+    apply(CockpitCamera, originalCockpit, false);
+    apply(MainCamera, originalMain, false);
+    if (t > 2.0f * 3.14159265358979f) {
+        hitTime = engine::Time::time();
+        wobbleNumber -= 1;
+        wobbleDistance *= 0.5f;
+        if (wobbleNumber <= 0) {
+            IsShacking = false;
+            apply(InnerCockpitCamera, originalInnerCockpit, true);
+            apply(CockpitCamera, originalCockpit, true);
+            apply(MainCamera, originalMain, true);
+        }
+    }
+}

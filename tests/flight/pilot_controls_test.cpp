@@ -1,0 +1,204 @@
+// The pilot's controls have one owner, the input hub: a flight keeps its start throttle whatever
+// source is connected until that source moves the lever, and then the lever moves from the start
+// setting. The pause key toggles the pause.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "aircraft/aircraft.h"
+#include "app/runner/headless_flight.h"
+#include "cockpit/input_manager.h"
+#include "core/level.h"
+#include "core/master.h"
+#include "engine/base/json.h"
+#include "engine/platform/device_input.h"
+#include "flight_fixture.h"
+#include "frontend/render/flight_bindings.h"
+
+namespace {
+
+enum class Source { Hub, Keyboard, Pad, Timeline };
+
+const char* Name(Source s) {
+    switch (s) {
+        case Source::Hub: return "Hub";
+        case Source::Keyboard: return "Keyboard";
+        case Source::Pad: return "Pad";
+        case Source::Timeline: return "Timeline";
+    }
+    return "?";
+}
+
+// Free flights whose level starts at half throttle: the carrier and the airport finals of two
+// scenarios, each with another aircraft and seed.
+struct StartCase {
+    const char* box;
+    const char* aircraft;
+    int seed;
+};
+constexpr StartCase kStarts[] = {{"0125", "F18", 1}, {"0128", "C130", 4}, {"0325", "F14", 7}, {"0228", "A10", 10}};
+constexpr float kStartThrottle = 0.5f;
+
+struct ControlsCase {
+    Source source;
+    StartCase start;
+};
+
+std::vector<ControlsCase> AllCases() {
+    std::vector<ControlsCase> v;
+    for (Source s : {Source::Hub, Source::Keyboard, Source::Pad, Source::Timeline})
+        for (const StartCase& c : kStarts) v.push_back({s, c});
+    return v;
+}
+
+std::string Describe(const ControlsCase& c) {
+    return std::string(Name(c.source)) + "_" + c.start.box + "_" + c.start.aircraft + "_seed" +
+           std::to_string(c.start.seed);
+}
+std::string CaseName(const ::testing::TestParamInfo<ControlsCase>& i) { return Describe(i.param); }
+void PrintTo(const ControlsCase& c, std::ostream* os) { *os << Describe(c); }
+
+class StartThrottle : public FlightTest, public ::testing::WithParamInterface<ControlsCase> {};
+
+// Each source does something else first (stick only), then moves the lever: the keys and the
+// trigger for 0.5 s from t = 1 s (a quarter of the lever's travel), the timeline and the hub set
+// it to 0.75 at t = 1 s. Either way it ends at 0.75, moved from the start setting.
+TEST_P(StartThrottle, IsKeptUntilTheLeverMovesAndTheLeverMovesFromIt) {
+    const ControlsCase& c = GetParam();
+    engine::DeviceInput devices;
+    devices.SetKeyBindings(DefaultFlightKeyBindings());
+    devices.SetControllerBindings(DefaultFlightControllerBindings());
+
+    FlightOptions o;
+    o.box = c.start.box;
+    o.aircraft = c.start.aircraft;
+    o.seed = c.start.seed;
+    o.seconds = 2.5;
+    if (c.source == Source::Timeline) {
+        WriteFile("in.txt", "0.2 pitch -0.1\n0.6 pitch 0\n1 throttle 0.75\n");
+        o.input = Path("in.txt");
+    }
+    int frames = 0;
+    float firstHub = -1, endHub = -1, endAircraft = -1;
+    std::vector<std::string> early;  // frames before the move whose throttle was not the start's
+    bool hubSet = false;
+    o.pilot = [&](double t) {
+        InputManager* im = InputManager::ActiveInputManager.get();
+        Level* level = Level::ActiveLevel.get();
+        Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        if (!im || !a) return;
+        if (frames++ == 0) firstHub = im->Potenza;
+        // The source's own frame, as the window or the pilot gives it.
+        const bool stickTime = t >= 0.2 && t < 0.6, moveTime = t >= 1.0 && t < 1.5;
+        switch (c.source) {
+            case Source::Hub:
+                if (t >= 1.0 && !hubSet) {
+                    im->setPotenza(0.75f);
+                    hubSet = true;
+                }
+                break;
+            case Source::Keyboard:
+                devices.OnKey("Up", stickTime);
+                devices.OnKey("W", moveTime);
+                devices.Apply(1.0f / 60.0f);
+                break;
+            case Source::Pad:
+                devices.OnControllerAxis("leftx", stickTime ? 0.6f : 0.0f);
+                devices.OnControllerAxis("righttrigger", moveTime ? 1.0f : 0.0f);
+                devices.Apply(1.0f / 60.0f);
+                break;
+            case Source::Timeline: break;
+        }
+        // The first physics step of play comes after the input of the frame at 0.033 s.
+        if (t < 0.99 && t > 0.05 && (im->Potenza != kStartThrottle || a->Potenza != kStartThrottle))
+            early.push_back("t=" + std::to_string(t) + " hub " + std::to_string(im->Potenza) + " aircraft " +
+                            std::to_string(a->Potenza));
+        endHub = im->Potenza;
+        endAircraft = a->Potenza;
+    };
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+    EXPECT_EQ(firstHub, kStartThrottle) << "the start throttle is the hub's from the first frame";
+    EXPECT_TRUE(early.empty()) << early.size() << " frames left the start throttle, first: " << early.front();
+    EXPECT_NEAR(endHub, 0.75f, 0.01f);
+    EXPECT_NEAR(endAircraft, 0.75f, 0.01f) << "the aircraft flies the hub's lever";
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySource, StartThrottle, ::testing::ValuesIn(AllCases()), CaseName);
+
+// The pause key pauses and, until the pause screen comes, resumes: P and Escape alike.
+struct PauseCase {
+    const char* first;
+    const char* second;
+    int seed;
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os);
+
+class PauseKey : public FlightTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PauseKey, TogglesAndOnlyTheUnpausedSpanCounts) {
+    const PauseCase& c = GetParam();
+    engine::DeviceInput devices;
+    devices.SetKeyBindings(DefaultFlightKeyBindings());
+    // Presses of one frame at 0.5 s and 1.5 s (pause, resume), 2 s and 2.5 s (pause, resume).
+    struct Press {
+        double at;
+        const char* key;
+        bool pausedAfter;
+    };
+    const Press presses[] = {{0.5, c.first, true}, {1.5, c.second, false}, {2.0, c.second, true}, {2.5, c.first, false}};
+    std::size_t next = 0;
+    const char* held = nullptr;
+    std::vector<std::string> wrong;
+    int afterPress = -1;  // frames since the last press; the state is checked one frame later
+    FlightOptions o;
+    o.box = "0125";
+    o.aircraft = "F18";
+    o.seed = c.seed;
+    o.seconds = 3.5;
+    o.report = Path("report.json");
+    o.pilot = [&](double t) {
+        if (held) {
+            devices.OnKey(held, false);
+            held = nullptr;
+        }
+        if (afterPress >= 0 && ++afterPress == 1) {
+            const Press& p = presses[next - 1];
+            if (Master::Paused() != p.pausedAfter)
+                wrong.push_back(std::string(p.key) + " at " + std::to_string(p.at) + " left paused=" +
+                                (Master::Paused() ? "true" : "false"));
+            afterPress = -1;
+        }
+        if (next < std::size(presses) && t >= presses[next].at) {
+            held = presses[next].key;
+            devices.OnKey(held, true);
+            ++next;
+            afterPress = 0;
+        }
+        devices.Apply(1.0f / 60.0f);
+    };
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+    EXPECT_EQ(next, std::size(presses));
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
+    std::ifstream in(o.report);
+    const engine::Json r = engine::Json::parse(in, nullptr, false);
+    EXPECT_EQ(r["game_state"], "PLAYING");
+    // 3.5 s of flight less the paused 1.0 s and 0.5 s.
+    EXPECT_NEAR(r["level_time"].get<double>(), 2.0, 0.06);
+}
+
+std::string PauseName(const ::testing::TestParamInfo<PauseCase>& i) {
+    return std::string(i.param.first) + "_then_" + i.param.second + "_seed" + std::to_string(i.param.seed);
+}
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.first << " then " << c.second << ", seed " << c.seed; }
+
+INSTANTIATE_TEST_SUITE_P(Keys, PauseKey,
+                         ::testing::Values(PauseCase{"P", "P", 2}, PauseCase{"Escape", "Escape", 5},
+                                           PauseCase{"P", "Escape", 8}),
+                         PauseName);
+
+}  // namespace
