@@ -17,6 +17,7 @@
 #include "cockpit/input_manager.h"
 #include "core/level.h"
 #include "engine/input/input_timeline.h"
+#include "engine/render/camera.h"
 #include "flight_fixture.h"
 
 namespace {
@@ -236,7 +237,12 @@ std::string Gear(Level&, InputManager&, Aircraft& a) { return GearName(a.Landing
 std::string FlapTarget(Level&, InputManager& im, Aircraft&) { return Number(im.flapSetting ? im.flapTo : im.Flaps); }
 std::string Hook(Level&, InputManager&, Aircraft& a) { return a.HookEnabled() ? "down" : "up"; }
 std::string Wings(Level&, InputManager& im, Aircraft&) { return GearName(im.StatoWings); }
-std::string View(Level& l, InputManager&, Aircraft&) { return std::to_string(l.CameraView); }
+// The view button offers only views that draw: the cockpit gets a camera before the press is read.
+std::string View(Level& l, InputManager&, Aircraft&) {
+    if (engine::GameObject* cc = l.CockpitCamera.get(); cc && !cc->GetComponent<engine::Camera>())
+        cc->AddComponent<engine::Camera>();
+    return std::to_string(l.CameraView);
+}
 std::string Paused(Level& l, InputManager&, Aircraft&) {
     return Master::Paused() && l.LevelTime < 0.05f ? "paused from the start" : "flying";
 }
