@@ -1,6 +1,8 @@
 // One physics step of a flight scene, and 1000 ray casts into it: a carrier deck mesh of about
 // 330 m with a few hundred triangles on a moving kinematic body, an aircraft body on three
-// wheels resting on it, ten "over_" triggers and a 257x257 height field.
+// wheels resting on it, "over_" triggers on the deck and a height field under the sea.
+// BM_PhysicsStep/<height field samples a side, 0 none>/<triggers>: the step must not grow with
+// the terrain, and the trigger pass only with the pairs that can touch.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,13 +20,18 @@ struct FlightScene {
     PhysicsBody* aircraft = nullptr;
     float shipZ = 0;
 
-    FlightScene() {
-        // Terrain: 257x257 samples 40 m apart, gentle hills, below the sea surface near the ship.
-        const int n = 257;
-        std::vector<float> h(n * n);
-        for (int z = 0; z < n; ++z)
-            for (int x = 0; x < n; ++x) h[z * n + x] = -30.0f + 60.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f);
-        world.createShape(ShapeDesc::HeightField(n, n, h, Vector3(40, 1, 40)), nullptr, Pose{Vector3(-5120, 0, -5120), {}}, 15);
+    explicit FlightScene(int n = 257, int triggers = 10) {
+        // Terrain: n x n samples spanning 10 km, gentle hills, below the sea surface near the ship.
+        if (n > 1) {
+            std::vector<float> h(std::size_t(n) * n);
+            const float k = 256.0f / float(n - 1);  // the same hills at every resolution
+            for (int z = 0; z < n; ++z)
+                for (int x = 0; x < n; ++x)
+                    h[std::size_t(z) * n + x] = -30.0f + 60.0f * std::sin(x * k * 0.05f) * std::cos(z * k * 0.04f);
+            const float cell = 10240.0f / float(n - 1);
+            world.createShape(ShapeDesc::HeightField(n, n, h, Vector3(cell, 1, cell)), nullptr,
+                              Pose{Vector3(-5120, 0, -5120), {}}, 15);
+        }
         world.createShape(ShapeDesc::Box(Vector3(20000, 10, 20000)), nullptr, Pose{Vector3(0, -5, 0), {}}, 15);  // sea
 
         // Deck: a 34 x 10 grid of quads over 330 m x 76 m (680 triangles), 20 m above the sea.
@@ -40,8 +47,11 @@ struct FlightScene {
             }
         ship = world.createBody(Pose{}, 1.0f, true);
         world.createShape(ShapeDesc::Mesh(v, idx), ship, Pose{}, 13);
-        for (int i = 0; i < 10; ++i)
-            world.createShape(ShapeDesc::Box(Vector3(30, 10, 30)), ship, Pose{Vector3(0, 25, -140 + 30.0f * i), {}}, 2, true);
+        // Triggers in rows of ten along the deck, the rows side by side across it.
+        for (int i = 0; i < triggers; ++i) {
+            const float x = -30.0f + 60.0f * float(i / 10 % 4) / 3.0f, y = 25.0f + 12.0f * float(i / 40);
+            world.createShape(ShapeDesc::Box(Vector3(30, 10, 30)), ship, Pose{Vector3(x, y, -140 + 30.0f * (i % 10)), {}}, 2, true);
+        }
 
         aircraft = world.createBody(Pose{Vector3(0, 20.8f, 0), {}}, 20000.0f);
         world.createShape(ShapeDesc::Box(Vector3(12, 3, 17)), aircraft, Pose{}, 9, true);
@@ -63,14 +73,32 @@ struct FlightScene {
 };
 
 void BM_PhysicsStep(benchmark::State& state) {
-    FlightScene scene;
+    FlightScene scene(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) scene.step();
     int grounded = 0;
     for (auto& [id, w] : scene.world.wheels()) grounded += w->isGrounded();
     state.counters["wheels_grounded"] = grounded;
     benchmark::DoNotOptimize(scene.aircraft->position());
 }
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)
+    ->ArgNames({"hf", "triggers"})
+    ->ArgsProduct({{0, 257, 513, 1025}, {10}})
+    ->ArgsProduct({{257}, {40, 160}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Building a world with a height field: what a flight pays before its first step.
+void BM_HeightFieldCreate(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::vector<float> h(std::size_t(n) * n);
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) h[std::size_t(z) * n + x] = 60.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f);
+    for (auto _ : state) {
+        PhysicsWorld world;
+        world.createShape(ShapeDesc::HeightField(n, n, h, Vector3(40, 1, 40)), nullptr, Pose{}, 15);
+        benchmark::DoNotOptimize(world.bodies().size());
+    }
+}
+BENCHMARK(BM_HeightFieldCreate)->ArgName("hf")->Arg(257)->Arg(513)->Unit(benchmark::kMillisecond);
 
 void BM_Raycast1000(benchmark::State& state) {
     FlightScene scene;
