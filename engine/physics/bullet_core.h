@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/physics/physics_world.h"
 
@@ -55,6 +56,25 @@ inline float effectiveMass(const btRigidBody* rb, const btVector3& rel, const bt
 
 }  // namespace bullet_glue
 using namespace bullet_glue;
+
+// Bullet's internal-edge information of a static mesh or height field. A height field's is built
+// a tile at a time, the first time a contact lands in the tile: the whole of a large terrain
+// would take most of the start-up, and a flight touches a few tiles of it at most.
+struct EdgeInfo {
+    btTriangleInfoMap map;
+    // Height fields: the samples and how Bullet was given them.
+    const float* heights = nullptr;
+    int width = 0, length = 0;
+    float lo = 0, hi = 0;
+    btVector3 scaling{1, 1, 1};
+    std::vector<bool> built;  // per tile
+    static constexpr int kTile = 16;  // cells a side
+
+    static EdgeInfo* forMesh(btBvhTriangleMeshShape* mesh);
+    static EdgeInfo* forHeightField(btHeightfieldTerrainShape* field, const ShapeDesc& d);
+    // Before a contact with Bullet's part and triangle numbers of a height field is adjusted.
+    void ensureHeightFieldCell(int partId, int triangleIndex);
+};
 
 struct BulletCore {
     struct Filter : btOverlapFilterCallback {
@@ -111,13 +131,7 @@ struct BulletCore {
         Vector3 off = s->desc_.center * s->scale_;
         if (s->desc_.type == ShapeType::HeightField) {
             const ShapeDesc& d = s->desc_;
-            float lo = std::numeric_limits<float>::max(), hi = -lo;
-            for (float h : d.heights) {
-                lo = std::min(lo, h);
-                hi = std::max(hi, h);
-            }
-            if (d.heights.empty()) lo = hi = 0;
-            off += Vector3((d.hfWidth - 1) * d.cellSize.x * s->scale_.x * 0.5f, (lo + hi) * 0.5f * s->scale_.y,
+            off += Vector3((d.hfWidth - 1) * d.cellSize.x * s->scale_.x * 0.5f, s->hfMid_ * s->scale_.y,
                            (d.hfLength - 1) * d.cellSize.z * s->scale_.z * 0.5f);
         }
         return off;
@@ -136,6 +150,13 @@ struct BulletCore {
 
     static bool isConvex(const PhysicsShape* s) { return geometry(s)->isConvex(); }
     static btCollisionShape* makeGeometry(PhysicsShape& s, const ShapeDesc& d, const Vector3& scale, void*& meshData);
+    // A contact on a height field: its tile's edge information is built before it is used.
+    static void prepareEdges(const btCollisionObjectWrapper* w, int partId, int index) {
+        const btCollisionObject* o = w->getCollisionObject();
+        if (o->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) return;
+        auto* s = static_cast<const PhysicsShape*>(o->getUserPointer());
+        if (s->edgeInfo_) static_cast<EdgeInfo*>(s->edgeInfo_)->ensureHeightFieldCell(partId, index);
+    }
     static btTransform prevTransform(const PhysicsShape* s, const btTransform& now);
     static PhysicsShape* shapeOfContact(const btCollisionObject* o, int index, const btVector3& point);
     static btTransform childTransform(const PhysicsShape* s) {

@@ -121,8 +121,12 @@ PhysicsShape* PhysicsWorld::createShape(const ShapeDesc& desc, PhysicsBody* body
     p->pose_ = pose;
     p->scale_ = scale;
     if (desc.type == ShapeType::HeightField) {
-        // Height fields scale through the cell size; the mesh copies the scaled vertices.
-        p->desc_.heights = desc.heights;
+        float lo = std::numeric_limits<float>::max(), hi = -lo;
+        for (float h : desc.heights) {
+            lo = std::min(lo, h);
+            hi = std::max(hi, h);
+        }
+        p->hfMid_ = desc.heights.empty() ? 0.0f : (lo + hi) * 0.5f;
     }
     p->shape_ = BulletCore::makeGeometry(*p, p->desc_, scale, p->meshData_);
     shapes_[p->id_] = std::move(s);
@@ -148,6 +152,58 @@ void PhysicsWorld::attachToBody(PhysicsShape* s) {
     }
 }
 
+EdgeInfo* EdgeInfo::forMesh(btBvhTriangleMeshShape* mesh) {
+    auto* e = new EdgeInfo();
+    btGenerateInternalEdgeInfo(mesh, &e->map);
+    return e;
+}
+
+EdgeInfo* EdgeInfo::forHeightField(btHeightfieldTerrainShape* field, const ShapeDesc& d) {
+    auto* e = new EdgeInfo();
+    e->heights = d.heights.data();
+    e->width = d.hfWidth;
+    e->length = d.hfLength;
+    e->lo = *std::min_element(d.heights.begin(), d.heights.end());
+    e->hi = *std::max_element(d.heights.begin(), d.heights.end());
+    e->scaling = field->getLocalScaling();
+    const int tilesX = (e->width - 1 + kTile - 1) / kTile, tilesZ = (e->length - 1 + kTile - 1) / kTile;
+    e->built.assign(std::size_t(tilesX) * std::size_t(tilesZ), false);
+    field->setTriangleInfoMap(&e->map);
+    return e;
+}
+
+// Bullet numbers a height field's triangles by part 2 x + (0 or 1) and index z, for the cell at
+// column x and row z. A tile is built from a small height field of its cells and a border of
+// one cell (the neighbours across its edges), and its entries renumbered into the whole field's.
+void EdgeInfo::ensureHeightFieldCell(int partId, int triangleIndex) {
+    const int cellsX = width - 1, cellsZ = length - 1;
+    const int cx = partId / 2, cz = triangleIndex;
+    if (cx < 0 || cx >= cellsX || cz < 0 || cz >= cellsZ) return;
+    const int tilesX = (cellsX + kTile - 1) / kTile;
+    const std::size_t tile = std::size_t(cz / kTile) * std::size_t(tilesX) + std::size_t(cx / kTile);
+    if (built[tile]) return;
+    built[tile] = true;
+    const int tx = cx / kTile * kTile, tz = cz / kTile * kTile;
+    const int x0 = std::max(0, tx - 1), z0 = std::max(0, tz - 1);
+    const int x1 = std::min(cellsX, tx + kTile + 1), z1 = std::min(cellsZ, tz + kTile + 1);  // last cell + 1
+    const int w = x1 - x0 + 1, l = z1 - z0 + 1;
+    std::vector<float> sub(std::size_t(w) * std::size_t(l));
+    for (int z = 0; z < l; ++z)
+        for (int x = 0; x < w; ++x) sub[std::size_t(z) * w + x] = heights[std::size_t(z0 + z) * width + (x0 + x)];
+    btHeightfieldTerrainShape field(w, l, sub.data(), lo, hi, 1, false);
+    field.setLocalScaling(scaling);
+    btTriangleInfoMap part;
+    btGenerateInternalEdgeInfo(&field, &part);
+    for (int i = 0; i < part.size(); ++i) {
+        const unsigned key = unsigned(part.getKeyAtIndex(i).getUid1());
+        const int p = int(key >> 21), index = int(key & ((1u << 21) - 1));
+        const int x = x0 + p / 2, z = z0 + index;
+        if (x < tx || x >= tx + kTile || z < tz || z >= tz + kTile) continue;  // the border's own tile
+        const unsigned whole = (unsigned(2 * x + p % 2) << 21) | unsigned(z);
+        map.insert(btHashInt(int(whole)), *part.getAtIndex(i));
+    }
+}
+
 void PhysicsWorld::addOwnObject(PhysicsShape* s) {
     if (s->object_) return;
     auto* o = new btCollisionObject();
@@ -159,10 +215,9 @@ void PhysicsWorld::addOwnObject(PhysicsShape* s) {
     int type = s->shape_->getShapeType();
     if (!s->trigger_ && (type == TRIANGLE_MESH_SHAPE_PROXYTYPE || type == TERRAIN_SHAPE_PROXYTYPE)) {
         if (!s->edgeInfo_) {
-            auto* info = new btTriangleInfoMap();
-            if (type == TERRAIN_SHAPE_PROXYTYPE) btGenerateInternalEdgeInfo(static_cast<btHeightfieldTerrainShape*>(s->shape_), info);
-            else btGenerateInternalEdgeInfo(static_cast<btBvhTriangleMeshShape*>(s->shape_), info);
-            s->edgeInfo_ = info;
+            if (type == TERRAIN_SHAPE_PROXYTYPE)
+                s->edgeInfo_ = EdgeInfo::forHeightField(static_cast<btHeightfieldTerrainShape*>(s->shape_), s->desc_);
+            else s->edgeInfo_ = EdgeInfo::forMesh(static_cast<btBvhTriangleMeshShape*>(s->shape_));
         }
         flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     }
@@ -202,7 +257,7 @@ void PhysicsWorld::destroyShape(PhysicsShape* s) {
     delete s->shape_;
     delete s->hullFallback_;
     delete static_cast<btTriangleMesh*>(s->meshData_);
-    delete static_cast<btTriangleInfoMap*>(s->edgeInfo_);
+    delete static_cast<EdgeInfo*>(s->edgeInfo_);
     shapes_.erase(s->id_);
 }
 

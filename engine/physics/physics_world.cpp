@@ -13,8 +13,13 @@ namespace {
 // sideways; Bullet's edge utility bends their normals to the face's.
 bool adjustEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
                        const btCollisionObjectWrapper* w1, int partId1, int index1) {
-    if (isGround(w0)) btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
-    else if (isGround(w1)) btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+    if (isGround(w0)) {
+        BulletCore::prepareEdges(w0, partId0, index0);
+        btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
+    } else if (isGround(w1)) {
+        BulletCore::prepareEdges(w1, partId1, index1);
+        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+    }
     return true;
 }
 

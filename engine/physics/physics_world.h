@@ -115,7 +115,8 @@ private:
     btCollisionObject* object_ = nullptr;   // own object: static colliders and triggers
     int childIndex_ = -1;                   // index in the body's compound
     void* meshData_ = nullptr;              // btTriangleMesh for meshes
-    void* edgeInfo_ = nullptr;              // btTriangleInfoMap: smooths contacts over inner edges
+    void* edgeInfo_ = nullptr;              // EdgeInfo: smooths contacts over inner edges
+    float hfMid_ = 0.0f;                    // height field: the middle of its heights (Bullet centres on it)
     btCollisionShape* hullFallback_ = nullptr;
     // Trigger bookkeeping: pose at the start of the step, for sweeps.
     bool hasPrev_ = false;
