@@ -2,6 +2,7 @@
 // determinism. Expected values come from closed forms, not from the code under test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -164,6 +165,32 @@ TEST(Resting, BoxOnPlaneAndOnHeightFieldNeitherSinksNorDrifts) {
         Vector3 asleep = b->position();
         for (int i = 0; i < 200; ++i) w.step(kDt);
         EXPECT_EQ(b->position(), asleep) << field;
+    }
+}
+
+// A box sliding across a flat height field of many cells (and several of the tiles its edge
+// information is built in): without the edge smoothing, contacts on the inner edges between the
+// triangles catch its leading face and hop or pitch it (by 15 cm or more, at several rad/s).
+// Flat ground gives no reason to leave it; the solver's own jitter stays well under 1 rad/s.
+TEST(Resting, BoxSlidingAcrossAFlatHeightFieldStaysFlat) {
+    for (float heading : {0.0f, 0.6f, 1.2f}) {
+        PhysicsWorld w;
+        std::vector<float> h(97 * 97, 3.0f);
+        h[0] = 2.0f;  // a low corner, so the field's centre is not its surface
+        w.createShape(ShapeDesc::HeightField(97, 97, h, Vector3(1, 1, 1)), nullptr, at(-48, 0, -48));
+        PhysicsBody* b = w.createBody(at(-20, 3.5f, -20), 5.0f);
+        w.createShape(ShapeDesc::Box(Vector3(1)), b, Pose{});
+        for (int i = 0; i < 20; ++i) w.step(kDt);
+        b->setVelocity(Vector3(std::sin(heading), 0, std::cos(heading)) * 8.0f);
+        float rise = 0, tip = 0;
+        for (int i = 0; i < 100; ++i) {
+            w.step(kDt);
+            rise = std::max(rise, std::abs(b->position().y - 3.5f));
+            Vector3 av = b->angularVelocity();
+            tip = std::max(tip, std::sqrt(av.x * av.x + av.z * av.z));
+        }
+        EXPECT_LT(rise, 0.01f) << heading;
+        EXPECT_LT(tip, 1.0f) << heading;
     }
 }
 
