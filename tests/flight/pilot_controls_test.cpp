@@ -1,11 +1,14 @@
 // The pilot's controls have one owner, the input hub: a flight keeps its start throttle whatever
 // source is connected until that source moves the lever, and then the lever moves from the start
-// setting. The pause key toggles the pause.
+// setting. The hub's settings and requests reach the aircraft at its next physics step. The pause
+// key toggles the pause.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,5 +203,83 @@ INSTANTIATE_TEST_SUITE_P(Keys, PauseKey,
                          ::testing::Values(PauseCase{"P", "P", 2}, PauseCase{"Escape", "Escape", 5},
                                            PauseCase{"P", "Escape", 8}),
                          PauseName);
+
+// Each of the hub's settings and requests reaches the aircraft at its next physics step, and only
+// then: the hub does not write into the aircraft.
+struct HubCase {
+    const char* name;
+    std::function<void(InputManager&)> set;
+    std::function<std::string(const Aircraft&)> read;
+    const char* before;  // the aircraft right after the call, before its step
+    const char* after;   // the aircraft at the end of the flight
+};
+
+std::string Number(float v) {
+    std::ostringstream os;
+    os << v;
+    return os.str();
+}
+
+const HubCase kHubCases[] = {
+    {"Airbrake", [](InputManager& im) { im.setAirbrake(1); }, [](const Aircraft& a) { return Number(a.AirBrake); },
+     "0", "1"},
+    // The flaps move at the hub's pace and land exactly on the detent once within a degree.
+    {"Flaps", [](InputManager& im) { im.SetFlapTo(25); }, [](const Aircraft& a) { return Number(a.Flaps); }, "0", "25"},
+    {"GearUp", [](InputManager& im) { im.AnimLandingGearUp(); },
+     [](const Aircraft& a) { return std::string(a.LandingGearState == TOUP ? "TOUP" : "other"); }, "other", "TOUP"},
+    {"Hook", [](InputManager& im) { im.ToggleHook(); },
+     [](const Aircraft& a) { return std::string(a.HookEnabled() ? "down" : "up"); }, "up", "down"},
+    // Launch in flight: not held on a catapult, so nothing happens.
+    {"LaunchInFlight", [](InputManager& im) { im.SetLancio(); },
+     [](const Aircraft& a) { return std::string(a.Stato == INVOLO ? "flying" : "other"); }, "flying", "flying"},
+};
+
+struct HubRun {
+    const HubCase* c;
+    const char* aircraft;
+    int seed;
+};
+
+void PrintTo(const HubRun& r, std::ostream* os) { *os << r.c->name << " " << r.aircraft << " seed " << r.seed; }
+
+std::vector<HubRun> HubRuns() {
+    std::vector<HubRun> v;
+    for (const HubCase& c : kHubCases)
+        for (const auto& [aircraft, seed] : {std::pair{"F18", 3}, std::pair{"C130", 6}}) v.push_back({&c, aircraft, seed});
+    return v;
+}
+
+class HubToAircraft : public FlightTest, public ::testing::WithParamInterface<HubRun> {};
+
+TEST_P(HubToAircraft, ReachesTheAircraftAtItsNextStep) {
+    const HubRun& r = GetParam();
+    FlightOptions o;
+    o.box = "0125";  // carrier final: gear down, flaps up, hook up, flying
+    o.aircraft = r.aircraft;
+    o.seed = r.seed;
+    o.seconds = 4.5;
+    std::string before = "(never set)", after = "(never flown)";
+    bool shook = false;
+    o.pilot = [&](double t) {
+        InputManager* im = InputManager::ActiveInputManager.get();
+        Level* level = Level::ActiveLevel.get();
+        Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        if (!im || !a) return;
+        if (t >= 0.5 && before == "(never set)") {
+            r.c->set(*im);
+            before = r.c->read(*a);
+        }
+        after = r.c->read(*a);
+        shook = shook || level->IsShacking;
+    };
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+    EXPECT_EQ(before, r.c->before);
+    EXPECT_EQ(after, r.c->after);
+    EXPECT_FALSE(shook) << "no catapult shot, no camera shake";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HubToAircraft, ::testing::ValuesIn(HubRuns()), [](const auto& info) {
+    return std::string(info.param.c->name) + "_" + info.param.aircraft + "_seed" + std::to_string(info.param.seed);
+});
 
 }  // namespace
