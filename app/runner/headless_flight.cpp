@@ -21,6 +21,7 @@
 #include "core/scenes/flight_scenes.h"
 #include "core/scenes/flight_world.h"
 #include "core/state_manager.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/base/json.h"
 #include "engine/base/localization.h"
@@ -219,6 +220,9 @@ engine::Json Report(const std::string& boxId, const std::string& scene, double f
 const std::string& LastHeadlessFlightError() { return lastError(); }
 
 void RegisterFlightContent() {
+    // the sound switch is the listener's volume (there are no interface sounds yet)
+    Master::ApplySoundVolume = [](float volume) { engine::AudioListener::volume = volume; };
+    engine::AudioListener::volume = Master::SoundOn() ? 1.0f : 0.0f;
     RegisterFlightScenes();
     // The practice levels first: the free-flight stand-ins fill only the names still missing.
     RegisterFreeFlightLevels();

@@ -130,6 +130,23 @@ INSTANTIATE_TEST_SUITE_P(Aircraft, PauseSound,
                          ::testing::Values(EngineCase{"A6", 5, false}, EngineCase{"F18", 6, true}),
                          [](const auto& i) { return std::string(i.param.aircraft) + "Seed" + std::to_string(i.param.seed); });
 
+// The player's sound switch (the settings' "SoundOn") silences the whole flight.
+TEST_F(FlightSound, SoundSwitchOffSilencesTheFlight) {
+    Master::SetSoundOn(false);
+    FlightOptions o;
+    o.box = "0125";
+    o.aircraft = "A6";
+    o.seed = 7;
+    o.seconds = 2.0;
+    std::unique_ptr<AudioCapture> mix = Fly(o);
+    const int stored = engine::Prefs::GetInt("SoundOn", 1);
+    Master::SetSoundOn(true);
+    ASSERT_TRUE(mix);
+    EXPECT_EQ(mix->Rms(0.0, 2.0), 0.0);
+    EXPECT_GT(mix->samples().size(), 48000u) << "the flight was mixed, silently";
+    EXPECT_EQ(stored, 0) << "kept for the next start";
+}
+
 struct Shot {
     const char* aircraft;
     int seed;
