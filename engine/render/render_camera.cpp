@@ -1,0 +1,417 @@
+// One camera's frame, pass by pass: target and viewport, lights, clear and sky, the surface
+// uniforms, then opaque meshes, blob shadows, transparent meshes, particles, lines and trails.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/lines.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer_impl.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+using render_detail::MakeVertex;
+
+namespace {
+
+// Particles, lines and trails without a material of their own.
+const Material* StreamMaterial(const std::shared_ptr<Material>& m) {
+    static const Material kStream = [] {
+        Material s("Particles");
+        s.SetFloat("_Cull", 0.0f);
+        return s;
+    }();
+    return m ? m.get() : &kStream;
+}
+
+bool Shows(const Camera& cam, const Component& c) { return cam.cullingMask & (1u << c.gameObject().layer()); }
+
+}  // namespace
+
+void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebuffer) {
+    Impl& I = *impl_;
+    I.BeginCamera(cam, width, height, framebuffer);
+    const Impl::Lights lights = I.GatherLights();
+    I.Clear(cam, lights, stats_);
+    I.SetSurfaceUniforms(lights);
+
+    if (!Engine::HasCurrent()) return;
+    Engine& eng = Engine::Current();
+    for (LODGroup* g : eng.FindObjectsOfType<LODGroup>())
+        if (g->enabled()) g->Select(I.camPos);
+    const Impl::DrawLists lists = I.CollectMeshes(eng, cam, stats_);
+    I.DrawOpaque(lists.opaque, stats_);
+    I.DrawBlobShadows(eng, cam, stats_);
+    I.DrawTransparent(lists.transparent, stats_);
+    I.DrawParticles(eng, cam, stats_);
+    I.DrawLines(eng, cam, stats_);
+    I.DrawTrails(eng, cam, stats_);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::Impl::BeginCamera(Camera& cam, int width, int height, unsigned framebuffer) {
+    GLuint fbo = framebuffer;
+    int tw = width, th = height;
+    if (cam.targetTexture) {
+        EnsureTarget(*cam.targetTexture);
+        fbo = cam.targetTexture->target().fbo;
+        tw = cam.targetTexture->width();
+        th = cam.targetTexture->height();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    const Rect r = cam.rect;
+    const int vx = static_cast<int>(std::clamp(r.x, 0.0f, 1.0f) * tw + 0.5f);
+    const int vy = static_cast<int>(std::clamp(r.y, 0.0f, 1.0f) * th + 0.5f);
+    const int vw = std::max(1, std::min(tw - vx, static_cast<int>(std::clamp(r.width, 0.0f, 1.0f) * tw + 0.5f)));
+    const int vh = std::max(1, std::min(th - vy, static_cast<int>(std::clamp(r.height, 0.0f, 1.0f) * th + 0.5f)));
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+
+    // the projection uses this viewport's shape, whichever target it is on
+    const float aspect = float(vw) / float(vh);
+    const float n = std::max(1e-4f, cam.nearClipPlane), f = std::max(n * 1.001f, cam.farClipPlane);
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 1e-3f, 179.0f)), aspect, n, f);
+    const glm::mat4 view = cam.worldToCameraMatrix();
+    viewProj = proj * view;
+    camPos = cam.transform().position();
+    camRight = cam.transform().right();
+    camUp = cam.transform().up();
+}
+
+Renderer::Impl::Lights Renderer::Impl::GatherLights() const {
+    Lights lights{RenderSettings::SunDirection(), Color{0, 0, 0, 1}, {}};
+    Light* sun = RenderSettings::sun.get();
+    if (Engine::HasCurrent())
+        for (Light* l : Engine::Current().FindObjectsOfType<Light>()) {
+            if (!l->enabled()) continue;
+            if (l->type == LightType::Directional) {
+                if (!sun) sun = l;
+            } else {
+                lights.points.push_back(l);
+            }
+        }
+    if (sun)
+        lights.sunColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
+    return lights;
+}
+
+void Renderer::Impl::Clear(const Camera& cam, const Lights& lights, Stats& stats) {
+    switch (cam.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: {
+            const Color b = cam.clearFlags == CameraClearFlags::Skybox ? RenderSettings::skyHorizonColor : cam.backgroundColor;
+            glClearColor(b.r, b.g, b.b, b.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+    if (cam.clearFlags != CameraClearFlags::Skybox) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky);
+    const glm::mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(s.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    // with fog, the sea far below the horizon is as fogged as anything can be
+    const Color z = RenderSettings::skyZenithColor, h = RenderSettings::skyHorizonColor;
+    const Color sea = RenderSettings::fog ? RenderSettings::fogColor : RenderSettings::seaColor;
+    const Vector3& sunDir = lights.sunDir;
+    glUniform3f(s.zenith, z.r, z.g, z.b);
+    glUniform3f(s.horizon, h.r, h.g, h.b);
+    glUniform3f(s.sea, sea.r, sea.g, sea.b);
+    glUniform3f(s.sunDir, sunDir.x, sunDir.y, sunDir.z);
+    glUniform3f(s.sunColor, 1.0f, 0.97f, 0.85f);
+    glUniform1f(s.sunCos, std::cos(glm::radians(RenderSettings::sunDiscDegrees * 0.5f)));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glUseProgram(surface);
+    glUniform1i(u.tex, 0);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+    const Color amb = RenderSettings::ambientLight;
+    glUniform3f(u.ambient, amb.r, amb.g, amb.b);
+    glUniform3f(u.sunDir, lights.sunDir.x, lights.sunDir.y, lights.sunDir.z);
+    glUniform3f(u.sunColor, lights.sunColor.r, lights.sunColor.g, lights.sunColor.b);
+    // the four point lights nearest the camera
+    std::vector<Light*> points = lights.points;
+    std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
+        return glm::distance(a->transform().position(), camPos) < glm::distance(b->transform().position(), camPos);
+    });
+    const int np = static_cast<int>(std::min<std::size_t>(points.size(), 4));
+    float pp[16] = {}, pc[12] = {};
+    for (int i = 0; i < np; ++i) {
+        const Vector3 p = points[i]->transform().position();
+        pp[i * 4] = p.x, pp[i * 4 + 1] = p.y, pp[i * 4 + 2] = p.z, pp[i * 4 + 3] = std::max(1e-3f, points[i]->range);
+        const Color c = points[i]->color;
+        const float k = points[i]->intensity;
+        pc[i * 3] = c.r * k, pc[i * 3 + 1] = c.g * k, pc[i * 3 + 2] = c.b * k;
+    }
+    glUniform1i(u.pointCount, np);
+    glUniform4fv(u.pointPos, 4, pp);
+    glUniform3fv(u.pointColor, 4, pc);
+    int fogMode = 0;
+    if (RenderSettings::fog)
+        fogMode = RenderSettings::fogMode == FogMode::Linear ? 1 : RenderSettings::fogMode == FogMode::Exponential ? 2 : 3;
+    glUniform1i(u.fogMode, fogMode);
+    const Color fc = RenderSettings::fogColor;
+    glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
+    glUniform3f(u.fogParams, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+}
+
+Renderer::Impl::DrawLists Renderer::Impl::CollectMeshes(Engine& eng, const Camera& cam, Stats& stats) {
+    DrawLists lists;
+    for (MeshRenderer* mr : eng.FindObjectsOfType<MeshRenderer>()) {
+        if (!mr->enabled()) continue;
+        const MeshFilter* mf = mr->gameObject().GetComponent<MeshFilter>();
+        if (!mf || !mf->mesh || mf->mesh->triangles.empty()) continue;
+        if (!mr->lodVisible || !Shows(cam, *mr)) {
+            ++stats.culled;
+            continue;
+        }
+        Vector3 c;
+        float rad;
+        mr->WorldSphere(c, rad);
+        if (!SphereInFrustum(viewProj, c, rad)) {
+            ++stats.culled;
+            continue;
+        }
+        const Item it{mr, mf->mesh.get(), glm::distance(c, camPos)};
+        if (mr->material && mr->material->transparent()) lists.transparent.push_back(it);
+        else lists.opaque.push_back(it);
+    }
+    std::sort(lists.opaque.begin(), lists.opaque.end(), [](const Item& a, const Item& b) {
+        if (a.r->material != b.r->material) return a.r->material < b.r->material;
+        return a.dist < b.dist;
+    });
+    std::sort(lists.transparent.begin(), lists.transparent.end(), [](const Item& a, const Item& b) {
+        const int qa = a.r->material->renderQueue, qb = b.r->material->renderQueue;
+        if (qa != qb) return qa < qb;
+        return a.dist > b.dist;
+    });
+    return lists;
+}
+
+void Renderer::Impl::DrawMesh(const Item& it, Stats& stats) {
+    if (!Upload(*it.mesh)) return;
+    const glm::mat4 model = LocalToWorld(it.r->transform());
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+    glBindVertexArray(it.mesh->gpu().vao);
+    glDrawElements(GL_TRIANGLES, it.mesh->gpu().indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += it.mesh->gpu().indexCount / 3;
+}
+
+void Renderer::Impl::DrawOpaque(const std::vector<Item>& items, Stats& stats) {
+    static const Material kDefault("Standard");
+    const Material* last = nullptr;
+    for (const Item& it : items) {
+        const Material* m = it.r->material ? it.r->material.get() : &kDefault;
+        if (m != last) ApplyMaterial(m, true, false);
+        last = m;
+        DrawMesh(it, stats);
+    }
+}
+
+// Discs laid on the ground, drawn through a slight depth bias.
+void Renderer::Impl::DrawBlobShadows(Engine& eng, const Camera& cam, Stats& stats) {
+    static const Material kShadow = [] {
+        Material m("Particles");
+        m.SetFloat("_Cull", 0.0f);
+        return m;
+    }();
+    std::vector<Vertex> vs;
+    std::vector<std::uint32_t> idx;
+    for (BlobShadow* b : eng.FindObjectsOfType<BlobShadow>()) {
+        if (!b->enabled() || !Shows(cam, *b)) continue;
+        Vector3 p, nrm;
+        float a;
+        if (!b->Place(p, nrm, a)) continue;
+        Vector3 t1 = Vec3::Normalized(glm::cross(nrm, std::abs(nrm.z) < 0.9f ? Vec3::Forward() : Vec3::Right()));
+        Vector3 t2 = glm::cross(t1, nrm);
+        const Vector3 fwd = b->transform().forward();
+        // turn the disc with the object's heading so that a stretched shadow follows it
+        const Vector3 fp = Vec3::Normalized(Vec3::ProjectOnPlane(fwd, nrm));
+        if (glm::dot(fp, fp) > 0.5f) {
+            t2 = fp;
+            t1 = glm::cross(nrm, t2);
+        }
+        const float h = b->size * 0.5f;
+        const Vector3 c = p + nrm * 0.05f;
+        const Color col{0, 0, 0, a};
+        const auto base = static_cast<std::uint32_t>(vs.size());
+        vs.push_back(MakeVertex(c - t1 * h - t2 * h, nrm, 0, 0, col));
+        vs.push_back(MakeVertex(c - t1 * h + t2 * h, nrm, 0, 1, col));
+        vs.push_back(MakeVertex(c + t1 * h + t2 * h, nrm, 1, 1, col));
+        vs.push_back(MakeVertex(c + t1 * h - t2 * h, nrm, 1, 0, col));
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    if (idx.empty()) return;
+    ApplyMaterial(&kShadow, false, true);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    StreamDraw(vs, idx, stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::Impl::DrawTransparent(const std::vector<Item>& items, Stats& stats) {
+    for (const Item& it : items) {
+        ApplyMaterial(it.r->material.get(), true, false);
+        DrawMesh(it, stats);
+    }
+}
+
+void Renderer::Impl::DrawParticles(Engine& eng, const Camera& cam, Stats& stats) {
+    std::vector<Vertex> vs;
+    std::vector<std::uint32_t> idx;
+    for (ParticleSystem* ps : eng.FindObjectsOfType<ParticleSystem>()) {
+        if (!ps->enabled() || ps->particles().empty() || !Shows(cam, *ps)) continue;
+        vs.clear();
+        idx.clear();
+        // back to front within the system
+        std::vector<const ParticleSystem::Particle*> order;
+        for (const auto& p : ps->particles()) order.push_back(&p);
+        std::sort(order.begin(), order.end(), [&](auto* a, auto* b) {
+            return glm::distance(a->position, camPos) > glm::distance(b->position, camPos);
+        });
+        for (const auto* p : order) {
+            const float h = p->size * 0.5f;
+            const Vector3 rx = camRight * h, uy = camUp * h;
+            const Vector3 nrm = Vec3::Normalized(camPos - p->position);
+            const auto base = static_cast<std::uint32_t>(vs.size());
+            vs.push_back(MakeVertex(p->position - rx - uy, nrm, 0, 0, p->color));
+            vs.push_back(MakeVertex(p->position - rx + uy, nrm, 0, 1, p->color));
+            vs.push_back(MakeVertex(p->position + rx + uy, nrm, 1, 1, p->color));
+            vs.push_back(MakeVertex(p->position + rx - uy, nrm, 1, 0, p->color));
+            idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        ApplyMaterial(StreamMaterial(ps->material), false, true);
+        glDisable(GL_CULL_FACE);
+        StreamDraw(vs, idx, stats);
+    }
+}
+
+void Renderer::Impl::DrawLines(Engine& eng, const Camera& cam, Stats& stats) {
+    std::vector<Vertex> vs;
+    std::vector<std::uint32_t> idx;
+    for (LineRenderer* lr : eng.FindObjectsOfType<LineRenderer>()) {
+        if (!lr->enabled() || lr->positions.size() < 2 || !Shows(cam, *lr)) continue;
+        vs.clear();
+        idx.clear();
+        Ribbon(lr->WorldPositions(), lr->startWidth, lr->endWidth, lr->startColor, lr->endColor, vs, idx);
+        ApplyMaterial(StreamMaterial(lr->material), false, false);
+        glDisable(GL_CULL_FACE);
+        StreamDraw(vs, idx, stats);
+    }
+}
+
+void Renderer::Impl::DrawTrails(Engine& eng, const Camera& cam, Stats& stats) {
+    std::vector<Vertex> vs;
+    std::vector<std::uint32_t> idx;
+    for (TrailRenderer* tr : eng.FindObjectsOfType<TrailRenderer>()) {
+        if (!tr->enabled() || tr->points().size() < 2 || !Shows(cam, *tr)) continue;
+        vs.clear();
+        idx.clear();
+        // newest point first: the start of the trail is at the object
+        std::vector<Vector3> pts;
+        for (auto it = tr->points().rbegin(); it != tr->points().rend(); ++it) pts.push_back(it->position);
+        Ribbon(pts, tr->startWidth, tr->endWidth, tr->startColor, tr->endColor, vs, idx);
+        ApplyMaterial(StreamMaterial(tr->material), false, false);
+        glDisable(GL_CULL_FACE);
+        StreamDraw(vs, idx, stats);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps the passes share
+
+void Renderer::Impl::ApplyMaterial(const Material* m, bool lit, bool disc) {
+    const ShaderKind k = m ? m->shader() : ShaderKind::Particles;
+    const Color c = m ? m->color() : Color::White();
+    glUniform4f(u.color, c.r, c.g, c.b, c.a);
+    const Color e = m ? m->GetColor("_EmissionColor") : Color(0, 0, 0, 0);
+    glUniform3f(u.emission, e.r, e.g, e.b);
+    const bool shaderLit = k == ShaderKind::Standard || k == ShaderKind::Transparent;
+    glUniform1i(u.lit, lit && shaderLit ? 1 : 0);
+    glUniform1i(u.disc, disc ? 1 : 0);
+    glUniform1f(u.cutoff, m ? m->GetFloat("_Cutoff") : 0.0f);
+    if (m) glUniform4f(u.st, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
+    else glUniform4f(u.st, 1, 1, 0, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureId(m ? m->mainTexture().get() : nullptr));
+    if (k == ShaderKind::Additive) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDepthMask(GL_FALSE);
+    } else if (k == ShaderKind::Transparent || k == ShaderKind::Particles) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    if (m && m->GetFloat("_Cull", 1.0f) == 0.0f) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::StreamDraw(const std::vector<Vertex>& vs, const std::vector<std::uint32_t>& idx, Stats& stats) {
+    if (idx.empty()) return;
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    glBufferData(GL_ARRAY_BUFFER, vs.size() * sizeof(Vertex), vs.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(std::uint32_t), idx.data(), GL_STREAM_DRAW);
+    const glm::mat4 id(1.0f);
+    const glm::mat3 n(1.0f);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(id));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(n));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(idx.size() / 3);
+}
+
+void Renderer::Impl::Ribbon(const std::vector<Vector3>& pts, float w0, float w1, const Color& c0, const Color& c1,
+                              std::vector<Vertex>& vs, std::vector<std::uint32_t>& idx) {
+    const std::size_t n = pts.size();
+    if (n < 2) return;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float k = float(i) / float(n - 1);
+        const Vector3 a = pts[i > 0 ? i - 1 : 0], b = pts[i + 1 < n ? i + 1 : n - 1];
+        Vector3 t = Vec3::Normalized(b - a);
+        Vector3 side = Vec3::Normalized(glm::cross(t, camPos - pts[i]));
+        if (glm::dot(side, side) < 0.5f) side = camRight;
+        side *= (w0 + (w1 - w0) * k) * 0.5f;
+        const Color c = Color::Lerp(c0, c1, k);
+        const auto base = static_cast<std::uint32_t>(vs.size());
+        vs.push_back(MakeVertex(pts[i] - side, Vec3::Up(), k, 0.0f, c));
+        vs.push_back(MakeVertex(pts[i] + side, Vec3::Up(), k, 1.0f, c));
+        if (i + 1 < n) idx.insert(idx.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+    }
+}
+}  // namespace engine

@@ -1,0 +1,113 @@
+// The renderer's GL state and the steps its passes share: programs, uniform locations, stream
+// buffers, uploads of meshes and textures, materials. Private to the renderer's own files.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
+
+#include "engine/math/vector3.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class BlobShadow;
+class Camera;
+class Engine;
+class Light;
+class MeshRenderer;
+
+namespace render_detail {
+
+// The one vertex layout of meshes, streamed geometry and the UI.
+struct Vertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    float u, v;
+    float r, g, b, a;
+};
+
+inline Vertex MakeVertex(const Vector3& p, const Vector3& n, float u, float v, const Color& c) {
+    return {p.x, p.y, p.z, n.x, n.y, n.z, u, v, c.r, c.g, c.b, c.a};
+}
+
+// Attribute pointers of Vertex on the bound vertex array.
+void SetupVertexLayout();
+
+}  // namespace render_detail
+
+struct Renderer::Impl {
+    using Vertex = render_detail::Vertex;
+
+    std::uint64_t context = 0;
+    GLuint surface = 0, sky = 0, emptyVao = 0, streamVao = 0, streamVbo = 0, streamEbo = 0, white = 0;
+    struct {
+        GLint model, viewProj, normalMat, st, tex, color, emission, lit, disc, cutoff, ambient, sunDir, sunColor,
+            pointCount, pointPos, pointColor, fogMode, fogColor, fogParams, camPos;
+    } u{};
+    struct {
+        GLint invViewProj, zenith, horizon, sea, sunDir, sunColor, sunCos;
+    } s{};
+    std::unordered_map<std::uint64_t, std::pair<GLuint, std::uint64_t>> uiTextures;  // id -> (tex, version)
+
+    // per camera
+    glm::mat4 viewProj{1.0f};
+    Vector3 camPos{0.0f}, camRight{1, 0, 0}, camUp{0, 1, 0};
+
+    // ---- programs and shared buffers (renderer_programs.cpp) ----
+    void Init();
+    void Release();
+
+    // ---- GPU copies of meshes and textures (renderer_resources.cpp) ----
+    // False when the mesh has no triangle to draw.
+    bool Upload(const Mesh& m);
+    static void TexParams(FilterMode f, WrapMode w);
+    GLuint TextureId(const Texture* t);
+    void EnsureTarget(const RenderTexture& rt);
+
+    // ---- one camera's passes, in drawing order (render_camera.cpp) ----
+    struct Lights {
+        Vector3 sunDir;
+        Color sunColor;
+        std::vector<Light*> points;
+    };
+    struct Item {
+        MeshRenderer* r;
+        const Mesh* mesh;
+        float dist;
+    };
+    struct DrawLists {
+        std::vector<Item> opaque, transparent;
+    };
+    // Binds the camera's target and viewport and sets its view-projection.
+    void BeginCamera(Camera& cam, int width, int height, unsigned framebuffer);
+    Lights GatherLights() const;
+    void Clear(const Camera& cam, const Lights& lights, Stats& stats);
+    void SetSurfaceUniforms(const Lights& lights);
+    // Meshes in view, opaque by material then near to far, transparent by queue then far to near.
+    DrawLists CollectMeshes(Engine& eng, const Camera& cam, Stats& stats);
+    void DrawMesh(const Item& it, Stats& stats);
+    void DrawOpaque(const std::vector<Item>& items, Stats& stats);
+    void DrawBlobShadows(Engine& eng, const Camera& cam, Stats& stats);
+    void DrawTransparent(const std::vector<Item>& items, Stats& stats);
+    void DrawParticles(Engine& eng, const Camera& cam, Stats& stats);
+    void DrawLines(Engine& eng, const Camera& cam, Stats& stats);
+    void DrawTrails(Engine& eng, const Camera& cam, Stats& stats);
+
+    // ---- steps the passes share (render_camera.cpp) ----
+    // Material state shared by meshes and streamed geometry.
+    void ApplyMaterial(const Material* m, bool lit, bool disc);
+    void StreamDraw(const std::vector<Vertex>& vs, const std::vector<std::uint32_t>& idx, Stats& stats);
+    // A camera-facing ribbon through `pts` (world), width and colour interpolated end to end.
+    void Ribbon(const std::vector<Vector3>& pts, float w0, float w1, const Color& c0, const Color& c1,
+                std::vector<Vertex>& vs, std::vector<std::uint32_t>& idx);
+};
+
+}  // namespace engine
