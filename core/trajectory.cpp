@@ -19,6 +19,19 @@ using engine::Quaternion;
 using engine::Vector3;
 namespace Quat = engine::Quat;
 
+namespace {
+
+// A placement is a jump, not a voyage. A kinematic body carried by the follower (a ship's deck
+// with its colliders, the wires' bodies) would otherwise move there during the next physics step,
+// swept from where the template built it through whatever lies between: the aircraft already
+// set on the deck, the path's own waypoint triggers.
+void SeatCarriedBodies(engine::GameObject& follower) {
+    for (engine::Rigidbody* rb : follower.GetComponentsInChildren<engine::Rigidbody>(true))
+        if (rb->isKinematic()) rb->setIsKinematic(true);  // takes its transform's pose at once
+}
+
+}  // namespace
+
 engine::Rigidbody* TrajectoryControllerSimple::body() const { return gameObject().GetComponent<engine::Rigidbody>(); }
 
 int TrajectoryControllerSimple::WaypointCount() const {
@@ -53,6 +66,7 @@ void TrajectoryControllerSimple::PlaceOnPath() {
     transform().setPosition(RandomStart ? (a + b) * 0.5f : a);
     transform().LookAt(b);
     NextTarget = Waypoint(j);
+    SeatCarriedBodies(gameObject());
     if (engine::Rigidbody* rb = body()) rb->setVelocity(transform().forward() * currentSpeed);
     setted = true;
 }
@@ -87,6 +101,7 @@ void TrajectoryControllerAircraft::PlaceOnPath() {
         transform().LookAt(b);
         lastOrientationY = transform().eulerAngles().y;
         initialized = true;
+        SeatCarriedBodies(gameObject());
     }
     if (engine::Rigidbody* rb = body()) rb->setIsKinematic(TargetSpeed <= 0.f);
 }

@@ -17,6 +17,7 @@
 #include "core/scenes/scene_colliders.h"
 #include "core/trajectory.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
@@ -135,6 +136,44 @@ TEST_P(CarrierCourse, SailsItsCourseInOrderWithoutCircling) {
     EXPECT_GE(advances, 4) << GetParam();
     const Vector3 v = carrier->GetComponent<engine::Rigidbody>()->velocity();
     EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), follower->TargetSpeed, 0.5f);
+}
+
+// The seed picks the leg: the ship starts halfway along it, heading for its end, and sails on
+// along it. The jump to the start is not a voyage: the waypoint volumes between the template's
+// pose and the start are not entered on the way, so none of them turns the ship early.
+TEST_P(CarrierCourse, StartsHalfwayAlongTheSeedsLegAndSailsOnAlongIt) {
+    engine::GameObject* path = BuildCarrierPath(GetParam());
+    const int n = static_cast<int>(path->transform().childCount());
+    engine::Template t = engine::Resources::Load("Carriers/Carrier");
+    ASSERT_TRUE(t);
+    std::vector<bool> legsSeen(static_cast<std::size_t>(n), false);
+    for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        engine::Random::InitState(seed);
+        engine::GameObject* carrier = engine::Instantiate(t);
+        auto* follower = carrier->GetComponent<TrajectoryControllerSimple>();
+        follower->Trajectory = &path->transform();
+        follower->RandomStart = true;
+        engine_->Tick(0.1);  // placed when it starts, then five physics steps
+        int j = -1;
+        for (int k = 0; k < n; ++k)
+            if (path->transform().GetChild(k) == follower->NextTarget.get()) j = k;
+        ASSERT_GE(j, 1) << "a start never heads for the first waypoint (the closing leg is not drawn)";
+        legsSeen[static_cast<std::size_t>(j - 1)] = true;
+        const Vector3 a = path->transform().GetChild(j - 1)->position(), b = path->transform().GetChild(j)->position();
+        const Vector3 along = (b - a) / engine::Vec3::Magnitude(b - a);
+        for (int f = 0; f < 100; ++f) engine_->Tick(0.1);  // ten seconds of sailing: 150 m at 15 m/s
+        EXPECT_EQ(follower->NextTarget.get(), path->transform().GetChild(j)) << "still heading for the leg's end";
+        const Vector3 at = carrier->transform().position() - (a + b) * 0.5f;
+        const float ahead = engine::Vec3::Dot(at, along);
+        EXPECT_NEAR(ahead, 15.f * 10.1f, 3.f) << "sailed on from the leg's midpoint";
+        EXPECT_NEAR(engine::Vec3::Magnitude(at - along * ahead), 0.f, 1.f) << "off the leg";
+        EXPECT_NEAR(Wrap(Heading(carrier->GetComponent<engine::Rigidbody>()->velocity()) - Heading(along)), 0.f, 1.f);
+        engine::Destroy(carrier);
+        engine_->Tick();
+        if (HasFailure()) return;
+    }
+    for (int leg = 0; leg + 1 < n; ++leg) EXPECT_TRUE(legsSeen[static_cast<std::size_t>(leg)]) << "leg " << leg;
 }
 
 // Every waypoint and every leg between them lies over open water: a ray down through the scene's
