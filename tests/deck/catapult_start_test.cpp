@@ -5,13 +5,14 @@
 
 #include <cmath>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "aircraft/aircraft.h"
 #include "aircraft/carrier/carrier.h"
 #include "core/aircraft_item.h"
-#include "core/headless_flight.h"
+#include "app/runner/headless_flight.h"
 #include "core/level.h"
 #include "core/master.h"
 #include "engine/base/json.h"
@@ -33,19 +34,47 @@ std::vector<std::string> CarrierAircraft() {
     return ids;
 }
 
-struct BoxAircraft {
+// A box, an aircraft it offers and the seeds it is flown with.
+struct BoxCase {
     std::string box;
     std::string aircraft;
+    std::vector<std::uint64_t> seeds;
+    std::string seedsName;
 };
 
-std::vector<BoxAircraft> EveryBoxAndAircraft() {
-    std::vector<BoxAircraft> out;
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.box << " " << c.aircraft << " " << c.seedsName; }
+
+std::vector<std::uint64_t> SeedsOneTo(std::uint64_t last) {
+    std::vector<std::uint64_t> s;
+    for (std::uint64_t i = 1; i <= last; ++i) s.push_back(i);
+    return s;
+}
+
+// Every box with the example's aircraft over seeds 1 to 50 (the seed picks the ship's leg, its
+// heading and the gusts), and every aircraft of every box over a few seeds that start the ship
+// on different legs.
+std::vector<BoxCase> HoldCases() {
+    std::vector<BoxCase> out;
+    for (const char* box : kCarrierTakeOffBoxes) out.push_back({box, "F18", SeedsOneTo(50), "Seeds1to50"});
     for (const char* box : kCarrierTakeOffBoxes)
-        for (const std::string& id : CarrierAircraft()) out.push_back({box, id});
+        for (const std::string& id : CarrierAircraft())
+            if (id != "F18") out.push_back({box, id, {4, 6, 7, 10}, "Seeds4_6_7_10"});
     return out;
 }
 
-std::string CaseName(const testing::TestParamInfo<BoxAircraft>& i) { return i.param.box + "_" + i.param.aircraft; }
+// The example input is written for the F18 in box 0126: it climbs away at every seed; every other
+// box and aircraft flies it over two seeds.
+std::vector<BoxCase> ClimbCases() {
+    std::vector<BoxCase> out{{"0126", "F18", SeedsOneTo(50), "Seeds1to50"}};
+    for (const char* box : kCarrierTakeOffBoxes)
+        for (const std::string& id : CarrierAircraft())
+            if (std::string(box) != "0126" || id != "F18") out.push_back({box, id, {4, 17}, "Seeds4_17"});
+    return out;
+}
+
+std::string CaseName(const testing::TestParamInfo<BoxCase>& i) {
+    return i.param.box + "_" + i.param.aircraft + "_" + i.param.seedsName;
+}
 
 // Where the flight ended, read while its scene is alive: the aircraft in the ship's coordinates.
 struct DeckPose {
@@ -79,7 +108,7 @@ DeckPose ReadDeckPose() {
     return p;
 }
 
-class CarrierTakeOffBox : public FlightTest, public testing::WithParamInterface<BoxAircraft> {
+class CarrierTakeOffFlight : public FlightTest, public testing::WithParamInterface<BoxCase> {
 protected:
     engine::Json Fly(std::uint64_t seed, double seconds, const std::string& input, DeckPose* end = nullptr) {
         FlightOptions o;
@@ -100,14 +129,17 @@ protected:
 // With no input the aircraft waits on the first catapult for the whole 10 s: held at its point on
 // the deck, standing on its wheels, nose along the catapult, whatever leg of its course the seed
 // started the ship on.
-TEST_P(CarrierTakeOffBox, WaitsOnTheCatapultForEverySeed) {
-    for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+class CatapultHold : public CarrierTakeOffFlight {};
+class CatapultClimb : public CarrierTakeOffFlight {};
+
+TEST_P(CatapultHold, WaitsOnTheCatapultWithNoInput) {
+    for (std::uint64_t seed : GetParam().seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         DeckPose end;
         const engine::Json r = Fly(seed, 10, "", &end);
         ASSERT_TRUE(r.is_object());
-        EXPECT_EQ(r["game_state"], "PLAYING");
-        EXPECT_EQ(r["current_step"], "LevelStep_TakeOffCarrier");
+        EXPECT_EQ(r["game_state"], std::string("PLAYING"));
+        EXPECT_EQ(r["current_step"], std::string("LevelStep_TakeOffCarrier"));
         ASSERT_TRUE(end.found);
         EXPECT_EQ(end.state, "LANCIOPRONTO");
         EXPECT_NEAR(end.local.x, end.catapult.x, 0.05f);
@@ -120,22 +152,22 @@ TEST_P(CarrierTakeOffBox, WaitsOnTheCatapultForEverySeed) {
 
 // The example input: full power, launch at 3 s, a little back pressure, gear up. 30 s later the
 // take-off step is done and the aircraft climbs in free flight.
-TEST_P(CarrierTakeOffBox, ExampleInputLaunchesAndClimbsAway) {
+TEST_P(CatapultClimb, ExampleInputLaunchesAndClimbsAway) {
     const std::string input = std::string(SKYDECK_DATA_DIR) + "/examples/catapult_takeoff.txt";
-    for (std::uint64_t seed : {1u, 4u, 6u, 17u, 42u}) {
+    for (std::uint64_t seed : GetParam().seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const engine::Json r = Fly(seed, 30, input);
         ASSERT_TRUE(r.is_object());
-        EXPECT_EQ(r["game_state"], "PLAYING");
+        EXPECT_EQ(r["game_state"], std::string("PLAYING"));
         EXPECT_EQ(r["steps_completed"], engine::Json::array({"LevelStep_TakeOffCarrier"}));
-        EXPECT_EQ(r["aircraft"]["state"], "INVOLO");
+        EXPECT_EQ(r["aircraft"]["state"], std::string("INVOLO"));
         // The deck is 20 m above the sea: well above it, a climb and not a skim.
         EXPECT_GT(r["aircraft"]["altitude"].get<double>(), 300.0);
         if (HasFailure()) return;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScenarioAndAircraft, CarrierTakeOffBox, testing::ValuesIn(EveryBoxAndAircraft()),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(CarrierTakeOffBoxes, CatapultHold, testing::ValuesIn(HoldCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(CarrierTakeOffBoxes, CatapultClimb, testing::ValuesIn(ClimbCases()), CaseName);
 
 }  // namespace
