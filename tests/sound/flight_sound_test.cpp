@@ -1,19 +1,20 @@
 // What the player hears in a flight, measured on the mixed output as the window's device would
 // get it (the audio system's tap, the listener on the chase camera of the dressed scene): the
-// engine by throttle, the catapult's shot, the tyres at the deck touchdown and the wire's catch,
-// each at its event. Flown over a table of aircraft and seeds.
+// engine by throttle, the gear and the flaps as they move, pause and the sound switch, the
+// catapult's shot, the tyres at the deck touchdown and the wire's catch, each at its event. Flown over a table of aircraft and seeds.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "aircraft/aircraft.h"
 #include "aircraft/flight_math.h"
+#include "app/runner/headless_flight.h"
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
-#include "app/runner/headless_flight.h"
 #include "core/level.h"
 #include "engine/physics/physics.h"
 #include "flight/flight_fixture.h"
@@ -129,6 +130,51 @@ TEST_P(PauseSound, PauseSilencesTheEngineAndResumeBringsItBack) {
 INSTANTIATE_TEST_SUITE_P(Aircraft, PauseSound,
                          ::testing::Values(EngineCase{"A6", 5, false}, EngineCase{"F18", 6, true}),
                          [](const auto& i) { return std::string(i.param.aircraft) + "Seed" + std::to_string(i.param.seed); });
+
+struct PartCase {
+    const char* name;
+    const char* input;  // one press at 1 s
+    const char* clip;
+    SoundSlot AircraftBase::*slot;
+};
+
+void PrintTo(const PartCase& c, std::ostream* os) { *os << c.name; }
+
+class PartSound : public FlightSound, public ::testing::WithParamInterface<std::tuple<PartCase, EngineCase>> {};
+
+// The gear's travel and the flaps' motor start with the press that moves them.
+TEST_P(PartSound, MovingPartIsHeardFromThePress) {
+    const auto& [part, flight] = GetParam();
+    WriteFile("in.txt", part.input);
+    FlightOptions o;
+    o.box = "0125";
+    o.aircraft = flight.aircraft;
+    o.seed = flight.seed;
+    o.seconds = 2.0;
+    o.input = Path("in.txt");
+    double started = -1;
+    o.pilot = [&](double t) {
+        if (Aircraft* a = Active(); a && (a->*part.slot).playing && started < 0) started = t;
+    };
+    std::unique_ptr<AudioCapture> mix = Fly(o);
+    ASSERT_TRUE(mix);
+    ASSERT_GE(started, 1.0) << "the press moved the part";
+    ASSERT_LT(started, 1.2);
+    const auto clip = engine::SynthClip(part.clip);
+    // the first half second: the flaps' motor is a steady tone that matches itself a cycle later
+    EXPECT_GT(mix->ClipMatch(*clip, started, 0.1, 0.5), 0.2) << part.clip << " from the press";
+    EXPECT_LT(mix->ClipMatch(*clip, started - 0.8, 0.1, 0.5), 0.08) << "not before it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, PartSound,
+    ::testing::Combine(::testing::Values(PartCase{"GearUp", "1 gear 1\n", "gear", &AircraftBase::goAudioGear},
+                                         PartCase{"FlapsDown", "1 flaps_down 1\n", "flaps", &AircraftBase::goAudioFlaps}),
+                       ::testing::Values(EngineCase{"A6", 8, false}, EngineCase{"F18", 9, true})),
+    [](const auto& i) {
+        return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).aircraft + "Seed" +
+               std::to_string(std::get<1>(i.param).seed);
+    });
 
 // The player's sound switch (the settings' "SoundOn") silences the whole flight.
 TEST_F(FlightSound, SoundSwitchOffSilencesTheFlight) {

@@ -55,12 +55,13 @@ public:
     // The best normalised correlation of `clip`, played at pitch 1 as the mixer resamples it,
     // with the recording starting within `search` seconds of `t`. 1: the recording there is
     // that clip alone; about |clip| x gain / |recording| when it plays amid other sounds; near
-    // 0 when it is not there.
-    double ClipMatch(const engine::AudioClip& clip, double t, double search = 0.1) const {
+    // 0 when it is not there. `length` > 0 takes only the clip's first seconds.
+    double ClipMatch(const engine::AudioClip& clip, double t, double search = 0.1, double length = 0) const {
         const std::vector<float>& d = clip.data();
         const double step = double(clip.frequency()) / rate_;
+        const double end = length > 0 ? std::min(double(d.size()), length * clip.frequency()) : double(d.size());
         std::vector<float> ref;
-        for (double pos = 0; pos < double(d.size()); pos += step) {
+        for (double pos = 0; pos < end; pos += step) {
             const std::size_t i0 = static_cast<std::size_t>(pos), i1 = std::min(i0 + 1, d.size() - 1);
             ref.push_back(d[i0] + (d[i1] - d[i0]) * static_cast<float>(pos - double(i0)));
         }
