@@ -7,6 +7,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <iostream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -24,6 +27,7 @@
 #include "engine/base/random.h"
 #include "engine/scene/resources.h"
 #include "flight_fixture.h"
+#include "missions/test_pilot.h"
 #include "trace_table.h"
 
 namespace {
@@ -438,6 +442,65 @@ TEST_F(FlightTest, UnwritableOutputStopsTheRunBeforeItFlies) {
         EXPECT_FALSE(std::filesystem::is_regular_file(Path("report.json"))) << c.name;
         EXPECT_FALSE(std::filesystem::is_regular_file(Path("trace.csv"))) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The trace alone is enough to judge a carrier landing: the touchdown on the deck with gear and
+// hook down, where it was on the ship, the wire caught and the stop. The test pilot does not trap
+// at every seed (the ship's course can turn under its final); the flights it traps are judged,
+// and at least two of the table must be.
+TEST_F(FlightTest, TraceShowsATrapsTouchdownWireAndStop) {
+    const FlightCase flights[] = {{"F18", 11}, {"C2A", 5}, {"C2A", 9}};
+    int judged = 0;
+    for (const FlightCase& c : flights) {
+        SCOPED_TRACE(std::string(c.aircraft) + " seed " + std::to_string(c.seed));
+        FlightOptions o;
+        o.box = "0127";
+        o.aircraft = c.aircraft;
+        o.seed = c.seed;
+        o.seconds = 480;
+        o.trace = Path("trace.csv");
+        std::unique_ptr<CarrierLandingPilot> pilot;
+        o.pilot = [&](double t) {
+            if (!pilot) {
+                Level* level = Level::ActiveLevel.get();
+                engine::GameObject* carrier = level ? level->ActiveCarrier.get() : nullptr;
+                engine::Transform* ship = carrier ? carrier->transform().FindDeep("CAR", true) : nullptr;
+                if (!ship) return;
+                pilot = std::make_unique<CarrierLandingPilot>(ship, engine::Vector3(0.4f, 20.0f, -133.0f), -9.0f);
+            }
+            pilot->Fly(t);
+        };
+        ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+        if (!pilot || !pilot->caughtWire) continue;
+        ++judged;
+        const TraceTable trace = ReadTrace(o.trace);
+        std::size_t touchdown = 0;
+        for (std::size_t i = 1; i < trace.rows.size() && !touchdown; ++i)
+            if (trace.Text(i - 1, "state") == "INVOLO" && trace.Text(i, "state") != "INVOLO") touchdown = i;
+        ASSERT_GT(touchdown, 0u) << "no touchdown in the trace";
+        const std::size_t before = touchdown - 1;
+        EXPECT_EQ(trace.Text(before, "gear"), "DOWN");
+        EXPECT_EQ(trace.Text(before, "hook"), "1");
+        EXPECT_EQ(trace.Text(before, "wire"), "0");
+        // on the ship: its heading turns the offset from its centre into along and across the hull
+        const double h = trace.Number(touchdown, "carrier_heading") / 57.29577951308232;
+        const double dx = trace.Number(touchdown, "x") - trace.Number(touchdown, "carrier_x");
+        const double dz = trace.Number(touchdown, "z") - trace.Number(touchdown, "carrier_z");
+        const double along = dx * std::sin(h) + dz * std::cos(h), across = dx * std::cos(h) - dz * std::sin(h);
+        EXPECT_LT(std::fabs(along), 170.0) << "along the hull (a deck of some 330 m)";
+        EXPECT_LT(std::fabs(across), 45.0) << "across the hull";
+        // a wire caught after the touchdown, and the stop on the deck
+        int wire = 0;
+        for (std::size_t i = touchdown; i < trace.rows.size() && !wire; ++i) wire = std::stoi(trace.Text(i, "wire"));
+        EXPECT_GE(wire, 1);
+        EXPECT_LE(wire, 4);
+        EXPECT_EQ(trace.Text(trace.rows.size() - 1, "state"), "APPONTATO");
+    }
+    EXPECT_GE(judged, 2) << "too few traps to judge";
 }
 
 }  // namespace
