@@ -277,8 +277,7 @@ const std::vector<PressCase>& PressCases() {
         {"WingsAtZero", "0127", {"F14", "TORNADO"}, "0 wings 1\n", Wings, {"TODOWN", "DOWN"}},
         {"ViewAtZero", "0127", {"F18"}, "0 view 1\n", View, {"1"}},
         {"PauseAtZero", "0127", {"F18"}, "0 pause 1\n", Paused, {"paused from the start"}},
-        // seed 7 is left out while the catapult start crashes at some seeds (a fault of its own)
-        {"LaunchAtZero", "0126", {"F18", "F14"}, "0 throttle 1\n0 launch 1\n", State, {"LANCIO", "INVOLO"}, {2, 3, 19}},
+        {"LaunchAtZero", "0126", {"F18", "F14"}, "0 throttle 1\n0 launch 1\n", State, {"LANCIO", "INVOLO"}},
         {"ThrottleZeroAtZero", "0127", {"F18", "C130"}, "0 throttle 0\n", Throttle, {"0"}},
         {"ThrottleZeroLater", "0127", {"F18"}, "1 throttle 0\n", Throttle, {"0"}},
         {"ThrottleTwiceAtZero", "0127", {"F18"}, "0 throttle 0\n0 throttle 1\n", Throttle, {"1"}},
