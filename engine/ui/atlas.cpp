@@ -129,8 +129,8 @@ void BuildDefault(UIAtlas& a) {
     // Arrows used as highlight hints and by the navigation buttons.
     const std::vector<std::pair<std::string, float>> arrows = {{"arrow_up", 0}, {"arrow_right", -kPi / 2},
                                                                 {"arrow_down", kPi}, {"arrow_left", kPi / 2}};
-    for (const auto& [name, ang] : arrows)
-        a.Add(name, 48, 48, [ang](float u, float v) {
+    for (const auto& arrow : arrows)
+        a.Add(arrow.first, 48, 48, [ang = arrow.second](float u, float v) {
             float x = u - 0.5f, y = v - 0.5f;
             float ru = std::cos(-ang) * x - std::sin(-ang) * y + 0.5f, rv = std::sin(-ang) * x + std::cos(-ang) * y + 0.5f;
             return Solid(kWhite, Polygon(ru, rv, {{0.5f, 0.92f}, {0.9f, 0.45f}, {0.64f, 0.45f}, {0.64f, 0.08f},
@@ -165,8 +165,8 @@ void BuildDefault(UIAtlas& a) {
     // Medals and rank badges (m10 lowest to m17 highest: more chevrons, richer metal).
     const std::vector<std::pair<std::string, Color>> medals = {{"medal_gold", kGold}, {"medal_silver", kSilver},
                                                                 {"medal_bronze", kBronze}, {"medal_none", kGrey}};
-    for (const auto& [name, col] : medals)
-        a.Add(name, 64, 64, [col, star = StarPoints(0.5f, 0.38f, 0.18f)](float u, float v) {
+    for (const auto& medal : medals)
+        a.Add(medal.first, 64, 64, [col = medal.second, star = StarPoints(0.5f, 0.38f, 0.18f)](float u, float v) {
             Color c = Solid(kRed, Polygon(u, v, {{0.3f, 1.0f}, {0.45f, 0.5f}, {0.55f, 0.5f}, {0.7f, 1.0f}}));
             c = Over(c, col, Circle(u, v, 0.5f, 0.38f, 0.34f));
             return Over(c, kWhite, Polygon(u, v, star) * 0.7f);
@@ -210,7 +210,7 @@ void BuildDefault(UIAtlas& a) {
     for (int s = 0; s < 4; ++s) {
         Color col = ilsColors[s];
         a.Add("RADAR_" + std::to_string(s), 48, 48, [col](float u, float v) { return Solid(col, Circle(u, v, 0.5f, 0.5f, 0.4f)); });
-        a.Add("IFLOLS_" + std::to_string(s), 48, 48, [col, s](float u, float v) {
+        a.Add("IFLOLS_" + std::to_string(s), 48, 48, [s](float u, float v) {
             Color c = Solid(kGrey, Box(u, v, 0.05f, 0.4f, 0.95f, 0.6f, 0.05f));
             float y = s == 0 ? 0.78f : s == 2 ? 0.22f : 0.5f;
             return s == 3 ? c : Over(c, s == 1 ? kGreen : kAmber, Circle(u, v, 0.5f, y, 0.14f));
@@ -219,8 +219,8 @@ void BuildDefault(UIAtlas& a) {
     // Map pins and flight-plan marks.
     const std::vector<std::pair<std::string, Color>> pins = {{"pin_airport", kSky}, {"pin_carrier", kAmber},
                                                              {"pin_waypoint", kGreen}, {"pin_city", kSilver}};
-    for (const auto& [name, col] : pins)
-        a.Add(name, 48, 64, [col](float u, float v) {
+    for (const auto& pin : pins)
+        a.Add(pin.first, 48, 64, [col = pin.second](float u, float v) {
             float head = Circle(u, v, 0.5f, 0.66f, 0.3f), tip = Polygon(u, v, {{0.26f, 0.55f}, {0.5f, 0.02f}, {0.74f, 0.55f}});
             return Over(Solid(col, std::max(head, tip)), kWhite, Circle(u, v, 0.5f, 0.66f, 0.12f));
         });
