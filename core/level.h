@@ -2,6 +2,8 @@
 // wind, start placement), takes the player through the "Start" screen into the mission, steps
 // the objective steps once per physics step against an optional time limit, keeps the flight
 // statistics and the altitude-ceiling state, and ends the flight in Win or GameOver exactly once.
+// It writes the flight's start values (throttle, gear) into the input hub. Its camera views, the
+// control set shown with them and the camera shake are in level_views.cpp.
 //
 // Not here yet (later work fills them behind FlightPresentation and the scene objects): the
 // carrier template, camera components, control widgets, replay, radio.
