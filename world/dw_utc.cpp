@@ -30,6 +30,8 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
 }  // namespace
 
 DW_UtcTime DW_UtcTime::FromSeconds(double seconds) {
+    // A date beyond some 30 million years (or NaN) reads as the epoch: converting it would overflow.
+    if (!(std::fabs(seconds) < 1e15)) seconds = 0.0;
     DW_UtcTime t;
     const double days = std::floor(seconds / 86400.0);
     double rest = seconds - days * 86400.0;

@@ -393,7 +393,9 @@ std::string padded(long v, int width) {
 }  // namespace
 
 std::string FormatDate(double unixSeconds, std::string_view pattern, const Culture& /*culture*/) {
-    if (!std::isfinite(unixSeconds)) return {};
+    // Beyond some 30 million years (or NaN) there is no date to show, and the conversions below
+    // would overflow.
+    if (!(std::fabs(unixSeconds) < 1e15)) return {};
     const double whole = std::floor(unixSeconds);
     const auto secs = static_cast<std::int64_t>(whole);
     const int millis = static_cast<int>((unixSeconds - whole) * 1000.0);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "terrain/dw_solarzenith.h"
@@ -68,6 +69,12 @@ TEST(DW_UtcTimeTest, CalendarBreakdown) {
     EXPECT_EQ(t.dayOfYear, 121);
     EXPECT_EQ(DW_UtcTime::FromSeconds(DW_UtcTime::ToSeconds(2024, 12, 31)).dayOfYear, 366);
     EXPECT_EQ(DW_UtcTime::FromSeconds(DW_UtcTime::ToSeconds(1969, 12, 31, 23, 59)).year, 1969);
+    // a date the calendar cannot hold reads as the epoch, never an overflowing conversion
+    for (const double s : {1e30, -1e30, double(NAN), double(INFINITY)}) {
+        const DW_UtcTime e = DW_UtcTime::FromSeconds(s);
+        EXPECT_EQ(e.year, 1970) << s;
+        EXPECT_EQ(e.dayOfYear, 1) << s;
+    }
 }
 
 }  // namespace

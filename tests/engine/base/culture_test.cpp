@@ -201,6 +201,10 @@ TEST(Date, FormatsUtcFields) {
         {951831907.25, "dd/MM/yy H:m:s.fff", "29/02/00 13:45:7.250"},   // leap day
         {-1, "yyyy-MM-dd HH:mm:ss", "1969-12-31 23:59:59"},
         {1700000000, "h tt 'at' d", "10 PM at 14"},
+        // no date at all (the conversion to whole seconds would overflow)
+        {1e30, "yyyy-MM-dd", ""},
+        {-1e19, "yyyy-MM-dd", ""},
+        {NAN, "yyyy-MM-dd", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(engine::FormatDate(c.seconds, c.pattern), c.expected) << c.pattern;
 }
