@@ -27,7 +27,9 @@ engine::GameObject* Child(engine::GameObject& parent, const char* name, const fm
 void BuildAircraft(engine::GameObject& root, const std::string& id, const AircraftTuning& t) {
     auto* rb = root.AddComponent<engine::Rigidbody>();
     rb->setMass(t.EmptyWeight);
-    root.AddComponent<engine::BoxCollider>()->setSize(V(t.BodySize));
+    auto* bodyBox = root.AddComponent<engine::BoxCollider>();
+    bodyBox->setSize(V(t.BodySize));
+    bodyBox->setCenter(V(t.BodyCenter));
     root.AddComponent<AircraftComponent>(id, t);
     Child(root, "centerofmass", t.CenterOfMass);
     const WheelSetup* setups[3] = {&t.WheelFront, &t.WheelLeft, &t.WheelRight};
@@ -50,7 +52,7 @@ void BuildAircraft(engine::GameObject& root, const std::string& id, const Aircra
     hookBox->setSize(V(t.HookTriggerSize));
     hookBox->setIsTrigger(true);
     hook->AddComponent<Hook>();
-    engine::GameObject* fuse = Child(root, "FuseTrigger", {0, 0, 0});
+    engine::GameObject* fuse = Child(root, "FuseTrigger", t.BodyCenter);
     fuse->AddComponent<AircraftTriggerVolume>(t.BodySize);
     auto* fuseBox = fuse->AddComponent<engine::BoxCollider>();
     fuseBox->setSize(V(t.BodySize));

@@ -129,6 +129,7 @@ bool ParseAircraftTuning(std::string_view json, std::string_view sourceName, Air
     r.vec(root, "RefuelOffset", t.RefuelOffset);
     r.vec(root, "CenterOfMass", t.CenterOfMass);
     r.vec(root, "BodySize", t.BodySize);
+    r.vec(root, "BodyCenter", t.BodyCenter);
     r.vec(root, "HookPosition", t.HookPosition);
     r.vec(root, "HookTriggerSize", t.HookTriggerSize);
     r.wheel(root, "WheelFront", t.WheelFront);

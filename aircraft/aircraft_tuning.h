@@ -53,6 +53,7 @@ struct AircraftTuning {
     fm::Vec3 CenterOfMass;
     WheelSetup WheelFront, WheelLeft, WheelRight;
     fm::Vec3 BodySize{2.f, 2.f, 15.f};       // fuselage box (the "FuseTrigger" placeholder too)
+    fm::Vec3 BodyCenter;                     // its centre in own axes (raised where the aft fuselage sweeps up)
     fm::Vec3 HookPosition{0.f, -0.5f, -6.f}; // hook point in own axes
     fm::Vec3 HookTriggerSize{0.6f, 0.6f, 0.6f};
     eGearState LandingGearState = UP;

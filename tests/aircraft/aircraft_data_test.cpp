@@ -81,6 +81,29 @@ TEST_P(DataFile, WheelsCarryTheWeightWithinTheirTravel) {
     }
 }
 
+// Rotation on the runway pivots about the main wheels: the fuselage box (raised where the aft
+// fuselage sweeps up) must clear the runway up to 15 degrees nose up, beyond the lift-off attitude
+// of 8 to 10 degrees and a firm rotation's overshoot, with full tanks standing on its struts. The
+// nose, pitched down onto the nose wheel's bump stop, must clear it as well.
+TEST_P(DataFile, FuselageClearsTheRunwayAtTheLiftOffAttitude) {
+    const std::string id = GetParam();
+    AircraftTuning t = LoadAircraftTuning(id);
+    const AircraftItem* item = CatalogueItem(id);
+    ASSERT_NE(item, nullptr);
+    auto a = CreateAircraftModel(id);
+    ASSERT_NE(a, nullptr);
+    a->ApplyTuning(t);
+    a->FuelLeft = item->InternalFuel + item->ExternalFuel;
+    const float ride = a->RideHeight();  // body origin above the runway, level on its wheels
+    const float bottom = t.BodyCenter.y - 0.5f * t.BodySize.y + ride;
+    const float rearZ = t.BodyCenter.z - 0.5f * t.BodySize.z, frontZ = t.BodyCenter.z + 0.5f * t.BodySize.z;
+    const float tail = std::atan2(bottom, t.WheelLeft.position.z - rearZ) * 57.29578f;
+    EXPECT_GE(tail, 15.f) << id << ": the tail strikes at " << tail << " degrees";
+    EXPECT_GT(bottom, 0.3f) << id;
+    EXPECT_GT(bottom, t.WheelFront.suspensionDistance * (frontZ - t.WheelLeft.position.z) /
+                          (t.WheelFront.position.z - t.WheelLeft.position.z)) << id << ": the nose scrapes";
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, DataFile, testing::ValuesIn(AircraftIds()),
                          [](const auto& i) { return i.param; });
 

@@ -112,10 +112,11 @@ protected:
     }
     // Lowest point of the fuselage box above the runway surface.
     float FuselageClearance(const Aircraft& a) const {
-        const fm::Vec3 half = a.Tuning().BodySize * 0.5f;
+        const fm::Vec3 half = a.Tuning().BodySize * 0.5f, c = a.Tuning().BodyCenter;
         float lowest = 1e9f;
         for (int i = 0; i < 8; ++i) {
-            const Vector3 corner((i & 1 ? 1 : -1) * half.x, (i & 2 ? 1 : -1) * half.y, (i & 4 ? 1 : -1) * half.z);
+            const Vector3 corner(c.x + (i & 1 ? 1 : -1) * half.x, c.y + (i & 2 ? 1 : -1) * half.y,
+                                 c.z + (i & 4 ? 1 : -1) * half.z);
             lowest = std::min(lowest, object_->transform().TransformPoint(corner).y);
         }
         return lowest;

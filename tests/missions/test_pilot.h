@@ -251,3 +251,77 @@ private:
     int phase_ = 0;
     bool hookPressed_ = false;
 };
+
+// A runway take-off: full throttle and brakes off, the stick forward of neutral until the stall
+// speed, then a rotation to the lift-off attitude; once airborne a steady climb attitude (the flight
+// path follows the nose the more the faster the aircraft flies), gear up above 15 m.
+class TakeOffPilot : public TestPilot {
+public:
+    float liftOffAttitude = 8;  // degrees nose up
+    float climbAttitude = 10;
+
+    // What the take-off showed.
+    bool rolling = false, airborne = false;
+    engine::Vector3 brakeRelease{0.0f}, liftOff{0.0f};
+    float liftOffSpeed = 0, maxGroundPitch = 0, maxLowPitch = 0, topGroundSpeed = 0, maxSideways = 0;
+    double climbedAt = -1;  // time the aircraft was 100 m above the runway
+    std::string crash;      // state and collider of a crash, empty without one
+
+    // The runway: its centre, heading and surface height.
+    TakeOffPilot(const engine::Vector3& centre, float heading, float height)
+        : centre_(centre), heading_(heading), runway_(height) {
+        const float h = heading / 57.29578f;
+        right_ = engine::Vector3(std::cos(h), 0, -std::sin(h));
+    }
+
+    void Fly(double t) {
+        Sense s;
+        if (!Read(s)) return;
+        Level* level = Level::ActiveLevel.get();
+        Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        const bool ground = s.state == ATERRA || s.state == ATTERRATOBASE;
+        Set("throttle", 1);
+        Set("brake", 0);
+        if (ground && !rolling && s.speed > 1) {
+            rolling = true;
+            brakeRelease = s.position;
+        }
+        // Along the centre line: the nose wheel (and in the air the bank) towards it.
+        const float side = engine::Vec3::Dot(s.position - centre_, right_);
+        if (rolling && climbedAt < 0) maxSideways = std::max(maxSideways, std::fabs(side));
+        const float track = heading_ - std::clamp(0.5f * side, -10.0f, 10.0f);
+        if (ground) Set("roll", std::clamp(0.2f * engine::Mathf::DeltaAngle(s.heading, track), -1.0f, 1.0f));
+        if (ground && !airborne) {
+            topGroundSpeed = std::max(topGroundSpeed, s.speed);
+            maxGroundPitch = std::max(maxGroundPitch, s.pitchUp);
+            Set("pitch", s.speed >= s.stallSpeed ? -std::clamp(0.3f * (liftOffAttitude - s.pitchUp), -1.0f, 1.0f) : 0.0f);
+        } else if (s.state == INVOLO && rolling) {
+            if (!airborne) {
+                airborne = true;
+                liftOff = s.position;
+                liftOffSpeed = s.speed;
+            }
+            Set("pitch", -std::clamp(0.08f * (climbAttitude - s.pitchUp), -0.7f, 0.7f));
+            HoldHeading(s, track, 10);
+            if (s.position.y - runway_ > 15 && !gearUp_ && a && a->LandingGearState == DOWN) {
+                Set("gear", 1);
+                gearUp_ = true;
+            }
+            if (s.position.y - runway_ < 10) maxLowPitch = std::max(maxLowPitch, s.pitchUp);
+            if (climbedAt < 0 && s.position.y - runway_ > 100) climbedAt = t;
+        } else if (airborne && ground) {  // back on the runway before flying speed
+            maxGroundPitch = std::max(maxGroundPitch, s.pitchUp);
+            Set("pitch", -std::clamp(0.3f * (liftOffAttitude - s.pitchUp), -1.0f, 1.0f));
+        }
+        if (crash.empty() && (s.state == ESPLOSO || s.state == COLLISIONETERRA))
+            crash = std::string(ToString(s.state)) + " on '" + (a ? a->CollisionName : std::string()) + "' at " +
+                    std::to_string(s.speed) + " m/s, pitch " + std::to_string(s.pitchUp);
+    }
+
+    float GroundRoll() const { return engine::Vec3::Magnitude(liftOff - brakeRelease); }
+
+private:
+    engine::Vector3 centre_, right_{0.0f};
+    float heading_, runway_;
+    bool gearUp_ = false;
+};
