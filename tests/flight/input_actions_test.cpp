@@ -1,4 +1,5 @@
-// Named input actions: a press is seen as "went down" in exactly one frame, whoever drives it.
+// Named input actions: a press is seen as "went down" in exactly one frame, whoever drives it;
+// axes keep their value and count their writes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -50,6 +51,18 @@ TEST(InputActions, AxesAndTiltKeepTheirValueUntilChanged) {
     Input::BeginFrame();
     EXPECT_FLOAT_EQ(Input::GetAxis("Throttle"), 0.7f);
     EXPECT_FLOAT_EQ(Input::GetAcceleration().y, -0.5f);
+}
+
+// A lever set outright is handed on at each write, so a repeated value or a 0 is not lost.
+TEST(InputActions, EveryWriteOfAnAxisIsCounted) {
+    Input::Reset();
+    EXPECT_EQ(Input::AxisWrites("Throttle"), 0u) << "never set";
+    for (float v : {0.0f, 0.0f, 0.6f, 0.6f}) Input::SetAxis("Throttle", v);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::AxisWrites("Throttle"), 4u) << "frames do not clear the count";
+    EXPECT_EQ(Input::AxisWrites("Pitch"), 0u) << "each axis counts its own";
+    Input::Reset();
+    EXPECT_EQ(Input::AxisWrites("Throttle"), 0u);
 }
 
 }  // namespace
