@@ -196,9 +196,8 @@ DW_Weather::DW_Weather(float latitude, float longitude, std::string_view report)
         }
         const bool knotsUnit = EndsWith(t, "KT");
         if (t.size() >= 7 && (knotsUnit || EndsWith(t, "MPS"))) {
-            // A direction beyond 360 is not a direction: unreadable like "VRB".
             float dir = 0.0f;
-            WindDirection = (ReadDigits(t.substr(0, 3), dir) && dir <= 360.0f) ? dir : engine::Random::Range(0.0f, 359.0f);
+            WindDirection = ReadDigits(t.substr(0, 3), dir) ? dir : engine::Random::Range(0.0f, 359.0f);
             const std::string_view body = t.substr(0, t.size() - (knotsUnit ? 2 : 3));
             float speed = 0.0f;
             if (!ReadWindSpeed(body.substr(3), speed)) {

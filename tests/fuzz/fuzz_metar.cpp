@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Quiet();
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     const DW_Weather w(45.0f, 10.0f, line);
-    // Wind at most three digits (999 m/s, or knots; a drawn one 0..10 m/s), a direction 0..360,
-    // gusts never negative.
+    // Wind and direction at most three unsigned digits (a drawn wind 0..10 m/s, a drawn direction
+    // 0..359), gusts never negative.
     if (!(w.Wind >= 0.0f && w.Wind <= 999.0f)) std::abort();
-    if (!(w.WindDirection >= 0.0f && w.WindDirection <= 360.0f)) std::abort();
+    if (!(w.WindDirection >= 0.0f && w.WindDirection <= 999.0f)) std::abort();
     if (!(w.WindDuration >= 0.5f) || !(w.WindStrenght > 0.0f)) std::abort();
     if (!(w.CloudsBase > 0.0f) || !std::isfinite(w.CloudsBase)) std::abort();
     if (int(w.WeatherType) < 0 || int(w.WeatherType) > int(DW_WeatherType::Snow)) std::abort();

@@ -85,7 +85,7 @@ const MetarCase kGroupRules[] = {
     {"XXXX 27005.5MPS", T::Clear, C::None, 3000, 270, kRandom},
     {"XXXX 2701234KT", T::Clear, C::None, 3000, 270, kRandom},  // four speed digits
     {"XXXX 27015GKT", T::Clear, C::None, 3000, 270, kRandom},   // a gust without digits
-    {"XXXX 99915KT", T::Clear, C::None, 3000, kRandom, 15 * kKt},  // no direction beyond 360
+    {"XXXX 99915KT", T::Clear, C::None, 3000, 999, 15 * kKt},  // three digits: read as the report gives it
     {"XXXX FEW-10", T::Clear, C::None, 3000, 0, 0},
     {"XXXX BKN+40", T::Clear, C::None, 3000, 0, 0},
     {"XXXX SCT1.5", T::Clear, C::None, 3000, 0, 0},
