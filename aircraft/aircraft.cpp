@@ -14,8 +14,6 @@ constexpr float kG = 9.81f;
 constexpr float kGraceSeconds = 4.f;
 inline float SinDeg(float d) { return std::sin(d * fm::kDeg2Rad); }
 inline float CosDeg(float d) { return std::cos(d * fm::kDeg2Rad); }
-// Euler angle in [0, 360) as a signed angle in (-180, 180].
-inline float Signed(float a) { return a > 180.f ? a - 360.f : a; }
 }  // namespace
 
 void Aircraft::SetupAircraft() { AircraftBase::SetupAircraft(); }

@@ -185,3 +185,56 @@ TEST_P(EveryModel, StartGraceStillFliesFastAircraft) {
 INSTANTIATE_TEST_SUITE_P(Models, EveryModel, testing::ValuesIn(AircraftIds()), Name);
 
 }  // namespace
+
+namespace {
+
+// Climbs and dives at a held attitude, wings level, hands off. The model is hand-tuned, not
+// aerodynamic: from 1.4 Vs the lift is g x (up . world up), straight up in the world, and the
+// path is pulled onto the nose without changing the speed. Lift and gravity then leave only
+// g (1 - cos p) along a path pitched p, whose share along the path is g (1 - cos p) sin p: the
+// speed changes almost as in level flight, where a body in free flight would lose (or gain)
+// g sin p. Measured against a level flight from the same start at the same throttle.
+struct AttitudeCase {
+    const char* id;
+    float speed, pitchUp, throttle;
+    const char* name;
+};
+class HeldAttitude : public testing::TestWithParam<AttitudeCase> {};
+
+float SpeedAfter(const AttitudeCase& c, float pitchUp, float seconds, float& climb) {
+    FlightRig rig(c.id, c.speed, 3000.f);
+    rig.body.rot = fm::Quat::Euler(-pitchUp, 0.f, 0.f);
+    rig.Fly(c.speed);
+    rig.pilot.throttle = c.throttle;
+    const float y0 = rig.body.pos.y;
+    for (int i = 0; i < static_cast<int>(seconds / FlightRig::kStep); ++i) rig.Step();
+    climb = (rig.body.pos.y - y0) / seconds;
+    return rig.a().Velocita;
+}
+
+TEST_P(HeldAttitude, SpeedChangesAsInLevelFlightLessTheResidueOfGravity) {
+    const AttitudeCase& c = GetParam();
+    const float seconds = 10.f, p = c.pitchUp * fm::kDeg2Rad;
+    float climb = 0.f, levelClimb = 0.f;
+    const float v = SpeedAfter(c, c.pitchUp, seconds, climb);
+    const float level = SpeedAfter(c, 0.f, seconds, levelClimb);
+    const float residue = -kG * (1.f - std::cos(p)) * std::sin(p) * seconds;
+    const float freeFlight = -kG * std::sin(p) * seconds;
+    // The drag differs a little between the two paths (speed, angle of attack).
+    EXPECT_NEAR(v - level, residue, 0.1f * std::fabs(v - c.speed) + 1.5f) << c.id;
+    EXPECT_GT(std::fabs(v - level - freeFlight), 0.5f * std::fabs(freeFlight)) << c.id;
+    // The path lies along the nose: the climb rate is the speed's vertical share.
+    EXPECT_NEAR(climb, 0.5f * (v + c.speed) * std::sin(p), 0.1f * std::fabs(climb) + 1.f) << c.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModelsAndAttitudes, HeldAttitude,
+    testing::Values(AttitudeCase{"C130", 110.f, 20.f, 1.f, "C130_climb20_full"},
+                    AttitudeCase{"C130", 110.f, -30.f, 0.f, "C130_dive30_idle"},
+                    AttitudeCase{"F18", 200.f, 20.f, 1.f, "F18_climb20_full"},
+                    AttitudeCase{"F18", 200.f, -30.f, 0.f, "F18_dive30_idle"},
+                    AttitudeCase{"A10", 120.f, -30.f, 0.f, "A10_dive30_idle"},
+                    AttitudeCase{"F104", 220.f, 45.f, 1.f, "F104_climb45_full"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
