@@ -5,6 +5,13 @@
 #include "world/dw_utc.h"
 
 float DW_SolarZenith::ComputeSolarZenith(float latitude, float longitude, double date) {
+    float zenith = 0.0f, azimuth = 0.0f;
+    ComputeSolarPosition(latitude, longitude, date, zenith, azimuth);
+    return zenith;
+}
+
+void DW_SolarZenith::ComputeSolarPosition(float latitude, float longitude, double date, float& zenith,
+                                          float& azimuth) {
     const DW_UtcTime t = DW_UtcTime::FromSeconds(date);
     const float g = 0.017214207f * (float(t.dayOfYear - 1) + float(t.hour - 12) / 24.0f);
     const float eqtime = 229.18f * (0.000075f + 0.001868f * std::cos(g) - 0.032077f * std::sin(g) -
@@ -17,7 +24,18 @@ float DW_SolarZenith::ComputeSolarZenith(float latitude, float longitude, double
     const float lat = latitude * 0.017453292f;
     float c = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(ha);
     c = std::fmax(-1.0f, std::fmin(1.0f, c));  // rounding can step just past +-1 at the sub-solar point
-    return std::acos(c) * 57.29578f;
+    const float z = std::acos(c);
+    zenith = z * 57.29578f;
+    // NOAA: cos(180 - azimuth) = -(sin(lat) cos(zenith) - sin(decl)) / (cos(lat) sin(zenith)).
+    const float den = std::cos(lat) * std::sin(z);
+    float a = 0.0f;
+    if (std::fabs(den) > 1e-6f) {
+        float ca = (std::sin(lat) * std::cos(z) - std::sin(decl)) / den;
+        ca = std::fmax(-1.0f, std::fmin(1.0f, ca));
+        a = std::acos(ca) * 57.29578f;  // from south, turning towards the west when the hour angle is positive
+    }
+    azimuth = std::sin(ha) > 0.0f ? std::fmod(180.0f + a, 360.0f) : 180.0f - a;
+    if (azimuth < 0.0f) azimuth += 360.0f;
 }
 
 float DW_SolarZenith::ComputeSolarZenith(float latitude, float longitude) {

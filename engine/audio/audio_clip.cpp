@@ -165,6 +165,23 @@ std::vector<float> MakeExplosion() {
     return v;
 }
 
+std::vector<float> MakeThunder() {
+    auto v = Buffer(4.0f);
+    Noise n(97);
+    std::vector<float> rumble(v.size());
+    for (float& x : rumble) x = n();
+    LowPass(rumble, 160.0f);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const float t = float(i) / kRate;
+        // a short crack, then a rumble that swells and rolls away
+        const float roll = (1.0f + 0.5f * std::sin(kTwoPi * 0.9f * t)) * std::exp(-t * 0.9f) * std::min(1.0f, t * 4.0f);
+        v[i] = 0.6f * std::exp(-t * 18.0f) * n() + 3.0f * roll * rumble[i];
+    }
+    Normalize(v, 1.0f);
+    Edges(v, 0.05f);
+    return v;
+}
+
 std::vector<float> MakeGear() {
     auto v = Buffer(3.0f);
     Noise n(83);
@@ -243,7 +260,7 @@ const std::map<std::string, Maker>& Makers() {
         {"stall_alarm", MakeStallAlarm}, {"wire_catch", MakeWireCatch}, {"catapult", MakeCatapult},
         {"crash", MakeCrash},       {"radio_beep", MakeRadioBeep},    {"explosion", MakeExplosion},
         {"gear", MakeGear},         {"flaps", MakeFlaps},             {"skid", MakeSkid},
-        {"altitude_alarm", MakeAltitudeAlarm},
+        {"altitude_alarm", MakeAltitudeAlarm}, {"thunder", MakeThunder},
     };
     return m;
 }

@@ -6,7 +6,7 @@
 //   "crash"        impact and rumble             "radio_beep"   short radio beep
 //   "explosion"    blast and long boom           "gear"         gear legs travelling, then locking
 //   "flaps"        flap motor whine, loops       "skid"         tyre screech at touchdown
-//   "altitude_alarm"  three short high beeps
+//   "altitude_alarm"  three short high beeps  "thunder"  crack and rolling rumble
 #pragma once
 
 #include <memory>

@@ -119,6 +119,6 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() { Simulate(Time::deltaTime() * simulationSpeed); }
 
 }  // namespace engine

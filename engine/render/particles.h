@@ -49,6 +49,7 @@ public:
     float coneAngle = 25.0f;       // degrees around forward; 0: straight
     float shapeRadius = 0.0f;      // emitted from a sphere of this radius
     int maxParticles = 1000;
+    float simulationSpeed = 1.0f;  // times the frame time in Update
     std::shared_ptr<Material> material;  // null: "Particles", white
 
     void Play();

@@ -1,0 +1,12 @@
+#include "terrain/scenery_host.h"
+
+namespace {
+SceneryHost* installed = nullptr;
+}  // namespace
+
+SceneryHost& SceneryHost::Get() {
+    static SceneryHost fallback;
+    return installed ? *installed : fallback;
+}
+
+void SceneryHost::Install(SceneryHost* host) { installed = host; }
