@@ -128,7 +128,7 @@ TimelineParseResult LoadInputTimeline(const std::string& path, const std::vector
     if (std::filesystem::is_directory(path, ec)) return fail("is a folder, not an input file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("cannot read the file");
-    // Read at most one byte past the limit: a device such as /dev/zero never ends.
+    // Stop one buffer past the limit: a device such as /dev/zero never ends.
     std::string text;
     char buf[1 << 16];
     while (text.size() <= kMaxInputTimelineBytes && in.read(buf, sizeof buf).gcount() > 0)
