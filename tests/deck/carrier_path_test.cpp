@@ -75,10 +75,16 @@ TEST_P(CarrierCourse, EveryWaypointSendsTheShipOnToTheNext) {
     }
 }
 
-// Ten minutes of game time from the first waypoint: the ship reaches every waypoint it heads for
-// in the course's order, moves on at each, and never circles (no full turn within two minutes).
-TEST_P(CarrierCourse, SailsItsCourseInOrderWithoutCircling) {
+// A whole circuit from the first waypoint: the ship reaches every waypoint it heads for in the
+// course's order and moves on at each. It steams straight along each leg, long enough for a whole
+// approach: over 8 minutes without turning on every leg, and over 4 minutes from the leg's
+// midpoint (where a random start puts it) to the next turn. Each turn is the course's corner
+// angle, made within two and a half minutes, never a circle. The track, corners cut, stays over
+// water at least 20 m deep (the hull draws about 11 m).
+TEST_P(CarrierCourse, SailsItsCourseInOrderOnLongStraightLegs) {
     engine::GameObject* path = BuildCarrierPath(GetParam());
+    const ScenarioTerrain terrain = ScenarioTerrain::Load(GetParam());
+    const float edge = -terrain.originX();
     engine::Template t = engine::Resources::Load("Carriers/Carrier");
     ASSERT_TRUE(t);
     engine::GameObject* carrier = engine::Instantiate(t);
@@ -93,16 +99,26 @@ TEST_P(CarrierCourse, SailsItsCourseInOrderWithoutCircling) {
             if (path->transform().GetChild(i) == w) return i;
         return -1;
     };
+    auto point = [&](int i) { return path->transform().GetChild((i + n) % n)->position(); };
+    // The course's own turn at waypoint i: from the leg into it to the leg out of it.
+    auto corner = [&](int i) { return Wrap(Heading(point(i + 1) - point(i)) - Heading(point(i) - point(i - 1))); };
 
     constexpr double kFrame = 0.1;  // five physics steps per frame
-    const int frames = static_cast<int>(600.0 / kFrame);
     int target = -1, advances = 0;
     float closest = 1e9f;
     std::deque<float> turns;  // heading change per frame over the last two minutes
     float window = 0.f, lastHeading = 0.f;
     bool haveHeading = false;
-    for (int f = 0; f < frames; ++f) {
+    // Straight stretches and turns, in seconds of game time.
+    double straightSince = 0.0, turnSince = -1.0;
+    float turnFrom = 0.f;
+    std::deque<float> recent;  // headings over the last 10 s
+    double midpointAt = -1.0;  // when the ship passed the current leg's midpoint
+    int stretches = 0, cornersTurned = 0;
+    double time = 0.0;
+    while (cornersTurned < n && time < 3600.0) {
         engine_->Tick(kFrame);
+        time += kFrame;
         const int now = indexOf(follower->NextTarget.get());
         ASSERT_GE(now, 0);
         const Vector3 at = carrier->transform().position();
@@ -114,26 +130,64 @@ TEST_P(CarrierCourse, SailsItsCourseInOrderWithoutCircling) {
             closest = 1e9f;
         }
         target = now;
-        const Vector3 to = path->transform().GetChild(target)->position() - at;
+        const Vector3 to = point(target) - at;
         closest = std::min(closest, std::sqrt(to.x * to.x + to.z * to.z));
+        const Vector3 mid = (point(target - 1) + point(target)) * 0.5f;
+        const Vector3 leg = point(target) - point(target - 1);
+        if (midpointAt < 0 && engine::Vec3::Dot(at - mid, leg) > 0.f) midpointAt = time;
+
+        if (std::fabs(at.x) <= edge && std::fabs(at.z) <= edge) {
+            ASSERT_LT(terrain.HeightAt(at.x, at.z), -20.f)
+                << GetParam() << ": shallow water at (" << at.x << ", " << at.z << ") " << time << " s";
+        }
 
         const Vector3 v = carrier->GetComponent<engine::Rigidbody>()->velocity();
         const float heading = Heading(v);
         if (haveHeading) {
-            const float turn = std::fabs(Wrap(heading - lastHeading));
+            const float step = Wrap(heading - lastHeading);
+            const float turn = std::fabs(step);
             turns.push_back(turn);
             window += turn;
             if (turns.size() > static_cast<std::size_t>(120.0 / kFrame)) {
                 window -= turns.front();
                 turns.pop_front();
             }
-            ASSERT_LT(window, 180.f) << GetParam() << ": circling at " << f * kFrame << " s near Point" << target;
+            ASSERT_LT(window, 180.f) << GetParam() << ": circling at " << time << " s near Point" << target;
+            // Turning: more than half a degree in the last 10 s. Once within a degree of its
+            // waypoint's bearing the ship only trims its heading by a thousandth of a degree now
+            // and then.
+            recent.push_back(heading);
+            if (recent.size() > static_cast<std::size_t>(10.0 / kFrame)) recent.pop_front();
+            const bool turning = std::fabs(Wrap(heading - recent.front())) > 0.5f;
+            if (turning && turnSince < 0) {  // a straight stretch ends
+                EXPECT_GT(time - straightSince, 8 * 60.0) << GetParam() << ": short leg to Point" << target;
+                ++stretches;
+                if (midpointAt >= 0) {
+                    EXPECT_GT(time - midpointAt, 4 * 60.0)
+                        << GetParam() << ": turned soon after the midpoint to Point" << target;
+                }
+                turnSince = time;
+                turnFrom = recent.front();
+            }
+            if (turnSince >= 0 && !turning) {  // the turn is done
+                const int at = (target - 1 + n) % n;
+                EXPECT_LT(time - turnSince, 150.0) << GetParam() << ": turn at Point" << at;
+                // It turns before the corner, as its bow enters the waypoint's volume, and heads for
+                // the next waypoint from there (about 2 degrees on a 10 km leg), then trims the last
+                // degree along the leg.
+                EXPECT_NEAR(Wrap(heading - turnFrom), corner(at), 3.0) << GetParam() << ": turn at Point" << at;
+                ++cornersTurned;
+                turnSince = -1.0;
+                straightSince = time;
+                midpointAt = -1.0;
+            }
         }
         lastHeading = heading;
         haveHeading = true;
     }
-    // About 140 s a leg at the ship's 15 m/s: four waypoints or more in ten minutes.
-    EXPECT_GE(advances, 4) << GetParam();
+    EXPECT_EQ(cornersTurned, n) << GetParam() << ": the whole circuit in an hour";
+    EXPECT_EQ(advances, n) << GetParam();
+    EXPECT_EQ(stretches, n) << GetParam();
     const Vector3 v = carrier->GetComponent<engine::Rigidbody>()->velocity();
     EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), follower->TargetSpeed, 0.5f);
 }
@@ -196,8 +250,9 @@ TEST_P(CarrierCourse, CourseLiesOverOpenWater) {
     ASSERT_GE(points.size(), 3u);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Vector3 a = points[i], b = points[(i + 1) % points.size()];
-        for (int k = 0; k < 20; ++k) {
-            const Vector3 p = a + (b - a) * (k / 20.f);
+        const int samples = static_cast<int>(std::ceil(engine::Vec3::Magnitude(b - a) / 100.f));  // every 100 m
+        for (int k = 0; k < samples; ++k) {
+            const Vector3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(samples));
             engine::RaycastHit hit;
             ASSERT_TRUE(engine::Physics::Raycast(Vector3(p.x, 3000, p.z), Vector3(0, -1, 0), 4000.f, engine::kAllLayers, hit))
                 << GetParam() << " leg " << i;

@@ -119,8 +119,8 @@ TEST_F(FreeFlightBox, AirportApproachLandsAtTheAirbase) {
     EXPECT_EQ(r["aircraft"]["state"], "ATTERRATOBASE");
 }
 
-// The ship changes course every couple of minutes on its path: the pilot flies the final in the
-// ship's frame and rounds again when a turn leaves it off the deck axis too close in.
+// The pilot flies the final in the ship's frame and rounds again when a turn of the ship (one at
+// each corner of its course) leaves it off the deck axis too close in.
 TEST_F(FreeFlightBox, CarrierLandingStopsOnTheDeckByAWire) {
     std::unique_ptr<CarrierLandingPilot> pilot;
     const engine::Json r = Fly("0127", 480, "", [&](double t) {
