@@ -461,7 +461,7 @@ TEST_F(FlightTest, TraceShowsATrapsTouchdownWireAndStop) {
         o.box = "0127";
         o.aircraft = c.aircraft;
         o.seed = c.seed;
-        o.seconds = 480;
+        o.seconds = 720;  // the flight out to the ship takes up to 5 minutes
         o.trace = Path("trace.csv");
         std::unique_ptr<CarrierLandingPilot> pilot;
         o.pilot = [&](double t) {

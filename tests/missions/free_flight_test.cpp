@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <ostream>
 
 #include "app/runner/headless_flight.h"
 #include "core/level_step_config.h"
@@ -120,10 +121,20 @@ TEST_F(FreeFlightBox, AirportApproachLandsAtTheAirbase) {
 }
 
 // The pilot flies the final in the ship's frame and rounds again when a turn of the ship (one at
-// each corner of its course) leaves it off the deck axis too close in.
-TEST_F(FreeFlightBox, CarrierLandingStopsOnTheDeckByAWire) {
+// each corner of its course) leaves it off the deck axis too close in. The seed places the ship on
+// its course and the aircraft in its start ring and draws the gusts.
+struct CarrierLandingCase {
+    const char* aircraft;
+    std::uint64_t seed;
+};
+
+void PrintTo(const CarrierLandingCase& c, std::ostream* os) { *os << c.aircraft << " seed " << c.seed; }
+
+class CarrierLandingBox : public FreeFlightBox, public testing::WithParamInterface<CarrierLandingCase> {};
+
+TEST_P(CarrierLandingBox, CarrierLandingStopsOnTheDeckByAWire) {
     std::unique_ptr<CarrierLandingPilot> pilot;
-    const engine::Json r = Fly("0127", 480, "", [&](double t) {
+    const engine::Json r = Fly("0127", 720, "", [&](double t) {
         if (!pilot) {
             Level* level = Level::ActiveLevel.get();
             engine::GameObject* carrier = level ? level->ActiveCarrier.get() : nullptr;
@@ -133,12 +144,24 @@ TEST_F(FreeFlightBox, CarrierLandingStopsOnTheDeckByAWire) {
             pilot = std::make_unique<CarrierLandingPilot>(ship, engine::Vector3(0.4f, 20.0f, -133.0f), -9.0f);
         }
         pilot->Fly(t);
-    });
+    }, GetParam().seed, GetParam().aircraft);
     ASSERT_TRUE(pilot);
     EXPECT_EQ(Completed(r), (std::vector<std::string>{"LevelStep_FlyTo", "LevelStep_LandingCarrier"}));
     EXPECT_EQ(r["current_step"], "LevelStep_FreeFlight");
     EXPECT_EQ(r["aircraft"]["state"], "APPONTATO");
     EXPECT_TRUE(pilot->caughtWire) << "stopped by a wire";
 }
+
+// Every aircraft of the big carrier (the aim point above is on its angled deck) but the C2A, whose
+// fuselage strikes the deck at touchdown; seeds that start the ship on each of its legs and the
+// aircraft all round its start ring.
+INSTANTIATE_TEST_SUITE_P(
+    SeedsAndAircraft, CarrierLandingBox,
+    testing::Values(CarrierLandingCase{"F18", 1}, CarrierLandingCase{"F18", 2}, CarrierLandingCase{"F18", 5},
+                    CarrierLandingCase{"F18", 11}, CarrierLandingCase{"A6", 3}, CarrierLandingCase{"A6", 12},
+                    CarrierLandingCase{"F14", 4}, CarrierLandingCase{"F14", 8}, CarrierLandingCase{"F4E", 6},
+                    CarrierLandingCase{"M29", 2}, CarrierLandingCase{"A7", 5}, CarrierLandingCase{"SU47", 3},
+                    CarrierLandingCase{"RAFALE", 4}),
+    [](const auto& i) { return std::string(i.param.aircraft) + "Seed" + std::to_string(i.param.seed); });
 
 }  // namespace

@@ -179,13 +179,20 @@ public:
         const float along = engine::Vec3::Dot(local, axisLocal_), cross = engine::Vec3::Dot(local, rightLocal_);
         if (s.state != INVOLO) phase_ = 2;
         switch (phase_) {
-            case 0: {  // to the entry point astern on the landing axis
-                const engine::Vector3 entry = aim - dir * entry_;
-                const engine::Vector3 to = entry - s.position;
+            case 0: {  // to a point far astern, then along the landing axis to the entry point
+                const engine::Vector3 far = aim - dir * (entry_ + 4000), entry = aim - dir * entry_;
+                const engine::Vector3 to = (outbound_ ? far : entry) - s.position;
+                const float distance = engine::Vec3::Magnitude(engine::Vector3(to.x, 0, to.z));
                 HoldHeading(s, std::atan2(to.x, to.z) * 57.29578f, 40);
-                HoldHeight(s, aim.y + entryHeight());
+                // down from the start's height on the way, never below 300 m over high ground:
+                // the final begins at its entry height
+                const float ground = s.position.y - s.altitude;
+                HoldHeight(s, std::max(aim.y + entryHeight(), ground + 300), 20);
                 HoldSpeed(s, 120);
-                if (engine::Vec3::Magnitude(engine::Vector3(to.x, 0, to.z)) < 2500) phase_ = 1;
+                if (outbound_ && distance < 1500) outbound_ = false;
+                if (!outbound_ && distance < 2000 && s.position.y < aim.y + entryHeight() + 100 &&
+                    std::fabs(engine::Mathf::DeltaAngle(s.heading, heading)) < 30)
+                    phase_ = 1;
                 break;
             }
             case 1: {  // final in the ship's frame
@@ -221,9 +228,11 @@ public:
                 const float air = engine::Vec3::Magnitude(v);
                 HoldSpeed(s, lined ? air : 120.0f);
                 // not lined up in time: round again
-                if ((along > -1200 && (!lined || std::fabs(cross) > 150)) || (along > -300 && std::fabs(cross) > 25))
+                if ((along > -1200 && (!lined || std::fabs(cross) > 150)) || (along > -300 && std::fabs(cross) > 25) ||
+                    along > 50) {  // flown over the deck
                     phase_ = 0;
-                if (along > 50) phase_ = 0;  // flown over the deck
+                    outbound_ = true;
+                }
                 break;
             }
             default:  // on the deck: idle and wait for the wire
@@ -249,6 +258,7 @@ private:
     double lastT_ = -1;
     engine::Vector3 aimLocal_, axisLocal_{0.0f}, rightLocal_{0.0f};
     int phase_ = 0;
+    bool outbound_ = true;  // heading for the point far astern first
     bool hookPressed_ = false;
 };
 
