@@ -9,7 +9,7 @@ bool ParseShader(const std::string& name, ShaderKind& out) {
     static const std::pair<const char*, ShaderKind> kinds[] = {
         {"Standard", ShaderKind::Standard},       {"Unlit", ShaderKind::Unlit},
         {"Transparent", ShaderKind::Transparent}, {"Particles", ShaderKind::Particles},
-        {"Additive", ShaderKind::Additive},
+        {"Additive", ShaderKind::Additive},       {"Water", ShaderKind::Water},
     };
     for (const auto& [n, k] : kinds)
         if (name == n) {

@@ -4,6 +4,8 @@
 //   "Transparent"   lit like Standard, alpha blended, drawn after opaque objects back to front
 //   "Particles"     alpha blended, unlit (particle systems, lines, trails, blob shadows)
 //   "Additive"      added to what is behind (flames, afterburner, lights)
+//   "Water"         opaque moving water: waves in world space that move with
+//                   RenderSettings::waterTime, the sky and the sun reflected, fogged
 // Properties the shaders read: "_Color" (tint), "_MainTex" (texture with offset and scale),
 // "_EmissionColor" (added unlit), "_Cutoff" (alpha below it is discarded; 0 by default),
 // "_Cull" (0: both faces drawn; by default only front faces, wound clockwise, are drawn).
@@ -19,7 +21,7 @@
 
 namespace engine {
 
-enum class ShaderKind { Standard, Unlit, Transparent, Particles, Additive };
+enum class ShaderKind { Standard, Unlit, Transparent, Particles, Additive, Water };
 
 class Material {
 public:
@@ -29,7 +31,9 @@ public:
     ShaderKind shader() const { return shader_; }
     // An unknown name logs a warning and keeps "Standard".
     void setShader(const std::string& name);
-    bool transparent() const { return shader_ != ShaderKind::Standard && shader_ != ShaderKind::Unlit; }
+    bool transparent() const {
+        return shader_ != ShaderKind::Standard && shader_ != ShaderKind::Unlit && shader_ != ShaderKind::Water;
+    }
 
     Color color() const { return GetColor("_Color"); }
     void setColor(const Color& c) { SetColor("_Color", c); }

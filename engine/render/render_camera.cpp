@@ -53,8 +53,10 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     const Impl::DrawLists lists = I.CollectMeshes(eng, cam, stats_);
     I.DrawOpaque(lists.opaque, stats_);
     I.DrawBlobShadows(eng, cam, stats_);
+    I.DrawClouds(cam, lights, stats_);
     I.DrawTransparent(lists.transparent, stats_);
     I.DrawParticles(eng, cam, stats_);
+    I.DrawPrecipitation(cam, stats_);
     I.DrawLines(eng, cam, stats_);
     I.DrawTrails(eng, cam, stats_);
     glDepthMask(GL_TRUE);
@@ -137,8 +139,11 @@ void Renderer::Impl::Clear(const Camera& cam, const Lights& lights, Stats& stats
     glUniform3f(s.horizon, h.r, h.g, h.b);
     glUniform3f(s.sea, sea.r, sea.g, sea.b);
     glUniform3f(s.sunDir, sunDir.x, sunDir.y, sunDir.z);
-    glUniform3f(s.sunColor, 1.0f, 0.97f, 0.85f);
+    const Color disc = RenderSettings::sunDiscColor;
+    glUniform3f(s.sunColor, disc.r, disc.g, disc.b);
     glUniform1f(s.sunCos, std::cos(glm::radians(RenderSettings::sunDiscDegrees * 0.5f)));
+    glUniform1f(s.stars, std::clamp(RenderSettings::starBrightness, 0.0f, 1.0f));
+    glUniform1f(s.flash, std::clamp(RenderSettings::flash, 0.0f, 1.0f));
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
@@ -181,6 +186,11 @@ void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
     const Color fc = RenderSettings::fogColor;
     glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
     glUniform3f(u.fogParams, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+    glUniform1f(u.time, RenderSettings::waterTime);
+    const Color z = RenderSettings::skyZenithColor, h = RenderSettings::skyHorizonColor, d = RenderSettings::sunDiscColor;
+    glUniform3f(u.zenith, z.r, z.g, z.b);
+    glUniform3f(u.horizon, h.r, h.g, h.b);
+    glUniform3f(u.sunDisc, d.r, d.g, d.b);
 }
 
 Renderer::Impl::DrawLists Renderer::Impl::CollectMeshes(Engine& eng, const Camera& cam, Stats& stats) {
@@ -280,6 +290,100 @@ void Renderer::Impl::DrawBlobShadows(Engine& eng, const Camera& cam, Stats& stat
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& stats) {
+    const float cover = std::clamp(RenderSettings::cloudCover, 0.0f, 1.0f);
+    if (cam.clearFlags != CameraClearFlags::Skybox || !(cover > 0.0f)) return;
+    glUseProgram(clouds);
+    const glm::mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(c.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniformMatrix4fv(c.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(c.camPos, camPos.x, camPos.y, camPos.z);
+    glUniform1f(c.base, RenderSettings::cloudHeight);
+    glUniform1f(c.cover, cover);
+    const Color col = RenderSettings::cloudColor;
+    glUniform3f(c.color, col.r, col.g, col.b);
+    glUniform2f(c.offset, RenderSettings::cloudOffset.x, RenderSettings::cloudOffset.y);
+    const Color fc = RenderSettings::fogColor;
+    glUniform3f(c.fogColor, fc.r, fc.g, fc.b);
+    glUniform1f(c.fogDensity, RenderSettings::fog ? RenderSettings::fogDensity : 0.0f);
+    glUniform3f(c.sunDir, lights.sunDir.x, lights.sunDir.y, lights.sunDir.z);
+    glUniform3f(c.sunColor, lights.sunColor.r, lights.sunColor.g, lights.sunColor.b);
+    const Color amb = RenderSettings::ambientLight;
+    glUniform3f(c.ambient, amb.r, amb.g, amb.b);
+    glUniform1f(c.flash, std::clamp(RenderSettings::flash, 0.0f, 1.0f));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cloudNoise);
+    glUniform1i(c.noise, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    glUseProgram(surface);
+}
+
+// Drops and flakes fill a box around the camera; each keeps its place in the world while it falls,
+// wrapping around the box, so flying through them shows them streaming past.
+void Renderer::Impl::DrawPrecipitation(const Camera& cam, Stats& stats) {
+    const int n = RenderSettings::DropCount();
+    if (n <= 0 || cam.clearFlags != CameraClearFlags::Skybox) return;
+    const bool snow = RenderSettings::precipitation == Precipitation::Snow;
+    const float box = snow ? 36.0f : 44.0f, t = RenderSettings::precipitationTime;
+    const Vector3 wind = RenderSettings::precipitationWind;
+    const Vector3 fall = snow ? Vector3(wind.x * 0.6f, -1.4f, wind.z * 0.6f) : Vector3(wind.x, -9.0f, wind.z);
+    const Vector3 along = Vec3::Normalized(fall);
+    const float len = snow ? 0.0f : 1.1f, width = snow ? 0.09f : 0.035f;
+    const Color col = snow ? Color{0.95f, 0.96f, 1.0f, 0.9f} : Color{0.72f, 0.76f, 0.82f, 0.42f};
+    std::vector<Vertex> vs;
+    std::vector<std::uint32_t> idx;
+    vs.reserve(static_cast<std::size_t>(n) * 4);
+    idx.reserve(static_cast<std::size_t>(n) * 6);
+    auto wrap = [box](float v) { return v - box * std::floor(v / box + 0.5f); };
+    std::uint32_t h = 0x2545F491u;
+    auto next = [&h] {
+        h ^= h << 13, h ^= h >> 17, h ^= h << 5;
+        return static_cast<float>(h & 0xffffffu) / 16777216.0f;
+    };
+    for (int i = 0; i < n; ++i) {
+        Vector3 p{next() * box, next() * box, next() * box};
+        const float phase = next() * 6.2831853f;
+        p += fall * t;
+        if (snow) p += Vector3(std::sin(t * 0.9f + phase), 0.0f, std::cos(t * 0.7f + phase)) * 0.6f;
+        const Vector3 rel{wrap(p.x - camPos.x), wrap(p.y - camPos.y), wrap(p.z - camPos.z)};
+        const Vector3 w = camPos + rel;
+        const Vector3 toCam = camPos - w;
+        const float dist = glm::length(toCam);
+        if (dist < 0.5f) continue;
+        const Vector3 nrm = toCam / dist;
+        Vector3 side, up;
+        if (snow) {
+            side = camRight * width, up = camUp * width;
+        } else {
+            side = Vec3::Normalized(glm::cross(along, nrm)) * width;
+            up = along * (len * 0.5f);
+        }
+        const auto b = static_cast<std::uint32_t>(vs.size());
+        vs.push_back(MakeVertex(w - side - up, nrm, 0, 0, col));
+        vs.push_back(MakeVertex(w - side + up, nrm, 0, 1, col));
+        vs.push_back(MakeVertex(w + side + up, nrm, 1, 1, col));
+        vs.push_back(MakeVertex(w + side - up, nrm, 1, 0, col));
+        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    static const Material kDrop = [] {
+        Material m("Particles");
+        m.SetFloat("_Cull", 0.0f);
+        return m;
+    }();
+    ApplyMaterial(&kDrop, false, snow);
+    glDisable(GL_CULL_FACE);
+    StreamDraw(vs, idx, stats);
+}
+
 void Renderer::Impl::DrawTransparent(const std::vector<Item>& items, Stats& stats) {
     for (const Item& it : items) {
         ApplyMaterial(it.r->material.get(), true, false);
@@ -359,6 +463,7 @@ void Renderer::Impl::ApplyMaterial(const Material* m, bool lit, bool disc) {
     glUniform3f(u.emission, e.r, e.g, e.b);
     const bool shaderLit = k == ShaderKind::Standard || k == ShaderKind::Transparent;
     glUniform1i(u.lit, lit && shaderLit ? 1 : 0);
+    glUniform1i(u.water, k == ShaderKind::Water ? 1 : 0);
     glUniform1i(u.disc, disc ? 1 : 0);
     glUniform1f(u.cutoff, m ? m->GetFloat("_Cutoff") : 0.0f);
     if (m) glUniform4f(u.st, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);

@@ -37,6 +37,11 @@ Vector3 RenderSettings::SunDirection() {
     return -l->transform().forward();  // a light shines along its forward axis
 }
 
+int RenderSettings::DropCount() {
+    if (precipitation == Precipitation::None || !(precipitationIntensity > 0.0f)) return 0;
+    return static_cast<int>(std::lround(std::min(precipitationIntensity, 1.0f) * kMaxDrops));
+}
+
 void RenderSettings::Reset() {
     fog = false;
     fogMode = FogMode::Exponential;
@@ -50,6 +55,18 @@ void RenderSettings::Reset() {
     seaColor = {0.05f, 0.20f, 0.32f, 1.0f};
     sunDiscDegrees = 1.5f;
     sun = nullptr;
+    sunDiscColor = {1.0f, 0.97f, 0.85f, 1.0f};
+    starBrightness = 0.0f;
+    cloudCover = 0.0f;
+    cloudHeight = 3000.0f;
+    cloudColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    cloudOffset = {0.0f, 0.0f};
+    precipitation = Precipitation::None;
+    precipitationIntensity = 0.0f;
+    precipitationWind = Vector3(0.0f);
+    precipitationTime = 0.0f;
+    flash = 0.0f;
+    waterTime = 0.0f;
 }
 
 }  // namespace engine

@@ -47,14 +47,19 @@ struct Renderer::Impl {
     using Vertex = render_detail::Vertex;
 
     std::uint64_t context = 0;
-    GLuint surface = 0, sky = 0, emptyVao = 0, streamVao = 0, streamVbo = 0, streamEbo = 0, white = 0;
+    GLuint surface = 0, sky = 0, clouds = 0, cloudNoise = 0, emptyVao = 0, streamVao = 0, streamVbo = 0, streamEbo = 0, white = 0;
     struct {
         GLint model, viewProj, normalMat, st, tex, color, emission, lit, disc, cutoff, ambient, sunDir, sunColor,
-            pointCount, pointPos, pointColor, fogMode, fogColor, fogParams, camPos;
+            pointCount, pointPos, pointColor, fogMode, fogColor, fogParams, camPos, water, time, zenith, horizon,
+            sunDisc;
     } u{};
     struct {
-        GLint invViewProj, zenith, horizon, sea, sunDir, sunColor, sunCos;
+        GLint invViewProj, zenith, horizon, sea, sunDir, sunColor, sunCos, stars, flash;
     } s{};
+    struct {
+        GLint invViewProj, viewProj, camPos, base, cover, color, offset, noise, fogColor, fogDensity, sunDir, sunColor,
+            ambient, flash;
+    } c{};
     std::unordered_map<std::uint64_t, std::pair<GLuint, std::uint64_t>> uiTextures;  // id -> (tex, version)
 
     // per camera
@@ -96,7 +101,11 @@ struct Renderer::Impl {
     void DrawMesh(const Item& it, Stats& stats);
     void DrawOpaque(const std::vector<Item>& items, Stats& stats);
     void DrawBlobShadows(Engine& eng, const Camera& cam, Stats& stats);
+    // The cloud layer after the opaque meshes, for a camera that clears to the sky.
+    void DrawClouds(const Camera& cam, const Lights& lights, Stats& stats);
     void DrawTransparent(const std::vector<Item>& items, Stats& stats);
+    // Rain or snow around a camera that clears to the sky.
+    void DrawPrecipitation(const Camera& cam, Stats& stats);
     void DrawParticles(Engine& eng, const Camera& cam, Stats& stats);
     void DrawLines(Engine& eng, const Camera& cam, Stats& stats);
     void DrawTrails(Engine& eng, const Camera& cam, Stats& stats);

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include <epoxy/gl.h>
 
 #include "engine/base/log.h"
@@ -56,6 +60,41 @@ uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 uniform vec3 uCamPos;
+uniform int uWater;
+uniform float uTime;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunDisc;
+// Waves: direction (xy), wavelength in metres (z), height (w); deep-water speed sqrt(g L / 2 pi).
+const vec4 kWaves[8] = vec4[](vec4(0.8, 0.6, 61.0, 0.45), vec4(0.2, 0.98, 37.0, 0.3), vec4(0.99, -0.1, 23.0, 0.17),
+                              vec4(-0.6, 0.8, 13.0, 0.1), vec4(0.5, -0.87, 8.3, 0.06), vec4(0.95, 0.3, 5.3, 0.04),
+                              vec4(-0.2, -0.98, 3.1, 0.022), vec4(-0.9, 0.44, 1.9, 0.013));
+vec3 WaterNormal(vec2 p, float fade) {
+    vec2 g = vec2(0.0);
+    for (int i = 0; i < 8; ++i) {
+        vec2 d = normalize(kWaves[i].xy);
+        float k = 6.2831853 / kWaves[i].z;
+        float w = sqrt(9.81 * k);
+        // short waves fade first with distance: they would only shimmer between pixels
+        float keep = clamp(1.0 - fade * 60.0 / kWaves[i].z, 0.0, 1.0);
+        g += d * (kWaves[i].w * k * cos(k * dot(d, p) - w * uTime) * keep);
+    }
+    return normalize(vec3(-g.x, 1.0, -g.y));
+}
+vec3 WaterColor(vec3 base) {
+    float dist = length(vWorld - uCamPos);
+    vec3 n = WaterNormal(vWorld.xz, clamp(dist / 2500.0, 0.0, 1.0));
+    vec3 v = normalize(vWorld - uCamPos);
+    vec3 r = reflect(v, n);
+    r.y = abs(r.y);
+    vec3 sky = mix(uHorizon, uZenith, sqrt(r.y));
+    float cosi = clamp(dot(-v, n), 0.0, 1.0);
+    float fres = 0.02 + 0.98 * pow(1.0 - cosi, 5.0);
+    vec3 body = base * (uAmbient + uSunColor * max(dot(n, uSunDir), 0.0) * 0.6);
+    vec3 c = mix(body, sky, fres);
+    c += uSunDisc * uSunColor * pow(max(dot(r, uSunDir), 0.0), 600.0) * 1.2;
+    return c;
+}
 void main() {
     vec4 base = uColor * vColor * texture(uTex, vUV);
     if (uDisc == 1) {
@@ -64,7 +103,9 @@ void main() {
     }
     if (base.a < uCutoff || base.a <= 0.0) discard;
     vec3 c = base.rgb;
-    if (uLit == 1) {
+    if (uWater == 1) {
+        c = WaterColor(c);
+    } else if (uLit == 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 light = uAmbient + uSunColor * max(dot(n, uSunDir), 0.0);
@@ -105,6 +146,9 @@ uniform vec3 uSea;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uSunCos;
+uniform float uStars;
+uniform float uFlash;
+float Hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 void main() {
     vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
     vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -112,13 +156,72 @@ void main() {
     vec3 c;
     if (d.y >= 0.0) {
         c = mix(uHorizon, uZenith, sqrt(d.y));
+        if (uStars > 0.0) {
+            // one star in a few hundred cells of the direction sphere, each a small round point
+            vec3 q = d * 420.0;
+            vec3 cell = floor(q);
+            float h = Hash(cell);
+            if (h > 0.985) {
+                float r = length(fract(q) - 0.5);
+                float glow = (1.0 - smoothstep(0.12, 0.32, r)) * (0.4 + 0.6 * fract(h * 97.0));
+                c += vec3(glow * uStars * smoothstep(0.0, 0.12, d.y));
+            }
+        }
         float s = dot(d, uSunDir);
         c += uSunColor * 0.35 * pow(max(s, 0.0), 48.0);
         if (s > uSunCos) c = uSunColor;
     } else {
         c = mix(uHorizon, uSea, clamp(-d.y * 40.0, 0.0, 1.0));
     }
+    c += vec3(0.75, 0.8, 1.0) * uFlash;
     oColor = vec4(c, 1.0);
+}
+)";
+
+// The cloud layer: the view ray meets the plane y = uBase, from below or from above. The depth
+// written is the hit's, so nearer ground and models hide the clouds and the clouds hide what
+// lies beyond them.
+const char* kCloudFs = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform mat4 uInvViewProj;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform float uBase;
+uniform float uCover;
+uniform vec3 uColor;
+uniform vec2 uOffset;
+uniform sampler2D uNoise;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uFlash;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    float dy = uBase - uCamPos.y;
+    if (abs(d.y) < 1e-5) discard;
+    float t = dy / d.y;
+    if (t <= 0.0) discard;
+    vec3 hit = uCamPos + d * t;
+    vec2 q = hit.xz + uOffset;
+    float n = texture(uNoise, q / 9000.0).r * 0.55 + texture(uNoise, q / 2300.0 + 0.37).r * 0.3 +
+              texture(uNoise, q / 600.0 + 0.71).r * 0.15;
+    float edge = 1.0 - uCover;
+    float dens = uCover >= 0.999 ? 1.0 : smoothstep(edge - 0.08, edge + 0.12, n);
+    // far away the layer thins into the haze instead of ending in a line
+    float alpha = dens * (1.0 - smoothstep(30000.0, 80000.0, t));
+    if (alpha < 0.01) discard;
+    vec3 light = uAmbient + uSunColor * max(uSunDir.y, 0.0);
+    float shade = d.y > 0.0 ? mix(0.62, 0.9, clamp(1.0 - n, 0.0, 1.0)) : mix(0.85, 1.05, n);
+    vec3 c = uColor * shade * min(light, vec3(1.2)) + vec3(0.8, 0.85, 1.0) * uFlash;
+    c = mix(uFogColor, c, exp(-uFogDensity * 0.5 * t));
+    vec4 clip = uViewProj * vec4(hit, 1.0);
+    gl_FragDepth = min(clip.z / clip.w * 0.5 + 0.5, 0.999999);
+    oColor = vec4(c, alpha);
 }
 )";
 
@@ -154,6 +257,48 @@ GLuint Link(const char* vs, const char* fs) {
     return p;
 }
 
+// Tileable value noise in a few octaves, 256 x 256: the cloud shapes.
+GLuint MakeCloudNoise() {
+    constexpr int N = 256;
+    auto lattice = [](int x, int y, int period, std::uint32_t seed) {
+        x = ((x % period) + period) % period;
+        y = ((y % period) + period) % period;
+        std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+    };
+    std::vector<std::uint8_t> px(N * N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float v = 0.0f, amp = 0.5f, sum = 0.0f;
+            for (int o = 0; o < 5; ++o) {
+                const int period = 4 << o;
+                const float fx = float(x) * period / N, fy = float(y) * period / N;
+                const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+                float tx = fx - ix, ty = fy - iy;
+                tx = tx * tx * (3 - 2 * tx), ty = ty * ty * (3 - 2 * ty);
+                const std::uint32_t seed = 0x51ED27u * (o + 1);
+                const float a = lattice(ix, iy, period, seed), b = lattice(ix + 1, iy, period, seed);
+                const float c = lattice(ix, iy + 1, period, seed), d = lattice(ix + 1, iy + 1, period, seed);
+                v += amp * ((a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty);
+                sum += amp;
+                amp *= 0.5f;
+            }
+            px[y * N + x] = static_cast<std::uint8_t>(std::clamp(v / sum, 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, N, N, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
+}
+
 }  // namespace
 
 using render_detail::SetupVertexLayout;
@@ -162,17 +307,26 @@ void Renderer::Impl::Init() {
     context = gl::CurrentContext();
     surface = Link(kSurfaceVs, kSurfaceFs);
     sky = Link(kSkyVs, kSkyFs);
+    clouds = Link(kSkyVs, kCloudFs);
 #define U(name, str) u.name = glGetUniformLocation(surface, str)
     U(model, "uModel"); U(viewProj, "uViewProj"); U(normalMat, "uNormalMat"); U(st, "uST"); U(tex, "uTex");
     U(color, "uColor"); U(emission, "uEmission"); U(lit, "uLit"); U(disc, "uDisc"); U(cutoff, "uCutoff");
     U(ambient, "uAmbient"); U(sunDir, "uSunDir"); U(sunColor, "uSunColor"); U(pointCount, "uPointCount");
     U(pointPos, "uPointPos"); U(pointColor, "uPointColor"); U(fogMode, "uFogMode"); U(fogColor, "uFogColor");
-    U(fogParams, "uFogParams"); U(camPos, "uCamPos");
+    U(fogParams, "uFogParams"); U(camPos, "uCamPos"); U(water, "uWater"); U(time, "uTime");
+    U(zenith, "uZenith"); U(horizon, "uHorizon"); U(sunDisc, "uSunDisc");
 #undef U
 #define S(name, str) s.name = glGetUniformLocation(sky, str)
     S(invViewProj, "uInvViewProj"); S(zenith, "uZenith"); S(horizon, "uHorizon"); S(sea, "uSea");
-    S(sunDir, "uSunDir"); S(sunColor, "uSunColor"); S(sunCos, "uSunCos");
+    S(sunDir, "uSunDir"); S(sunColor, "uSunColor"); S(sunCos, "uSunCos"); S(stars, "uStars"); S(flash, "uFlash");
 #undef S
+#define C(name, str) c.name = glGetUniformLocation(clouds, str)
+    C(invViewProj, "uInvViewProj"); C(viewProj, "uViewProj"); C(camPos, "uCamPos"); C(base, "uBase");
+    C(cover, "uCover"); C(color, "uColor"); C(offset, "uOffset"); C(noise, "uNoise"); C(fogColor, "uFogColor");
+    C(fogDensity, "uFogDensity"); C(sunDir, "uSunDir"); C(sunColor, "uSunColor"); C(ambient, "uAmbient");
+    C(flash, "uFlash");
+#undef C
+    cloudNoise = MakeCloudNoise();
     glGenVertexArrays(1, &emptyVao);
     glGenVertexArrays(1, &streamVao);
     glGenBuffers(1, &streamVbo);
@@ -194,6 +348,8 @@ void Renderer::Impl::Release() {
     if (context != gl::CurrentContext()) return;
     glDeleteProgram(surface);
     glDeleteProgram(sky);
+    glDeleteProgram(clouds);
+    glDeleteTextures(1, &cloudNoise);
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &streamVao);
     glDeleteBuffers(1, &streamVbo);

@@ -14,9 +14,11 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/time.h"
 #include "frontend/render/aircraft_models.h"
 #include "frontend/render/chase_camera.h"
 #include "frontend/render/mesh_builder.h"
+#include "frontend/render/sky_look.h"
 #include "frontend/render/terrain_mesh.h"
 
 using engine::Color;
@@ -124,21 +126,22 @@ void BuildFieldSkirt(const ScenarioTerrain& t, engine::Transform* parent) {
     Draw(*skirt, mb);
 }
 
+// Every frame, the weather's look reaches the renderer and the sun.
+class WeatherLook : public engine::Component {
+public:
+    engine::Ref<engine::Light> sun;
+    void LateUpdate() override { ApplySkyLook(CurrentSkyLook(), engine::Time::time(), sun.get()); }
+};
+
 void DressWorld(const std::string& scene) {
     GameObject* root = GameObject::Create("SceneDressing");
 
-    engine::RenderSettings::fog = true;
-    engine::RenderSettings::fogMode = engine::FogMode::Exponential;
-    engine::RenderSettings::fogDensity = 0.00006f;
-    engine::RenderSettings::fogColor = {0.66f, 0.76f, 0.86f, 1.0f};
-    engine::RenderSettings::skyHorizonColor = {0.68f, 0.78f, 0.90f, 1.0f};
-    engine::RenderSettings::ambientLight = {0.42f, 0.44f, 0.48f, 1.0f};
-
     GameObject* sun = GameObject::Create("Sun", &root->transform());
-    sun->transform().setEulerAngles({40, 30, 0});
     auto* light = sun->AddComponent<engine::Light>();
     light->intensity = 1.0f;
     engine::RenderSettings::sun = light;
+    root->AddComponent<WeatherLook>()->sun = light;
+    ApplySkyLook(CurrentSkyLook(), 0.0f, light);
 
     const ScenarioTerrain terrain = ScenarioTerrain::Load(scene);
     TerrainMeshSettings ts;
@@ -163,7 +166,7 @@ void DressWorld(const std::string& scene) {
     LOG_DEBUG("terrain of " << scene << ": " << ground->transform().children().size() << " chunks, " << drowned
                             << " under the sea");
     BuildFieldSkirt(terrain, &root->transform());
-    GameObject* sea = BuildSea(200000.0f, &root->transform());
+    GameObject* sea = BuildSea(100000.0f, &root->transform());
     sea->transform().setPosition({0, -0.05f, 0});  // under the beaches' waterline
     DressAirports();
 }

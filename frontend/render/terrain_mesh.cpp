@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/transform.h"
 
 using engine::Color;
 using engine::Mesh;
@@ -80,7 +82,16 @@ engine::GameObject* BuildSea(float size, engine::Transform* parent) {
     engine::GameObject* sea = engine::GameObject::Create("Sea", parent);
     sea->AddComponent<engine::MeshFilter>()->mesh = Mesh::Plane(size, 16);
     auto* r = sea->AddComponent<engine::MeshRenderer>();
-    r->material = std::make_shared<engine::Material>("Standard");
-    r->material->setColor({0.08f, 0.25f, 0.38f});
+    r->material = std::make_shared<engine::Material>("Water");
+    r->material->setColor({0.04f, 0.17f, 0.26f});
+    sea->AddComponent<SeaFollower>();
     return sea;
+}
+
+void SeaFollower::LateUpdate() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    const Vector3 c = cam->transform().position();
+    const Vector3 p = transform().position();
+    transform().setPosition({c.x, p.y, c.z});
 }

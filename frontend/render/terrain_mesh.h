@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/render/material.h"
+#include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 
 struct TerrainMeshSettings {
@@ -21,5 +22,13 @@ struct TerrainMeshSettings {
 engine::GameObject* BuildTerrainMesh(const std::function<float(float, float)>& height,
                                      const TerrainMeshSettings& settings, engine::Transform* parent = nullptr);
 
-// A flat sea plane of `size` metres at y = 0, in a few large cells so fog shades it smoothly.
+// A sea plane of `size` metres at y = 0 with a "Water" material (moving waves, the sky reflected),
+// in a few large cells so fog shades it smoothly. A SeaFollower keeps it under the main camera.
 engine::GameObject* BuildSea(float size, engine::Transform* parent = nullptr);
+
+// Keeps its object's x and z at the main camera's: the sea's waves are drawn in world space, so
+// moving the plane shows no seam and no sliding however far the flight goes.
+class SeaFollower : public engine::Component {
+public:
+    void LateUpdate() override;
+};
