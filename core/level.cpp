@@ -10,6 +10,7 @@
 #include "core/flight_aircraft_services.h"
 #include "core/flight_presentation.h"
 #include "core/level_aircraft.h"
+#include "core/level_weather.h"
 #include "core/manager.h"
 #include "core/master.h"
 #include "core/play_box.h"
@@ -20,10 +21,12 @@
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
 #include "engine/base/random.h"
+#include "engine/render/render_settings.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/time.h"
 #include "services/d_analytics.h"
+#include "terrain/dw_weather_set.h"
 
 namespace {
 
@@ -84,7 +87,9 @@ std::string Level::AircraftModel() const { return Master::Aircraft; }
 void Level::LoadWeatherSet(const std::string& mode) {
     PlayBoxPtr box = Master::SelectedPlayBox;
     if (mode == "random" && box) box->weather = DW_Weather::GetRandom();
-    // The weather applier of the scene arrives with the sky; nothing to apply it to yet.
+    const DW_WeatherPtr weather = box ? box->weather : nullptr;
+    InstallFlightWeatherServices(weather ? weather->Latitude : 45.0f, weather ? weather->Longitude : 0.0f);
+    if (DW_WeatherSet* ws = DW_WeatherSet::instance.get(); ws && weather) ws->LoadWeather(weather, true);
 }
 
 void Level::LoadWeatherSet() { LoadWeatherSet(Master::WeatherEngine); }
@@ -266,6 +271,7 @@ void Level::setChallengerPosition(engine::Transform& runwayEnd, const Challenger
 void Level::StartLevel() {
     Master::SetPaused(false);
     if (InputManager* im = InputManager::ActiveInputManager.get()) im->setPotenza(StartPotenza);
+    engine::RenderSettings::fog = false;  // on with the mission
     if (engine::SceneManager::activeSceneName() != "scene6") StartIntro();
 }
 
@@ -310,6 +316,7 @@ void Level::StartMission() {
 }
 
 void Level::InitMission() {
+    engine::RenderSettings::fog = true;
     CameraView = StartView();
     SetView(CameraView);
     SetGUIEnabled(true);

@@ -1,6 +1,7 @@
 // The parts of Master that look into the scene graph.
 #include "core/master.h"
 
+#include "core/level_weather.h"
 #include "core/manager.h"
 #include "core/music_player.h"
 #include "engine/scene/game_object.h"
@@ -33,8 +34,8 @@ engine::Transform* Master::FindInChildrens(engine::Transform* parent, const std:
 }
 
 void Master::ReleaseInGameResources() {
-    // Only the references go: the objects themselves went with their scenes. The world manager,
-    // terrain splat caches, weather set, sky dome, target marks and control panel join this list
-    // as their subsystems arrive.
+    // Only the references go: the objects themselves went with their scenes. The terrain splat
+    // caches, target marks and control panel join this list as their subsystems arrive.
+    ReleaseFlightWeather();  // the world manager, the weather set and the sky
     Manager::instance.reset();
 }

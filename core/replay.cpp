@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/time.h"
+#include "terrain/dw_weather_set.h"
 
 // --- frames -------------------------------------------------------------------------------------
 
@@ -164,6 +165,7 @@ void Level_Replay::InitReplay(int part) {
     replayIndex = static_cast<int>(std::floor(static_cast<double>(count) / 5.0 * part));
     if (count > 0) replayIndex = std::clamp(replayIndex, 0, count - 1);
     MessageStop();
+    if (DW_WeatherSet* ws = DW_WeatherSet::instance.get()) ws->InitReplay();
     engine::Time::setTimeScale(0.0f);
     if (count == 0) return;
     if (engine::GameObject* go = ActiveAircraft.gameObject())

@@ -14,6 +14,7 @@
 #include "core/flight_aircraft_services.h"
 #include "core/level.h"
 #include "core/level_scenario.h"
+#include "core/level_weather.h"
 #include "core/level_step.h"
 #include "core/manager.h"
 #include "core/master.h"
@@ -212,6 +213,24 @@ engine::Json Report(const std::string& boxId, const std::string& scene, double f
         a["fuel_fraction"] = aircraft->InitialFuel > 0 ? Finite(aircraft->FuelLeft / aircraft->InitialFuel) : 0.0;
     }
     r["aircraft"] = a;
+    const FlightWeatherFigures w = CurrentFlightWeather();
+    if (w.present) {
+        engine::Json wj;
+        wj["hour"] = Finite(w.hour);
+        wj["type"] = w.type;
+        wj["cover"] = w.cover;
+        wj["base"] = Finite(w.base);
+        wj["wind"] = Finite(w.wind);
+        wj["wind_direction"] = Finite(w.windDirection);
+        wj["sun_elevation"] = Finite(w.sunElevation);
+        wj["night"] = w.night;
+        wj["fog"] = w.fog;
+        wj["fog_density"] = Finite(w.fogDensity);
+        wj["cloud_layer_height"] = Finite(w.cloudLayerHeight);
+        wj["above_clouds"] = w.aboveClouds;
+        wj["precipitation"] = w.precipitation;
+        r["weather"] = wj;
+    }
     return r;
 }
 

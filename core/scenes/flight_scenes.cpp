@@ -5,6 +5,7 @@
 #include "aircraft/carrier/carrier.h"
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
+#include "core/level_weather.h"
 #include "core/manager.h"
 #include "core/scenes/scenario_terrain.h"
 #include "core/scenes/scene_colliders.h"
@@ -84,6 +85,8 @@ void BuildFlightScene(const std::string& scene) {
     hub->AddComponent<InputManager>();
     hub->AddComponent<FlightInputBridge>();
     GameObject::Create("StateManager")->AddComponent<StateManager>();
+
+    BuildFlightWeather();
 
     // The bootstrap wakes last and builds the flight from the selected play box.
     GameObject* bootstrap = GameObject::Create("Manager");
