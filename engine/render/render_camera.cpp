@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/camera.h"
+#include "engine/render/halo.h"
 #include "engine/render/lines.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
@@ -56,6 +57,7 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     I.DrawClouds(cam, lights, stats_);
     I.DrawTransparent(lists.transparent, stats_);
     I.DrawParticles(eng, cam, stats_);
+    I.DrawHalos(eng, cam, stats_);
     I.DrawPrecipitation(cam, stats_);
     I.DrawLines(eng, cam, stats_);
     I.DrawTrails(eng, cam, stats_);
@@ -81,6 +83,7 @@ void Renderer::Impl::BeginCamera(Camera& cam, int width, int height, unsigned fr
     const int vh = std::max(1, std::min(th - vy, static_cast<int>(std::clamp(r.height, 0.0f, 1.0f) * th + 0.5f)));
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
+    viewportHeight = vh;
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
 
@@ -325,6 +328,44 @@ void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& 
     ++stats.drawCalls;
     ++stats.triangles;
     glUseProgram(surface);
+}
+
+void Renderer::Impl::DrawHalos(Engine& eng, const Camera& cam, Stats& stats) {
+    std::vector<Vertex> vs;
+    std::vector<std::uint32_t> idx;
+    // the picture's angle per pixel, for the smallest glow
+    const float pixelAngle = glm::radians(std::clamp(cam.fieldOfView, 1e-3f, 179.0f)) / float(std::max(1, viewportHeight));
+    for (Halo* h : eng.FindObjectsOfType<Halo>()) {
+        if (!h->enabled() || !Shows(cam, *h)) continue;
+        const Vector3 p = h->transform().position();
+        const float d = glm::distance(p, camPos);
+        const float r = std::max(h->size, d * pixelAngle * 3.0f);
+        if (!SphereInFrustum(viewProj, p, r)) continue;
+        // an added glow cannot be fogged by mixing: it fades instead
+        const float f = RenderSettings::FogFactor(d);
+        const Color c{h->color.r * f, h->color.g * f, h->color.b * f, h->color.a};
+        const Vector3 rx = camRight * r, uy = camUp * r;
+        const Vector3 nrm = Vec3::Normalized(camPos - p);
+        const auto b = static_cast<std::uint32_t>(vs.size());
+        vs.push_back(MakeVertex(p - rx - uy, nrm, 0, 0, c));
+        vs.push_back(MakeVertex(p - rx + uy, nrm, 0, 1, c));
+        vs.push_back(MakeVertex(p + rx + uy, nrm, 1, 1, c));
+        vs.push_back(MakeVertex(p + rx - uy, nrm, 1, 0, c));
+        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    if (idx.empty()) return;
+    static const Material kGlow = [] {
+        Material m("Additive");
+        m.SetFloat("_Cull", 0.0f);
+        return m;
+    }();
+    ApplyMaterial(&kGlow, false, true);
+    glUniform1i(u.fogMode, 0);
+    StreamDraw(vs, idx, stats);
+    int fogMode = 0;
+    if (RenderSettings::fog)
+        fogMode = RenderSettings::fogMode == FogMode::Linear ? 1 : RenderSettings::fogMode == FogMode::Exponential ? 2 : 3;
+    glUniform1i(u.fogMode, fogMode);
 }
 
 // Drops and flakes fill a box around the camera; each keeps its place in the world while it falls,

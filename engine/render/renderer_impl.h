@@ -65,6 +65,7 @@ struct Renderer::Impl {
     // per camera
     glm::mat4 viewProj{1.0f};
     Vector3 camPos{0.0f}, camRight{1, 0, 0}, camUp{0, 1, 0};
+    int viewportHeight = 1;
 
     // ---- programs and shared buffers (renderer_programs.cpp) ----
     void Init();
@@ -104,6 +105,8 @@ struct Renderer::Impl {
     // The cloud layer after the opaque meshes, for a camera that clears to the sky.
     void DrawClouds(const Camera& cam, const Lights& lights, Stats& stats);
     void DrawTransparent(const std::vector<Item>& items, Stats& stats);
+    // Glows of the enabled halos, added to the picture, never smaller than a few pixels.
+    void DrawHalos(Engine& eng, const Camera& cam, Stats& stats);
     // Rain or snow around a camera that clears to the sky.
     void DrawPrecipitation(const Camera& cam, Stats& stats);
     void DrawParticles(Engine& eng, const Camera& cam, Stats& stats);

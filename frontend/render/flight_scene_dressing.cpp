@@ -17,6 +17,7 @@
 #include "engine/scene/time.h"
 #include "frontend/render/aircraft_models.h"
 #include "frontend/render/chase_camera.h"
+#include "frontend/render/forest.h"
 #include "frontend/render/mesh_builder.h"
 #include "frontend/render/sky_look.h"
 #include "frontend/render/terrain_mesh.h"
@@ -100,30 +101,23 @@ public:
     }
 };
 
-// Walls down the field's four sides, so that high ground at the edge is not a sheet seen
-// edge-on from the sea beyond it.
-void BuildFieldSkirt(const ScenarioTerrain& t, engine::Transform* parent) {
-    MeshBuilder mb;
-    const float half = 0.5f * t.cell * static_cast<float>(t.size - 1), bottom = t.base - 20.0f;
-    const Color rock{0.42f, 0.40f, 0.36f};
-    for (int side = 0; side < 4; ++side)
-        for (int i = 0; i + 1 < t.size; ++i) {
-            const float a = -half + t.cell * i, b = a + t.cell;
-            Vector3 p0, p1, out;
-            switch (side) {
-                case 0: p0 = {a, 0, -half}; p1 = {b, 0, -half}; out = {0, 0, -1}; break;
-                case 1: p0 = {a, 0, half}; p1 = {b, 0, half}; out = {0, 0, 1}; break;
-                case 2: p0 = {-half, 0, a}; p1 = {-half, 0, b}; out = {-1, 0, 0}; break;
-                default: p0 = {half, 0, a}; p1 = {half, 0, b}; out = {1, 0, 0}; break;
-            }
-            p0.y = t.HeightAt(p0.x, p0.z);
-            p1.y = t.HeightAt(p1.x, p1.z);
-            if (p0.y < 0.0f && p1.y < 0.0f) continue;  // under the sea
-            mb.Quad(p0, p1, {p1.x, bottom, p1.z}, {p0.x, bottom, p0.z}, out, rock);
-        }
-    if (mb.empty()) return;
-    GameObject* skirt = GameObject::Create("Skirt", parent);
-    Draw(*skirt, mb);
+// Beyond the scenario's field the land falls away from the field's edge: to the sea bed where
+// the edge is low, in a long slope of fading relief where it is high (a plateau or a ridge), so
+// that no wall or cut edge shows from the canyon or the coasts.
+constexpr float kSurroundMargin = 8000.0f;
+
+float SurroundHeight(const ScenarioTerrain& t, float x, float z) {
+    const float half = 0.5f * t.cell * static_cast<float>(t.size - 1);
+    const float out = std::max(std::abs(x), std::abs(z)) - half;
+    const float edge = t.HeightAt(x, z);  // the edge's height outside the field
+    if (out <= 0.0f) return edge;
+    const float reach = 1500.0f + 3.0f * std::max(0.0f, edge);  // higher land takes longer to fall
+    const float k = std::clamp(out / reach, 0.0f, 1.0f);
+    const float fall = k * k * (3.0f - 2.0f * k);
+    const float relief = (90.0f * std::sin(x * 0.0011f + 1.3f) * std::cos(z * 0.0009f) +
+                          35.0f * std::sin(x * 0.0047f - z * 0.0031f)) *
+                         std::sin(3.14159f * k);
+    return edge + (t.base - edge) * fall + relief * std::min(1.0f, std::max(0.0f, edge) / 200.0f);
 }
 
 // Every frame, the weather's look reaches the renderer and the sun.
@@ -145,14 +139,17 @@ void DressWorld(const std::string& scene) {
 
     const ScenarioTerrain terrain = ScenarioTerrain::Load(scene);
     TerrainMeshSettings ts;
-    ts.size = terrain.cell * static_cast<float>(terrain.size - 1);
-    ts.chunks = 8;
-    ts.cellsPerChunk = std::max(4, (terrain.size - 1) / ts.chunks);
+    // the field and a margin of falling land on each side, in chunks of the field's cell size
+    const float field = terrain.cell * static_cast<float>(terrain.size - 1);
+    ts.cellsPerChunk = std::max(4, (terrain.size - 1) / 8);
+    const float chunk = terrain.cell * static_cast<float>(ts.cellsPerChunk);
+    ts.chunks = 8 + 2 * static_cast<int>(std::ceil(kSurroundMargin / chunk));
+    ts.size = field + 2.0f * chunk * static_cast<float>((ts.chunks - 8) / 2);
     ts.lod1Distance = 3000;
     ts.lod2Distance = 7000;
     ts.drawDistance = 40000;
     GameObject* ground =
-        BuildTerrainMesh([&terrain](float x, float z) { return terrain.HeightAt(x, z); }, ts, &root->transform());
+        BuildTerrainMesh([&terrain](float x, float z) { return SurroundHeight(terrain, x, z); }, ts, &root->transform());
     // Chunks wholly under the (opaque) sea would only cost fill rate.
     int drowned = 0;
     for (engine::Transform* chunk : ground->transform().children()) {
@@ -165,7 +162,21 @@ void DressWorld(const std::string& scene) {
     }
     LOG_DEBUG("terrain of " << scene << ": " << ground->transform().children().size() << " chunks, " << drowned
                             << " under the sea");
-    BuildFieldSkirt(terrain, &root->transform());
+    // forests on the islands, the same for every flight of the scene, kept off the airports
+    std::uint32_t seed = 2166136261u;
+    for (char ch : scene) seed = (seed ^ static_cast<unsigned char>(ch)) * 16777619u;
+    const std::vector<TreePlacement> trees = PlaceTrees(
+        [&terrain](float x, float z) { return terrain.HeightAt(x, z); }, field, seed, ForestRules{},
+        [&terrain](float x, float z) {
+            for (const AirportSite& a : terrain.airports) {
+                const float h = a.heading * 0.0174533f, dx = x - a.x, dz = z - a.z;
+                const float along = dx * std::sin(h) + dz * std::cos(h), across = dx * std::cos(h) - dz * std::sin(h);
+                if (std::abs(along) < 0.5f * a.length + 400.0f && std::abs(across) < 0.5f * a.width + 600.0f) return false;
+            }
+            return true;
+        });
+    BuildForest(trees, &root->transform());
+    LOG_DEBUG("forest of " << scene << ": " << trees.size() << " trees");
     GameObject* sea = BuildSea(100000.0f, &root->transform());
     sea->transform().setPosition({0, -0.05f, 0});  // under the beaches' waterline
     DressAirports();

@@ -6,6 +6,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/transform.h"
+#include "terrain/sky_state.h"
 
 using engine::Color;
 using engine::RenderSettings;
@@ -22,9 +23,33 @@ Color Mix(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, st
 
 Color Scale(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
+constexpr float kHaze = 0.00003f;
+
 }  // namespace
 
-SkyLook CurrentSkyLook() { return SkyLook{}; }
+SkyLook CurrentSkyLook() {
+    const SkyState& s = SkyState::Current();
+    SkyLook look;
+    look.sunDirection = s.sunDirection;
+    look.sunColor = s.sunColor;
+    look.ambient = s.ambientColor;
+    // a light haze always gives distance its depth; the weather's fog comes on top of it
+    look.fog = true;
+    look.fogDensity = kHaze + (s.fogEnabled ? s.fogDensity : 0.0f);
+    look.fogColor = s.fogColor;
+    look.fogginess = s.fogginess;
+    look.cloudCover = s.cloudCover;
+    look.cloudBase = s.cloudBase;
+    look.cloudColor = {s.cloudColor.r, s.cloudColor.g, s.cloudColor.b, 1.0f};
+    look.belowClouds = s.belowClouds;
+    look.precipitation = s.precipitation == PrecipitationKind::Rain   ? engine::Precipitation::Rain
+                         : s.precipitation == PrecipitationKind::Snow ? engine::Precipitation::Snow
+                                                                      : engine::Precipitation::None;
+    look.precipitationIntensity = s.precipitationIntensity;
+    look.flash = s.lightningFlash;
+    look.wind = s.wind;
+    return look;
+}
 
 float SunElevation(const Vector3& d) {
     const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);

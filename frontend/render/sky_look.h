@@ -26,7 +26,7 @@ struct SkyLook {
     engine::Vector3 wind{0.0f};  // m/s
 };
 
-// The look of the running weather (the default look, a clear afternoon, without one).
+// The look of the running weather, from the sky record the weather publishes.
 SkyLook CurrentSkyLook();
 
 // Sun elevation in degrees above the horizon of a direction towards the sun.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../engine/render/render_fixture.h"
+#include "engine/render/halo.h"
 #include "frontend/render/sky_look.h"
 #include "frontend/render/terrain_mesh.h"
 
@@ -220,6 +221,39 @@ TEST_F(WeatherDrawing, OvercastGreysTheSkyFromBelowAndHidesTheGroundFromAbove) {
     Render();
     const Rgb blue = AtViewport(0.5f, 0.5f);
     EXPECT_GT(blue.b - blue.r, 60) << "clear sky overhead is blue";
+}
+
+}  // namespace
+
+namespace {
+
+// A halo at night: a bright spot where it is, none once disabled; far away it still covers a
+// few pixels rather than vanishing between them.
+TEST_F(WeatherDrawing, HalosGlowWhereTheyAreAndStayVisibleFarAway) {
+    MakeCamera({0, 10, 0})->farClipPlane = 5000;
+    SkyLook night;
+    night.sunDirection = SunAt(-30.0f);
+    night.ambient = {0.03f, 0.03f, 0.05f, 1.0f};
+    night.fog = false;
+    Apply(night);
+    GameObject* go = GameObject::Create("Light");
+    go->transform().setPosition({0, 10, 3000});
+    auto* halo = go->AddComponent<engine::Halo>();
+    halo->size = 0.5f;
+    halo->color = {1.0f, 0.2f, 0.2f, 1.0f};
+    Render();
+    const std::vector<std::uint8_t> lit = pixels_;
+    const Rgb centre = AtViewport(0.5f, 0.5f);
+    EXPECT_GT(centre.r, 150) << "the glow shows at 3 km";
+    int spot = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) spot += At(x, y).r > At(x, y).b + 60;
+    EXPECT_GE(spot, 4);
+    EXPECT_LT(spot, 200) << "a small glow, not a wash";
+    halo->setEnabled(false);
+    Render();
+    EXPECT_GT(Differing(lit, 30), 3);
+    EXPECT_LT(AtViewport(0.5f, 0.5f).r, 60);
 }
 
 }  // namespace
