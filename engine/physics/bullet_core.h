@@ -107,16 +107,34 @@ struct BulletCore {
         }
     };
 
+    // Pairs of the trigger pass: at least one trigger, a body on at least one side, not one body.
+    struct PairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            auto* a = static_cast<const PhysicsShape*>(p0->m_clientObject);
+            auto* b = static_cast<const PhysicsShape*>(p1->m_clientObject);
+            if (!a->trigger_ && !b->trigger_) return false;
+            if (!a->body_ && !b->body_) return false;
+            return !(a->body_ && a->body_ == b->body_);
+        }
+    };
+
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
+    // Every enabled collider, with the bounds of its path over the last step.
+    btDbvtBroadphase pairs;
+    PairFilter pairFilter;
 
     explicit BulletCore(const PhysicsWorld* w) {
         filter.world = w;
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        pairs.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+        // A moving collider's leaf reaches ahead of it along its motion by half its size, so the
+        // tree is not refitted on every step of a slow ship.
+        pairs.setVelocityPrediction(0.5f);
         // Determinism: no random order in the solver.
         world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     }
@@ -137,11 +155,19 @@ struct BulletCore {
         return off;
     }
 
-    // World transform of the collider's geometry now.
+    // World transform of the collider's geometry now; on a body, as its compound places it.
     static btTransform shapeWorld(const PhysicsShape* s) {
-        btTransform frame = bt(s->pose_);
-        if (s->body_) frame = bt(s->body_->pose()) * frame;
-        return frame * translation(geometryOffset(s));
+        if (!s->body_) return bt(s->pose_) * translation(geometryOffset(s));
+        const btTransform local = translation(-s->body_->com_) * bt(s->pose_) * translation(geometryOffset(s));
+        return s->body_->rb_->getWorldTransform() * local;
+    }
+    // Where a collider of a body starts the coming step: the other end of its sweep.
+    static void setPrev(PhysicsShape* s, const btTransform& t) {
+        const btMatrix3x3& m = t.getBasis();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) s->prev_[r * 3 + c] = float(m[r][c]);
+        for (int i = 0; i < 3; ++i) s->prev_[9 + i] = float(t.getOrigin()[i]);
+        s->hasPrev_ = true;
     }
 
     static btCollisionShape* geometry(const PhysicsShape* s) {

@@ -139,13 +139,13 @@ PhysicsShape* PhysicsWorld::createShape(const ShapeDesc& desc, PhysicsBody* body
     } else {
         addOwnObject(p);
     }
+    syncPairProxy(p);
     return p;
 }
 
 void PhysicsWorld::attachToBody(PhysicsShape* s) {
     PhysicsBody* b = s->body_;
     if (s->trigger_) {
-        if (s->enabled_) addOwnObject(s);
         b->updateMassProps();
     } else {
         rebuildBody(b);
@@ -204,16 +204,16 @@ void EdgeInfo::ensureHeightFieldCell(int partId, int triangleIndex) {
     }
 }
 
+// Triggers stay out of Bullet's world: the trigger pass finds their pairs on its own.
 void PhysicsWorld::addOwnObject(PhysicsShape* s) {
-    if (s->object_) return;
+    if (s->object_ || s->trigger_) return;
     auto* o = new btCollisionObject();
     o->setCollisionShape(BulletCore::geometry(s));
     o->setUserIndex(kTagShape);
     o->setUserPointer(s);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
-    if (s->trigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     int type = s->shape_->getShapeType();
-    if (!s->trigger_ && (type == TRIANGLE_MESH_SHAPE_PROXYTYPE || type == TERRAIN_SHAPE_PROXYTYPE)) {
+    if (type == TRIANGLE_MESH_SHAPE_PROXYTYPE || type == TERRAIN_SHAPE_PROXYTYPE) {
         if (!s->edgeInfo_) {
             if (type == TERRAIN_SHAPE_PROXYTYPE)
                 s->edgeInfo_ = EdgeInfo::forHeightField(static_cast<btHeightfieldTerrainShape*>(s->shape_), s->desc_);
@@ -254,6 +254,7 @@ void PhysicsWorld::destroyShape(PhysicsShape* s) {
         it = (it->first.first == s->id_ || it->first.second == s->id_) ? contactPairs_.erase(it) : std::next(it);
     removeOwnObject(s);
     detachFromBody(s);
+    if (s->pairProxy_) core_->pairs.destroyProxy(s->pairProxy_, &core_->dispatcher);
     delete s->shape_;
     delete s->hullFallback_;
     delete static_cast<btTriangleMesh*>(s->meshData_);
@@ -272,6 +273,7 @@ void PhysicsWorld::setShapeEnabled(PhysicsShape* s, bool enabled) {
         else removeOwnObject(s);
         if (s->body_) s->body_->updateMassProps();
     }
+    syncPairProxy(s);
 }
 
 void PhysicsWorld::setShapeTrigger(PhysicsShape* s, bool trigger) {
@@ -281,10 +283,10 @@ void PhysicsWorld::setShapeTrigger(PhysicsShape* s, bool trigger) {
     s->trigger_ = trigger;
     if (s->body_) {
         rebuildBody(s->body_);
-        if (trigger && s->enabled_) addOwnObject(s);
     } else if (s->enabled_) {
         addOwnObject(s);
     }
+    syncPairProxy(s);
 }
 
 void PhysicsWorld::setShapeLayer(PhysicsShape* s, int layer) {
@@ -307,6 +309,7 @@ void PhysicsWorld::setShapePose(PhysicsShape* s, const Pose& pose) {
         s->object_->setWorldTransform(BulletCore::shapeWorld(s));
         core_->world.updateSingleAabb(s->object_);
     }
+    if (!s->body_) movePairProxy(s);  // colliders of bodies move with the next step
 }
 
 void PhysicsWorld::setShapeCenter(PhysicsShape* s, const Vector3& center) {

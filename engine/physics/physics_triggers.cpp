@@ -3,7 +3,8 @@
 
 #include "engine/physics/bullet_core.h"
 
-#include <set>
+#include <algorithm>
+#include <unordered_map>
 
 namespace engine {
 
@@ -28,13 +29,28 @@ void PhysicsWorld::exitPairsOf(int shapeId) {
     }
 }
 
-void PhysicsWorld::syncTriggers() {
-    for (auto& [id, b] : bodies_)
-        for (PhysicsShape* s : b->shapes_)
-            if (s->object_) {
-                s->object_->setWorldTransform(BulletCore::shapeWorld(s));
-                core_->world.updateSingleAabb(s->object_);
-            }
+// Every enabled collider has a proxy in the pair broadphase; its filter keeps the pairs of a
+// trigger with a collider it may touch, so the trigger pass walks those pairs only. A change of
+// what the filter reads (enabled, trigger, the body) puts the proxy in again.
+void PhysicsWorld::syncPairProxy(PhysicsShape* s) {
+    if (s->pairProxy_) {
+        core_->pairs.destroyProxy(s->pairProxy_, &core_->dispatcher);
+        s->pairProxy_ = nullptr;
+    }
+    s->hasPrev_ = false;
+    if (!s->enabled_) return;
+    btVector3 lo, hi;
+    BulletCore::geometry(s)->getAabb(BulletCore::shapeWorld(s), lo, hi);
+    s->pairProxy_ = core_->pairs.createProxy(lo, hi, BulletCore::geometry(s)->getShapeType(), s,
+                                             btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter,
+                                             &core_->dispatcher);
+}
+
+void PhysicsWorld::movePairProxy(PhysicsShape* s) {
+    if (!s->pairProxy_) return;
+    btVector3 lo, hi;
+    BulletCore::geometry(s)->getAabb(BulletCore::shapeWorld(s), lo, hi);
+    core_->pairs.setAabb(s->pairProxy_, lo, hi, &core_->dispatcher);
 }
 
 namespace {
@@ -52,22 +68,12 @@ struct OverlapResult : btCollisionWorld::ContactResultCallback {
     }
 };
 
-struct CandidateCollector : btBroadphaseAabbCallback {
-    std::vector<btCollisionObject*> found;
-    bool process(const btBroadphaseProxy* proxy) override {
-        found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-};
-
 }  // namespace
 
 btTransform BulletCore::prevTransform(const PhysicsShape* s, const btTransform& now) {
     if (!s->hasPrev_) return now;
-    btTransform t;
-    t.setOrigin(btVector3(s->prevPos_[0], s->prevPos_[1], s->prevPos_[2]));
-    t.setRotation(btQuaternion(s->prevRot_[0], s->prevRot_[1], s->prevRot_[2], s->prevRot_[3]));
-    return t;
+    const float* p = s->prev_;
+    return btTransform(btMatrix3x3(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]), btVector3(p[9], p[10], p[11]));
 }
 
 namespace {
@@ -84,9 +90,9 @@ void PhysicsWorld::findTriggerEvents(std::vector<PhysicsEvent>& out) {
         btTransform now, prev;
         btVector3 lo, hi;  // swept bounds
     };
-    std::map<int, Info> info;
+    std::unordered_map<const PhysicsShape*, Info> info;
     auto infoOf = [&](PhysicsShape* s) -> Info& {
-        auto it = info.find(s->id_);
+        auto it = info.find(s);
         if (it != info.end()) return it->second;
         Info in;
         in.now = BulletCore::shapeWorld(s);
@@ -98,45 +104,47 @@ void PhysicsWorld::findTriggerEvents(std::vector<PhysicsEvent>& out) {
         b.setMax(d);
         in.lo = a;
         in.hi = b;
-        return info.emplace(s->id_, in).first->second;
+        return info.emplace(s, in).first->second;
     };
 
-    std::vector<PhysicsShape*> triggers;
-    std::vector<PhysicsShape*> moving;  // colliders of bodies: they may have crossed a trigger
-    for (auto& [id, s] : shapes_) {
-        if (!s->enabled_) continue;
-        if (s->trigger_) triggers.push_back(s.get());
-        if (s->body_) moving.push_back(s.get());
-    }
-
-    std::set<std::pair<int, int>> candidates;
-    for (PhysicsShape* t : triggers) {
-        Info& ti = infoOf(t);
-        CandidateCollector cc;
-        core_->broadphase.aabbTest(ti.lo, ti.hi, cc);
-        for (btCollisionObject* o : cc.found) {
-            if (o->getUserIndex() == kTagShape) {
-                auto* s = static_cast<PhysicsShape*>(o->getUserPointer());
-                if (pairAllowed(t, s)) candidates.insert({std::min(t->id_, s->id_), std::max(t->id_, s->id_)});
-            } else if (o->getUserIndex() == kTagBody) {
-                for (PhysicsShape* s : static_cast<PhysicsBody*>(o->getUserPointer())->shapes_)
-                    if (s->childIndex_ >= 0 && pairAllowed(t, s))
-                        candidates.insert({std::min(t->id_, s->id_), std::max(t->id_, s->id_)});
+    // Colliders of bodies may have moved: their proxies take the bounds of their whole path.
+    for (auto& [id, b] : bodies_)
+        for (PhysicsShape* s : b->shapes_)
+            if (s->pairProxy_) {
+                const Info& in = infoOf(s);
+                core_->pairs.setAabb(s->pairProxy_, in.lo, in.hi, &core_->dispatcher);
+                BulletCore::setPrev(s, in.now);  // the next step starts here
             }
-        }
-        for (PhysicsShape* s : moving) {
-            if (!pairAllowed(t, s)) continue;
-            Info& si = infoOf(s);
-            if (aabbOverlap(ti.lo, ti.hi, si.lo, si.hi))
-                candidates.insert({std::min(t->id_, s->id_), std::max(t->id_, s->id_)});
-        }
+    core_->pairs.calculateOverlappingPairs(&core_->dispatcher);
+
+    // The broadphase keeps a pair a little while after its bounds part: the exact bounds decide.
+    struct Candidate {
+        std::pair<int, int> key;
+        PhysicsShape* a;
+        PhysicsShape* b;
+        bool operator<(const Candidate& o) const { return key < o.key; }
+    };
+    std::vector<Candidate> candidates;
+    const btBroadphasePairArray& pairs = core_->pairs.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* a = static_cast<PhysicsShape*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* b = static_cast<PhysicsShape*>(pairs[i].m_pProxy1->m_clientObject);
+        if (!pairAllowed(a, b)) continue;
+        const Info& ai = infoOf(a);
+        const Info& bi = infoOf(b);
+        if (!aabbOverlap(ai.lo, ai.hi, bi.lo, bi.hi)) continue;
+        if (a->id_ > b->id_) std::swap(a, b);
+        candidates.push_back({{a->id_, b->id_}, a, b});
     }
+    // Creation order, whatever order the broadphase found them in.
+    std::sort(candidates.begin(), candidates.end());
 
     std::map<std::pair<int, int>, bool> now;
     btCollisionObject tmpA, tmpB;
-    for (const auto& key : candidates) {
-        PhysicsShape* a = shapes_.at(key.first).get();
-        PhysicsShape* b = shapes_.at(key.second).get();
+    for (const Candidate& c : candidates) {
+        const auto& key = c.key;
+        PhysicsShape* a = c.a;
+        PhysicsShape* b = c.b;
         Info& ai = infoOf(a);
         Info& bi = infoOf(b);
         bool inside = false, touched = false;
@@ -199,7 +207,7 @@ void PhysicsWorld::findTriggerEvents(std::vector<PhysicsEvent>& out) {
     }
     // Pairs that dropped out of the candidates altogether have left too.
     for (const auto& [key, in] : triggerPairs_)
-        if (!candidates.count(key)) {
+        if (!std::binary_search(candidates.begin(), candidates.end(), Candidate{key, nullptr, nullptr})) {
             PhysicsEvent e;
             e.kind = PhysicsEvent::Kind::TriggerExit;
             e.a = key.first;

@@ -107,6 +107,7 @@ void PhysicsWorld::destroyBody(PhysicsBody* body) {
         s->body_ = nullptr;
         s->childIndex_ = -1;
         if (s->enabled_) addOwnObject(s);
+        syncPairProxy(s);
     }
     body->shapes_.clear();
     core_->world.removeRigidBody(body->rb_);
@@ -130,20 +131,11 @@ bool PhysicsWorld::deliver(const PhysicsEvent& e) {
 void PhysicsWorld::simulate(float dt) {
     if (!(dt > 0.0f)) return;
     lastDt_ = dt;
-    // Where every collider starts this step: the other end of any sweep.
-    for (auto& [id, s] : shapes_) {
-        if (!s->body_) continue;
-        btTransform t = BulletCore::shapeWorld(s.get());
-        btQuaternion q = t.getRotation();
-        s->prevPos_[0] = t.getOrigin().x();
-        s->prevPos_[1] = t.getOrigin().y();
-        s->prevPos_[2] = t.getOrigin().z();
-        s->prevRot_[0] = q.x();
-        s->prevRot_[1] = q.y();
-        s->prevRot_[2] = q.z();
-        s->prevRot_[3] = q.w();
-        s->hasPrev_ = true;
-    }
+    // Where every collider starts this step, the other end of any sweep: kept from the end of the
+    // last step, unless it was moved by hand since.
+    for (auto& [id, b] : bodies_)
+        for (PhysicsShape* s : b->shapes_)
+            if (!s->hasPrev_) BulletCore::setPrev(s, BulletCore::shapeWorld(s));
     for (auto& [id, b] : bodies_) {
         btRigidBody* rb = b->rb_;
         if (b->kinematic_) {
@@ -169,7 +161,6 @@ void PhysicsWorld::simulate(float dt) {
         if (!b->kinematic_ && b->ccdRadius_ > 0 && !b->isSleeping()) before.push_back({b.get(), b->worldCenterOfMass()});
     core_->world.stepSimulation(dt, 0);
     clampFastBodies(before);
-    syncTriggers();
 
     findTriggerEvents(pending_);
     findContactEvents(pending_);

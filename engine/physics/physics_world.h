@@ -37,6 +37,7 @@ class btCollisionObject;
 class btRigidBody;
 class btCompoundShape;
 class btTypedConstraint;
+struct btBroadphaseProxy;
 
 namespace engine {
 
@@ -112,7 +113,8 @@ private:
     Pose pose_;
     Vector3 scale_{1.0f};
     btCollisionShape* shape_ = nullptr;     // the geometry (scaled)
-    btCollisionObject* object_ = nullptr;   // own object: static colliders and triggers
+    btCollisionObject* object_ = nullptr;   // own object in Bullet's world: static solid colliders
+    btBroadphaseProxy* pairProxy_ = nullptr;  // in the trigger pass's broadphase while enabled
     int childIndex_ = -1;                   // index in the body's compound
     void* meshData_ = nullptr;              // btTriangleMesh for meshes
     void* edgeInfo_ = nullptr;              // EdgeInfo: smooths contacts over inner edges
@@ -120,8 +122,7 @@ private:
     btCollisionShape* hullFallback_ = nullptr;
     // Trigger bookkeeping: pose at the start of the step, for sweeps.
     bool hasPrev_ = false;
-    float prevPos_[3] = {0, 0, 0};
-    float prevRot_[4] = {0, 0, 0, 1};
+    float prev_[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};  // basis rows, then origin
 };
 
 class PhysicsBody {
@@ -391,7 +392,8 @@ private:
     void updateWheels(float dt);
     void updateSprings(float dt);
     void clampFastBodies(const std::vector<std::pair<PhysicsBody*, Vector3>>& before);
-    void syncTriggers();
+    void syncPairProxy(PhysicsShape* s);
+    void movePairProxy(PhysicsShape* s);
     void findTriggerEvents(std::vector<PhysicsEvent>& out);
     void findContactEvents(std::vector<PhysicsEvent>& out);
     bool deliver(const PhysicsEvent& e);
