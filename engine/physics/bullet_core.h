@@ -76,6 +76,15 @@ struct EdgeInfo {
     void ensureHeightFieldCell(int partId, int triangleIndex);
 };
 
+// Lowest and highest sample of each tile of a height field, so that a collider clear of a
+// field's heights where it is needs none of its triangles.
+struct FieldBounds {
+    static constexpr int kTile = 4;  // cells a side
+    int tilesX = 0, tilesZ = 0;
+    std::vector<float> lo, hi;
+    static FieldBounds* of(const ShapeDesc& d);
+};
+
 struct BulletCore {
     struct Filter : btOverlapFilterCallback {
         const PhysicsWorld* world = nullptr;
@@ -183,6 +192,10 @@ struct BulletCore {
         auto* s = static_cast<const PhysicsShape*>(o->getUserPointer());
         if (s->edgeInfo_) static_cast<EdgeInfo*>(s->edgeInfo_)->ensureHeightFieldCell(partId, index);
     }
+    // True when `other` (convex), moved from `from` to `to` against the field at `fieldNow`,
+    // stays above or below every height of the field under it, or beside the field.
+    static bool clearOfField(const PhysicsShape* field, const btTransform& fieldNow, const PhysicsShape* other,
+                             const btTransform& from, const btTransform& to);
     static btTransform prevTransform(const PhysicsShape* s, const btTransform& now);
     static PhysicsShape* shapeOfContact(const btCollisionObject* o, int index, const btVector3& point);
     static btTransform childTransform(const PhysicsShape* s) {

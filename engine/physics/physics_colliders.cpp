@@ -129,6 +129,7 @@ PhysicsShape* PhysicsWorld::createShape(const ShapeDesc& desc, PhysicsBody* body
         p->hfMid_ = desc.heights.empty() ? 0.0f : (lo + hi) * 0.5f;
     }
     p->shape_ = BulletCore::makeGeometry(*p, p->desc_, scale, p->meshData_);
+    if (p->shape_->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) p->fieldBounds_ = FieldBounds::of(p->desc_);
     shapes_[p->id_] = std::move(s);
     if (body) {
         body->shapes_.push_back(p);
@@ -259,6 +260,7 @@ void PhysicsWorld::destroyShape(PhysicsShape* s) {
     delete s->hullFallback_;
     delete static_cast<btTriangleMesh*>(s->meshData_);
     delete static_cast<EdgeInfo*>(s->edgeInfo_);
+    delete static_cast<FieldBounds*>(s->fieldBounds_);
     shapes_.erase(s->id_);
 }
 

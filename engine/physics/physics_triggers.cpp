@@ -70,6 +70,75 @@ struct OverlapResult : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+FieldBounds* FieldBounds::of(const ShapeDesc& d) {
+    auto* f = new FieldBounds();
+    f->tilesX = (d.hfWidth - 1 + kTile - 1) / kTile;
+    f->tilesZ = (d.hfLength - 1 + kTile - 1) / kTile;
+    f->lo.assign(std::size_t(f->tilesX) * std::size_t(f->tilesZ), std::numeric_limits<float>::max());
+    f->hi.assign(f->lo.size(), -std::numeric_limits<float>::max());
+    // A tile's cells reach the samples on its far edges too.
+    for (int z = 0; z < d.hfLength; ++z)
+        for (int x = 0; x < d.hfWidth; ++x) {
+            const float h = d.heights[std::size_t(z) * std::size_t(d.hfWidth) + std::size_t(x)];
+            for (int tz = std::max(0, (z - 1) / kTile); tz <= std::min(f->tilesZ - 1, z / kTile); ++tz)
+                for (int tx = std::max(0, (x - 1) / kTile); tx <= std::min(f->tilesX - 1, x / kTile); ++tx) {
+                    const std::size_t t = std::size_t(tz) * std::size_t(f->tilesX) + std::size_t(tx);
+                    f->lo[t] = std::min(f->lo[t], h);
+                    f->hi[t] = std::max(f->hi[t], h);
+                }
+        }
+    return f;
+}
+
+// In the field's geometry frame Bullet puts sample (x, z) at ((x - (w-1)/2) sx, (h - mid) sy,
+// (z - (l-1)/2) sz), with s its local scaling. The other collider's reach is a sphere around its
+// centre at either end of its path relative to the field: it holds the shape at any rotation.
+bool BulletCore::clearOfField(const PhysicsShape* field, const btTransform& fieldNow, const PhysicsShape* other,
+                              const btTransform& from, const btTransform& to) {
+    const auto* f = static_cast<const FieldBounds*>(field->fieldBounds_);
+    const ShapeDesc& d = field->desc_;
+    const btVector3 s = field->shape_->getLocalScaling();
+    if (std::abs(s.x()) < 1e-9f || std::abs(s.y()) < 1e-9f || std::abs(s.z()) < 1e-9f) return false;
+    btVector3 centre;
+    btScalar radius;
+    geometry(other)->getBoundingSphere(centre, radius);
+    const btTransform inv = fieldNow.inverse();
+    btVector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+    for (const btTransform* t : {&from, &to}) {
+        const btVector3 c = inv * (*t * centre);
+        lo.setMin(c - btVector3(radius, radius, radius));
+        hi.setMax(c + btVector3(radius, radius, radius));
+    }
+    // Into samples and heights; a negative scale swaps the ends.
+    auto span = [](btScalar a, btScalar b, btScalar scale, btScalar shift, btScalar& outLo, btScalar& outHi) {
+        btScalar u = a / scale + shift, v = b / scale + shift;
+        outLo = std::min(u, v);
+        outHi = std::max(u, v);
+    };
+    btScalar x0, x1, z0, z1, y0, y1;
+    span(lo.x(), hi.x(), s.x(), btScalar(d.hfWidth - 1) * 0.5f, x0, x1);
+    span(lo.z(), hi.z(), s.z(), btScalar(d.hfLength - 1) * 0.5f, z0, z1);
+    span(lo.y(), hi.y(), s.y(), field->hfMid_, y0, y1);
+    const btScalar maxX = btScalar(d.hfWidth - 1), maxZ = btScalar(d.hfLength - 1);
+    if (!(x0 <= x1 && z0 <= z1 && y0 <= y1)) return false;  // not a number: leave it to the full test
+    if (x1 < 0 || z1 < 0 || x0 > maxX || z0 > maxZ) return true;  // beside the grid
+    // The cells under the reach, and one more around.
+    const int cx0 = std::max(0, int(std::floor(std::max<btScalar>(x0, 0))) - 1);
+    const int cx1 = std::min(d.hfWidth - 2, int(std::floor(std::min(x1, maxX))) + 1);
+    const int cz0 = std::max(0, int(std::floor(std::max<btScalar>(z0, 0))) - 1);
+    const int cz1 = std::min(d.hfLength - 2, int(std::floor(std::min(z1, maxZ))) + 1);
+    float hLo = std::numeric_limits<float>::max(), hHi = -hLo;
+    for (int tz = cz0 / FieldBounds::kTile; tz <= cz1 / FieldBounds::kTile; ++tz)
+        for (int tx = cx0 / FieldBounds::kTile; tx <= cx1 / FieldBounds::kTile; ++tx) {
+            const std::size_t t = std::size_t(tz) * std::size_t(f->tilesX) + std::size_t(tx);
+            hLo = std::min(hLo, f->lo[t]);
+            hHi = std::max(hHi, f->hi[t]);
+        }
+    // 5 cm of slack in metres, past the touch tolerance and the triangles' margin.
+    const btScalar slack = 0.05f / std::abs(s.y());
+    return y0 > hHi + slack || y1 < hLo - slack;
+}
+
 btTransform BulletCore::prevTransform(const PhysicsShape* s, const btTransform& now) {
     if (!s->hasPrev_) return now;
     const float* p = s->prev_;
@@ -148,7 +217,20 @@ void PhysicsWorld::findTriggerEvents(std::vector<PhysicsEvent>& out) {
         Info& ai = infoOf(a);
         Info& bi = infoOf(b);
         bool inside = false, touched = false;
-        if (aabbOverlap(ai.lo, ai.hi, bi.lo, bi.hi)) {
+        // A convex collider whose reach over the step lies above or below every height under it
+        // cannot touch a height field: no triangle needs a test.
+        bool clear = false;
+        const bool aField = a->fieldBounds_ != nullptr, bField = b->fieldBounds_ != nullptr;
+        if (aField != bField) {
+            PhysicsShape* field = aField ? a : b;
+            PhysicsShape* other = aField ? b : a;
+            if (BulletCore::isConvex(other)) {
+                const Info& fi = infoOf(field);
+                const Info& oi = infoOf(other);
+                clear = BulletCore::clearOfField(field, fi.now, other, fi.now * fi.prev.inverse() * oi.prev, oi.now);
+            }
+        }
+        if (!clear && aabbOverlap(ai.lo, ai.hi, bi.lo, bi.hi)) {
             btVector3 a0, a1, b0, b1;
             BulletCore::geometry(a)->getAabb(ai.now, a0, a1);
             BulletCore::geometry(b)->getAabb(bi.now, b0, b1);

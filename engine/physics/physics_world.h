@@ -118,6 +118,7 @@ private:
     int childIndex_ = -1;                   // index in the body's compound
     void* meshData_ = nullptr;              // btTriangleMesh for meshes
     void* edgeInfo_ = nullptr;              // EdgeInfo: smooths contacts over inner edges
+    void* fieldBounds_ = nullptr;           // FieldBounds of a height field
     float hfMid_ = 0.0f;                    // height field: the middle of its heights (Bullet centres on it)
     btCollisionShape* hullFallback_ = nullptr;
     // Trigger bookkeeping: pose at the start of the step, for sweeps.

@@ -349,6 +349,54 @@ TEST(Triggers, CollisionMatrixAndStaticPairsGiveNoEvents) {
     }
 }
 
+// A 1 m trigger box held over a height field (33 x 33 samples 2 m apart from (-32, -32): flat at
+// 0 but for a plateau at 10 m over x, z in [8, 16]), or one drawn twice as high. It touches where
+// its bottom reaches the ground's height there, and not 10 cm above it; a dive through the ground
+// in one step is a touch in that step.
+TEST(Triggers, BoxOverAHeightFieldTouchesOnlyWhereTheGroundReachesIt) {
+    struct Case {
+        const char* name;
+        float heightScale;
+        Vector3 at;
+        float fallSpeed;  // m/s down
+        int enters;
+        bool swept;
+    } cases[] = {
+        {"dipping into the plateau", 1, Vector3(12, 10.4f, 12), 0, 1, false},
+        {"10 cm over the plateau", 1, Vector3(12, 10.6f, 12), 0, 0, false},
+        {"dipping into the plain", 1, Vector3(-10, 0.4f, -10), 0, 1, false},
+        {"10 cm over the plain", 1, Vector3(-10, 0.6f, -10), 0, 0, false},
+        {"over the plain at the plateau's height", 1, Vector3(-10, 10.4f, -10), 0, 0, false},
+        {"diving through the plain in one step", 1, Vector3(-10, 20, -10), 1500, 1, true},
+        {"beside the field", 1, Vector3(100, 0, 0), 0, 0, false},
+        {"dipping into a doubled plateau", 2, Vector3(12, 20.4f, 12), 0, 1, false},
+        {"10 cm over a doubled plateau", 2, Vector3(12, 20.6f, 12), 0, 0, false},
+    };
+    std::vector<float> h(33 * 33, 0.0f);
+    for (int z = 20; z <= 24; ++z)
+        for (int x = 20; x <= 24; ++x) h[z * 33 + x] = 10.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        EventLog log;
+        log.attach(w);
+        w.createShape(ShapeDesc::HeightField(33, 33, h, Vector3(2, 1, 2)), nullptr, at(-32, 0, -32), 0, false,
+                      Vector3(1, c.heightScale, 1));
+        PhysicsBody* b = w.createBody(Pose{c.at, Quaternion(1, 0, 0, 0)}, 1.0f);
+        b->setUseGravity(false);
+        w.createShape(ShapeDesc::Box(Vector3(1)), b, Pose{}, 0, true);
+        b->setVelocity(Vector3(0, -c.fallSpeed, 0));
+        w.step(kDt);
+        if (c.fallSpeed > 0) w.setShapeEnabled(b->shapes()[0], false);  // gone below: only the crossing counts
+        for (int i = 0; i < 3; ++i) w.step(kDt);
+        EXPECT_EQ(log.count(PhysicsEvent::Kind::TriggerEnter), c.enters);
+        for (const PhysicsEvent& e : log.events)
+            if (e.kind == PhysicsEvent::Kind::TriggerEnter) {
+                EXPECT_EQ(e.swept, c.swept);
+            }
+    }
+}
+
 // A trigger on a body diving through a deck at 90 m/s (the body's own colliders are triggers,
 // so nothing stops it): the touch must still be reported.
 TEST(Triggers, BodyTriggerCrossingADeckMeshIsReported) {
