@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "engine/base/data_files.h"
@@ -182,7 +184,18 @@ ScenarioTerrain ScenarioTerrain::Load(const std::string& scene) {
     std::string error = "cannot read the file";
     if (text) {
         if (Parse(*text, scene, t, error)) {
-            t.Generate();
+            // One process flies a scene again and again (a replay, a table of test flights): the
+            // heights of a description are made once.
+            static std::mutex lock;
+            static std::map<std::string, std::vector<float>> made;
+            std::lock_guard<std::mutex> hold(lock);
+            std::vector<float>& heights = made[scene + "\n" + *text];
+            if (heights.empty()) {
+                t.Generate();
+                heights = t.heights;
+            } else {
+                t.heights = heights;
+            }
             return t;
         }
     }

@@ -50,15 +50,12 @@ std::vector<std::uint64_t> SeedsOneTo(std::uint64_t last) {
     return s;
 }
 
-// Every box with the example's aircraft over seeds 1 to 50 (the seed picks the ship's leg, its
-// heading and the gusts), and every aircraft of every box over a few seeds that start the ship
-// on different legs.
+// Every box and every aircraft it offers, over seeds 1 to 50 (the seed picks the ship's leg,
+// where along its course the ship is, and the gusts).
 std::vector<BoxCase> HoldCases() {
     std::vector<BoxCase> out;
-    for (const char* box : kCarrierTakeOffBoxes) out.push_back({box, "F18", SeedsOneTo(50), "Seeds1to50"});
     for (const char* box : kCarrierTakeOffBoxes)
-        for (const std::string& id : CarrierAircraft())
-            if (id != "F18") out.push_back({box, id, {4, 6, 7, 10}, "Seeds4_6_7_10"});
+        for (const std::string& id : CarrierAircraft()) out.push_back({box, id, SeedsOneTo(50), "Seeds1to50"});
     return out;
 }
 

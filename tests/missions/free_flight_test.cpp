@@ -152,16 +152,16 @@ TEST_P(CarrierLandingBox, CarrierLandingStopsOnTheDeckByAWire) {
     EXPECT_TRUE(pilot->caughtWire) << "stopped by a wire";
 }
 
-// Every aircraft of the big carrier (the aim point above is on its angled deck) but the C2A, whose
-// fuselage strikes the deck at touchdown; seeds that start the ship on each of its legs and the
-// aircraft all round its start ring.
+// Every aircraft of the big carrier (the aim point above is on its angled deck), at its own
+// approach speed; seeds that start the ship on each of its legs and the aircraft all round its
+// start ring.
 INSTANTIATE_TEST_SUITE_P(
     SeedsAndAircraft, CarrierLandingBox,
     testing::Values(CarrierLandingCase{"F18", 1}, CarrierLandingCase{"F18", 2}, CarrierLandingCase{"F18", 5},
                     CarrierLandingCase{"F18", 11}, CarrierLandingCase{"A6", 3}, CarrierLandingCase{"A6", 12},
                     CarrierLandingCase{"F14", 4}, CarrierLandingCase{"F14", 8}, CarrierLandingCase{"F4E", 6},
                     CarrierLandingCase{"M29", 2}, CarrierLandingCase{"A7", 5}, CarrierLandingCase{"SU47", 3},
-                    CarrierLandingCase{"RAFALE", 4}),
+                    CarrierLandingCase{"RAFALE", 4}, CarrierLandingCase{"C2A", 1}, CarrierLandingCase{"C2A", 5}),
     [](const auto& i) { return std::string(i.param.aircraft) + "Seed" + std::to_string(i.param.seed); });
 
 }  // namespace

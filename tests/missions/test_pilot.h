@@ -161,7 +161,7 @@ public:
     int phase() const { return phase_; }
     bool caughtWire = false;
     int wire = -1;
-    float closing = 85;  // over the deck, m/s
+    float closing = 0;  // over the deck, m/s; 0: the usual approach speed, 1.3 stall speeds through the air
     float sink = 3.5f;   // m/s
 
     void Fly(double t) {
@@ -171,6 +171,7 @@ public:
         Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
         auto* body = ship_->gameObject().GetComponent<engine::Rigidbody>();
         const engine::Vector3 shipVelocity = body ? body->velocity() : engine::Vector3(0.0f);
+        if (closing <= 0) closing = 1.3f * s.stallSpeed - engine::Vec3::Magnitude(shipVelocity);
         const engine::Vector3 aim = ship_->TransformPoint(aimLocal_);
         const engine::Vector3 dir = ship_->TransformDirection(axisLocal_);
         const float heading = std::atan2(dir.x, dir.z) * 57.29578f;
