@@ -1,5 +1,7 @@
 #include "terrain/lights.h"
 
+#include <vector>
+
 #include "engine/render/halo.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -33,6 +35,10 @@ float Facing(const engine::Component& c) {
 void LightsGroup::Start() {
     if (DW_WeatherSet* ws = DW_WeatherSet::instance.get()) ws->lightsGroups.push_back(this);
     SetNight(WeatherNight());
+}
+
+void LightsGroup::OnDestroy() {
+    if (DW_WeatherSet* ws = DW_WeatherSet::instance.get()) std::erase(ws->lightsGroups, this);
 }
 
 void LightsGroup::SetNight(bool night) {

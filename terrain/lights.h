@@ -21,6 +21,7 @@ public:
     bool inverted = false;
 
     void Start() override;
+    void OnDestroy() override;
     void SetNight(bool night);
     bool isOn() const { return ison; }
     // Stores the switch and applies the weather set's night state.

@@ -6,6 +6,7 @@
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
 #include "core/level_weather.h"
+#include "core/scenery_lights.h"
 #include "core/manager.h"
 #include "core/scenes/scenario_terrain.h"
 #include "core/scenes/scene_colliders.h"
@@ -46,6 +47,7 @@ void BuildAirport(const AirportSite& site) {
     Surface(*arp, "stradahangar", Vector3(80, 1, 80), Vector3(taxiX + 60, 0, -site.length * 0.3f));
     GameObject* takeoff = Child(*arp, "TakeoffTag");
     takeoff->transform().setLocalPosition(Vector3(0, 2, -0.5f * site.length + 100));
+    BuildRunwayLights(*arp, site.length, site.width);
 }
 
 void BuildFlightScene(const std::string& scene) {

@@ -13,6 +13,7 @@
 #include "core/level.h"
 #include "core/level_weather.h"
 #include "core/play_box.h"
+#include "core/replay.h"
 #include "engine/render/render_settings.h"
 #include "flight/flight_fixture.h"
 #include "terrain/dw_weather_events.h"
@@ -65,6 +66,10 @@ struct Seen {
     engine::Vector3 wind{0.0f};
     float altitude = 0.0f;
     bool sameRecord = false;
+    int runwayLightsOn = -1;  // lamps of ARP1's runway that are lit, -1: no runway
+    int runwayLights = 0;
+    bool replayed = false;     // the level prepared a replay at the end
+    bool wetAfterReplay = false, replaySystems = false;
 };
 
 class BoxWeather : public FlightTest, public ::testing::WithParamInterface<std::uint64_t> {
@@ -76,7 +81,7 @@ protected:
 };
 
 TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
-    int flown = 0;
+    int flown = 0, replayed = 0;
     const std::vector<PlayBoxPtr> boxes = PlayBox::PlayBoxes;
     ASSERT_GT(boxes.size(), 50u);
     for (const PlayBoxPtr& box : boxes) {
@@ -94,11 +99,26 @@ TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
             ::Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
             seen.flown = ws && a;
             if (!seen.flown) return;
-            seen.figures = CurrentFlightWeather();
             seen.sky = SkyState::Current();
             seen.wind = engine::Vector3(a->wind.x, a->wind.y, a->wind.z);
             seen.altitude = a->Altitude;
             seen.sameRecord = ws->currentWeather == Master::SelectedPlayBox->weather;
+            seen.figures = CurrentFlightWeather();
+            // Preparing a replay ends the precipitation and switches to the replay particles.
+            if (auto* replay = dynamic_cast<Level_Replay*>(level)) {
+                replay->InitReplay(0);
+                const DW_WeatherEvents* ev = ws->WeatherEvents;
+                seen.replayed = true;
+                seen.wetAfterReplay = ev->IsRaining || ev->IsSnowing || ev->IsStorming;
+                seen.replaySystems = ev->replaySystems;
+            }
+            if (engine::GameObject* lights = engine::GameObject::Find("ARP1/RunwayLights")) {
+                seen.runwayLightsOn = 0;
+                for (engine::Transform* lamp : lights->transform().children()) {
+                    ++seen.runwayLights;
+                    if (lamp->gameObject().activeSelf()) ++seen.runwayLightsOn;
+                }
+            }
         };
         const int rc = RunHeadlessFlight(o);
         if (rc == 2) continue;  // a scene that cannot be flown headless yet
@@ -115,6 +135,10 @@ TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
         EXPECT_NEAR(seen.sky.sunElevation, elevation, 0.3);
         if (std::fabs(elevation) > 0.3) {
             EXPECT_EQ(f.night, elevation < 0.0) << "elevation " << elevation;
+            if (seen.runwayLightsOn >= 0) {
+                EXPECT_GT(seen.runwayLights, 20);
+                EXPECT_EQ(seen.runwayLightsOn, f.night ? seen.runwayLights : 0) << "runway lights at night only";
+            }
         }
 
         EXPECT_TRUE(f.fog) << "fog is on once the mission runs";
@@ -134,6 +158,12 @@ TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
             }
         }
 
+        if (seen.replayed) {
+            ++replayed;
+            EXPECT_FALSE(seen.wetAfterReplay);
+            EXPECT_TRUE(seen.replaySystems);
+        }
+
         // The wind blows along the record's direction: (sin d, 0, cos d) x speed, x east, z north.
         const double d = w.WindDirection * kRad;
         EXPECT_NEAR(seen.wind.x, std::sin(d) * w.Wind, 1e-3);
@@ -143,6 +173,7 @@ TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
         EXPECT_NEAR(f.wind, w.Wind, 1e-6);
     }
     EXPECT_GT(flown, 50) << "most boxes fly headless";
+    EXPECT_GT(replayed, 20) << "the replaying levels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BoxWeather, ::testing::Values(1u, 29u, 4242u),
