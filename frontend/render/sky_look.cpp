@@ -23,7 +23,6 @@ Color Mix(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, st
 
 Color Scale(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-constexpr float kHaze = 0.00003f;
 
 }  // namespace
 
@@ -33,9 +32,9 @@ SkyLook CurrentSkyLook() {
     look.sunDirection = s.sunDirection;
     look.sunColor = s.sunColor;
     look.ambient = s.ambientColor;
-    // a light haze always gives distance its depth; the weather's fog comes on top of it
-    look.fog = true;
-    look.fogDensity = kHaze + (s.fogEnabled ? s.fogDensity : 0.0f);
+    // the weather set owns the fog switch and density; handing them back unchanged keeps them so
+    look.fog = s.fogEnabled;
+    look.fogDensity = s.fogDensity;
     look.fogColor = s.fogColor;
     look.fogginess = s.fogginess;
     look.cloudCover = s.cloudCover;

@@ -13,6 +13,7 @@
 #include "engine/render/halo.h"
 #include "frontend/render/sky_look.h"
 #include "frontend/render/terrain_mesh.h"
+#include "terrain/sky_state.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -254,6 +255,31 @@ TEST_F(WeatherDrawing, HalosGlowWhereTheyAreAndStayVisibleFarAway) {
     Render();
     EXPECT_GT(Differing(lit, 30), 3);
     EXPECT_LT(AtViewport(0.5f, 0.5f).r, 60);
+}
+
+}  // namespace
+
+namespace {
+
+// The weather reads the engine's fog back into the record it publishes each frame; drawing that
+// record must hand the same fog back, or the fog would thicken frame after frame.
+TEST(SkyLookFromWeather, FogSurvivesManyFramesOfTheRoundTrip) {
+    engine::RenderSettings::Reset();
+    SkyState s;
+    s.fogEnabled = true;
+    s.fogDensity = 0.00016f;
+    engine::RenderSettings::fog = true;
+    engine::RenderSettings::fogDensity = s.fogDensity;
+    for (int frame = 0; frame < 300; ++frame) {
+        s.fogDensity = engine::RenderSettings::fogDensity;
+        s.fogEnabled = engine::RenderSettings::fog;
+        SkyState::Publish(s);
+        ApplySkyLook(CurrentSkyLook(), frame / 60.0f, nullptr);
+    }
+    EXPECT_FLOAT_EQ(engine::RenderSettings::fogDensity, 0.00016f);
+    EXPECT_TRUE(engine::RenderSettings::fog);
+    SkyState::Reset();
+    engine::RenderSettings::Reset();
 }
 
 }  // namespace
