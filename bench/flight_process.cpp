@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -18,8 +19,10 @@ extern char** environ;
 
 namespace {
 
-// Runs the game headless for `seconds` of flight; wall-clock seconds, or a negative value on failure.
-double RunGame(const std::filesystem::path& dir, const std::string& seconds) {
+// Runs the game headless for `seconds` of flight; wall-clock seconds, or a negative value on
+// failure. `cpu` gets the process's own processor time (user and system), which a busy machine
+// does not inflate the way it does the wall clock.
+double RunGame(const std::filesystem::path& dir, const std::string& seconds, double* cpu = nullptr) {
     const std::string input = (dir / "cruise.txt").string();
     std::ofstream(input) << "0 throttle 0.6\n0 pitch -0.03\n";
     std::vector<std::string> args = {SKYDECK_EXE, "--headless", "--data-dir", (dir / "data").string(), "--seed", "7",
@@ -37,7 +40,10 @@ double RunGame(const std::filesystem::path& dir, const std::string& seconds) {
     posix_spawn_file_actions_destroy(&io);
     if (err != 0) return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    if (cpu)
+        *cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + 1e-6 * double(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? wall : -1;
 }
@@ -46,17 +52,24 @@ void RunTimed(benchmark::State& state, const std::string& seconds, double flight
     const auto dir = std::filesystem::temp_directory_path() / "skydeck_bench_process";
     std::filesystem::create_directories(dir);
     RunGame(dir, "0.02");  // the first run creates the data folder and warms the file cache
-    double total = 0;
+    double total = 0, totalCpu = 0;
     for (auto _ : state) {
-        const double wall = RunGame(dir, seconds);
+        double cpu = 0;
+        const double wall = RunGame(dir, seconds, &cpu);
         if (wall < 0) {
             state.SkipWithError("the game did not exit cleanly");
             break;
         }
         state.SetIterationTime(wall);
         total += wall;
+        totalCpu += cpu;
     }
-    if (flight > 0 && total > 0) state.counters["x_realtime"] = flight * double(state.iterations()) / total;
+    const double n = double(state.iterations());
+    state.counters["cpu_ms"] = 1000.0 * totalCpu / n;
+    if (flight > 0 && total > 0) {
+        state.counters["x_realtime"] = flight * n / total;
+        state.counters["x_realtime_cpu"] = flight * n / totalCpu;
+    }
     std::filesystem::remove_all(dir);
 }
 

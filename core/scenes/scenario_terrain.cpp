@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "engine/base/data_files.h"
 #include "engine/base/log.h"
@@ -67,48 +68,74 @@ float ScenarioTerrain::HeightAt(float x, float z) const {
 
 void ScenarioTerrain::Generate() {
     heights.assign(static_cast<std::size_t>(size) * size, base);
-    for (int iz = 0; iz < size; ++iz) {
-        for (int ix = 0; ix < size; ++ix) {
-            const float x = originX() + ix * cell, z = originZ() + iz * cell;
-            float h = base;
-            for (const TerrainFeature& f : features) {
-                const engine::Json& p = f.params;
-                if (f.type == "bump") {
-                    const float d = std::hypot(x - Num(p, "x", 0), z - Num(p, "z", 0));
-                    h = std::max(h, base + (Num(p, "height", 300) - base) * Falloff(d, Num(p, "radius", 2000)));
-                } else if (f.type == "cone") {
-                    const float d = std::hypot(x - Num(p, "x", 0), z - Num(p, "z", 0));
-                    const float r = Num(p, "radius", 6000), top = Num(p, "height", 1800);
-                    if (d < r) h = std::max(h, base + (top - base) * std::pow(1.0f - d / r, 1.6f));
-                    const float cr = Num(p, "crater_radius", 0);
-                    if (d < cr) h -= Num(p, "crater_depth", 0) * Falloff(d, cr);
-                } else if (f.type == "arc") {
-                    const float cx = Num(p, "x", 0), cz = Num(p, "z", 0), ar = Num(p, "arc_radius", 9000);
-                    const float a0 = Num(p, "from", 0), a1 = Num(p, "to", 180);
-                    const int n = static_cast<int>(std::clamp(Num(p, "count", 6), 1.0f, kMaxArcCount));
-                    for (int i = 0; i < n; ++i) {
-                        const float a = (a0 + (a1 - a0) * (n == 1 ? 0.5f : static_cast<float>(i) / (n - 1))) * kPi / 180;
-                        const float bx = cx + ar * std::sin(a), bz = cz + ar * std::cos(a);
-                        const float d = std::hypot(x - bx, z - bz);
-                        const float top = Num(p, "height", 500) * (0.7f + 0.3f * std::fabs(Hash(i, n)));
-                        h = std::max(h, base + (top - base) * Falloff(d, Num(p, "radius", 1800)));
-                    }
-                } else if (f.type == "plateau") {
-                    h = std::max(h, Num(p, "height", 600));
-                } else if (f.type == "ridge") {
-                    // Land beyond a meandering coast line along x: north of it rises towards the height.
-                    const float coastZ = Num(p, "coast_z", 0) + Num(p, "meander", 1500) *
-                                                                std::sin(x / std::max(1.0f, Num(p, "wavelength", 6000)));
-                    const float rise = (z - coastZ) / std::max(1.0f, Num(p, "rise", 4000));
-                    if (rise > 0) h = std::max(h, base + (Num(p, "height", 500) - base) * std::min(1.0f, rise));
-                } else if (f.type == "canyon") {
-                    // A river cut running north-south, meandering about x0.
-                    const float centre = Num(p, "x0", 0) + Num(p, "meander", 0) *
-                                                               std::sin(z / std::max(1.0f, Num(p, "wavelength", 5000)));
-                    h -= Num(p, "depth", 500) * Falloff(std::fabs(x - centre), Num(p, "width", 800));
-                }
+    // One feature at a time over the whole field, its values read once: each sample still meets
+    // the features in their order.
+    auto eachSample = [&](auto&& apply) {
+        for (int iz = 0; iz < size; ++iz)
+            for (int ix = 0; ix < size; ++ix) {
+                const float x = originX() + ix * cell, z = originZ() + iz * cell;
+                apply(x, z, heights[static_cast<std::size_t>(iz) * size + ix]);
             }
-            heights[static_cast<std::size_t>(iz) * size + ix] = h;
+    };
+    for (const TerrainFeature& f : features) {
+        const engine::Json& p = f.params;
+        if (f.type == "bump") {
+            const float fx = Num(p, "x", 0), fz = Num(p, "z", 0), height = Num(p, "height", 300);
+            const float radius = Num(p, "radius", 2000);
+            eachSample([&](float x, float z, float& h) {
+                const float d = std::hypot(x - fx, z - fz);
+                h = std::max(h, base + (height - base) * Falloff(d, radius));
+            });
+        } else if (f.type == "cone") {
+            const float fx = Num(p, "x", 0), fz = Num(p, "z", 0);
+            const float r = Num(p, "radius", 6000), top = Num(p, "height", 1800);
+            const float cr = Num(p, "crater_radius", 0), depth = Num(p, "crater_depth", 0);
+            eachSample([&](float x, float z, float& h) {
+                const float d = std::hypot(x - fx, z - fz);
+                if (d < r) h = std::max(h, base + (top - base) * std::pow(1.0f - d / r, 1.6f));
+                if (d < cr) h -= depth * Falloff(d, cr);
+            });
+        } else if (f.type == "arc") {
+            const float cx = Num(p, "x", 0), cz = Num(p, "z", 0), ar = Num(p, "arc_radius", 9000);
+            const float a0 = Num(p, "from", 0), a1 = Num(p, "to", 180);
+            const int n = static_cast<int>(std::clamp(Num(p, "count", 6), 1.0f, kMaxArcCount));
+            const float height = Num(p, "height", 500), radius = Num(p, "radius", 1800);
+            struct Hill {
+                float x, z, top;
+            };
+            std::vector<Hill> hills;
+            for (int i = 0; i < n; ++i) {
+                const float a = (a0 + (a1 - a0) * (n == 1 ? 0.5f : static_cast<float>(i) / (n - 1))) * kPi / 180;
+                hills.push_back({cx + ar * std::sin(a), cz + ar * std::cos(a), height * (0.7f + 0.3f * std::fabs(Hash(i, n)))});
+            }
+            eachSample([&](float x, float z, float& h) {
+                for (const Hill& hill : hills) {
+                    const float d = std::hypot(x - hill.x, z - hill.z);
+                    h = std::max(h, base + (hill.top - base) * Falloff(d, radius));
+                }
+            });
+        } else if (f.type == "plateau") {
+            const float height = Num(p, "height", 600);
+            eachSample([&](float, float, float& h) { h = std::max(h, height); });
+        } else if (f.type == "ridge") {
+            // Land beyond a meandering coast line along x: north of it rises towards the height.
+            const float coast = Num(p, "coast_z", 0), meander = Num(p, "meander", 1500);
+            const float wavelength = std::max(1.0f, Num(p, "wavelength", 6000)), rise = std::max(1.0f, Num(p, "rise", 4000));
+            const float height = Num(p, "height", 500);
+            eachSample([&](float x, float z, float& h) {
+                const float coastZ = coast + meander * std::sin(x / wavelength);
+                const float up = (z - coastZ) / rise;
+                if (up > 0) h = std::max(h, base + (height - base) * std::min(1.0f, up));
+            });
+        } else if (f.type == "canyon") {
+            // A river cut running north-south, meandering about x0.
+            const float x0 = Num(p, "x0", 0), meander = Num(p, "meander", 0);
+            const float wavelength = std::max(1.0f, Num(p, "wavelength", 5000));
+            const float depth = Num(p, "depth", 500), width = Num(p, "width", 800);
+            eachSample([&](float x, float z, float& h) {
+                const float centre = x0 + meander * std::sin(z / wavelength);
+                h -= depth * Falloff(std::fabs(x - centre), width);
+            });
         }
     }
     // Roughness on land only, so the sea bed stays flat and the coasts stay where they were drawn.

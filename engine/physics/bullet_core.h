@@ -140,6 +140,8 @@ struct BulletCore {
     explicit BulletCore(const PhysicsWorld* w) {
         filter.world = w;
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Static colliders keep their bounds until they are moved (which refits them itself).
+        world.setForceUpdateAllAabbs(false);
         pairs.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
         // A moving collider's leaf reaches ahead of it along its motion by half its size, so the
         // tree is not refitted on every step of a slow ship.

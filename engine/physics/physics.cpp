@@ -1,6 +1,7 @@
 #include "engine/physics/physics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
@@ -18,8 +19,15 @@ Pose relativePose(const Transform& frame, const Transform& t) {
     return Pose{inv * (t.position() - frame.position()), inv * t.rotation()};
 }
 
+// A collider on a moving body is placed again from world transforms on every step, which come
+// back a few ulps off its last pose: that is no move (it would refit the body and restart the
+// collider's sweep). Within 10 um and 1e-6 of a quaternion component the pose stands.
 bool samePose(const Pose& a, const Pose& b) {
-    return a.position == b.position && a.rotation == b.rotation;
+    const Vector3 d = a.position - b.position;
+    const float reach = 1e-5f + 1e-6f * glm::length(b.position);
+    if (!(std::abs(d.x) <= reach && std::abs(d.y) <= reach && std::abs(d.z) <= reach)) return false;
+    const Quaternion q = a.rotation - b.rotation;
+    return std::abs(q.x) <= 1e-6f && std::abs(q.y) <= 1e-6f && std::abs(q.z) <= 1e-6f && std::abs(q.w) <= 1e-6f;
 }
 
 template <class T>
@@ -101,7 +109,9 @@ public:
             PhysicsShape* s = c->shape_;
             if (s && s->layer() != c->gameObject().layer()) world.setShapeLayer(s, c->gameObject().layer());
             if (!s || !c->transform().changedByCode()) continue;
-            Pose p = c->owner_ ? relativePose(c->owner_->transform(), c->transform()) : worldPose(c->transform());
+            Pose p = !c->owner_ ? worldPose(c->transform())
+                     : &c->owner_->transform() == &c->transform() ? Pose{}
+                                                                   : relativePose(c->owner_->transform(), c->transform());
             if (!samePose(p, s->localPose())) world.setShapePose(s, p);
         }
         for (WheelCollider* w : wheels) w->Sync();
