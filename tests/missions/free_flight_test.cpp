@@ -126,15 +126,18 @@ TEST_F(FreeFlightBox, AirportApproachLandsAtTheAirbase) {
 struct CarrierLandingCase {
     const char* aircraft;
     std::uint64_t seed;
+    const char* box = "0127";  // the carrier landing; "0n25" is the final flown from astern
 };
 
-void PrintTo(const CarrierLandingCase& c, std::ostream* os) { *os << c.aircraft << " seed " << c.seed; }
+void PrintTo(const CarrierLandingCase& c, std::ostream* os) {
+    *os << "box " << c.box << " " << c.aircraft << " seed " << c.seed;
+}
 
 class CarrierLandingBox : public FreeFlightBox, public testing::WithParamInterface<CarrierLandingCase> {};
 
 TEST_P(CarrierLandingBox, CarrierLandingStopsOnTheDeckByAWire) {
     std::unique_ptr<CarrierLandingPilot> pilot;
-    const engine::Json r = Fly("0127", 720, "", [&](double t) {
+    const engine::Json r = Fly(GetParam().box, 900, "", [&](double t) {
         if (!pilot) {
             Level* level = Level::ActiveLevel.get();
             engine::GameObject* carrier = level ? level->ActiveCarrier.get() : nullptr;
@@ -163,5 +166,19 @@ INSTANTIATE_TEST_SUITE_P(
                     CarrierLandingCase{"M29", 2}, CarrierLandingCase{"A7", 5}, CarrierLandingCase{"SU47", 3},
                     CarrierLandingCase{"RAFALE", 4}, CarrierLandingCase{"C2A", 1}, CarrierLandingCase{"C2A", 5}),
     [](const auto& i) { return std::string(i.param.aircraft) + "Seed" + std::to_string(i.param.seed); });
+
+// The carrier landing and the final from astern in every scenario.
+INSTANTIATE_TEST_SUITE_P(
+    EveryScenario, CarrierLandingBox,
+    testing::Values(CarrierLandingCase{"F18", 2, "0227"}, CarrierLandingCase{"A6", 3, "0227"},
+                    CarrierLandingCase{"F14", 1, "0327"}, CarrierLandingCase{"M29", 2, "0327"},
+                    CarrierLandingCase{"C2A", 3, "0427"}, CarrierLandingCase{"F18", 1, "0427"},
+                    CarrierLandingCase{"RAFALE", 1, "0527"}, CarrierLandingCase{"A7", 2, "0527"},
+                    CarrierLandingCase{"F18", 1, "0125"}, CarrierLandingCase{"A6", 4, "0125"},
+                    CarrierLandingCase{"F18", 2, "0225"}, CarrierLandingCase{"C2A", 2, "0325"},
+                    CarrierLandingCase{"F4E", 3, "0425"}, CarrierLandingCase{"SU47", 5, "0525"}),
+    [](const auto& i) {
+        return std::string("Box") + i.param.box + "_" + i.param.aircraft + "Seed" + std::to_string(i.param.seed);
+    });
 
 }  // namespace
