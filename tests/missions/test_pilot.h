@@ -89,7 +89,7 @@ public:
     void Fly(double t) {
         Sense s;
         if (!Read(s)) return;
-        const engine::Vector3 aim = threshold_ + dir_ * 700.0f;
+        const engine::Vector3 aim = threshold_ + dir_ * aimPastThreshold;
         const engine::Vector3 rel = s.position - aim;
         const float along = engine::Vec3::Dot(rel, dir_), cross = engine::Vec3::Dot(rel, right_);
         if (s.state != INVOLO) phase_ = 3;
@@ -101,6 +101,12 @@ public:
                 if (along < -9000) phase_ = 1;
                 break;
             case 1: {  // back onto the centre line and down the glide path
+                // landing flaps, one detent a frame: the stall speed and with it the approach
+                // speed come down
+                if (flapTaps_ < landingFlapDetents) {
+                    Set("flaps_down", 1);
+                    ++flapTaps_;
+                }
                 HoldHeading(s, heading_ - std::clamp(0.03f * cross, -30.0f, 30.0f));
                 const float slope = std::tan(4.0f / 57.29578f);
                 const float glide = threshold_.y + 2 + slope * std::max(0.0f, -along);
@@ -124,9 +130,9 @@ public:
                 // Above half throttle the wings still carry the aircraft on the ground; dropping
                 // it at once at landing speed puts the nose on the runway.
                 if (touchdown_ < 0) touchdown_ = t;
-                Set("throttle", t - touchdown_ < 3 ? 0.55f : 0.0f);
+                Set("throttle", t - touchdown_ < 1.5 ? 0.55f : 0.0f);
                 // Braking pitches the nose down: the brakes come off while it dips.
-                Set("brake", t - touchdown_ >= 3 && s.pitchUp > -0.3f ? 1 : 0);
+                Set("brake", t - touchdown_ >= 1.5 && s.pitchUp > -1.5f ? 1 : 0);
                 Set("pitch", std::clamp(0.3f * s.pitchUp, -1.0f, 0.0f));  // keep the nose off the runway
                 Set("roll", 0);
                 break;
@@ -136,11 +142,13 @@ public:
 private:
     engine::Vector3 threshold_, dir_, right_;
     float heading_, cruise_;
-    int phase_ = 0;
+    int phase_ = 0, flapTaps_ = 0;
     double touchdown_ = -1;
 
 public:
     float approach_ = 1.3f;  // approach speed in stall speeds
+    int landingFlapDetents = 4;
+    float aimPastThreshold = 300;  // m
 };
 
 // Flies to a point astern of a moving carrier on its angled landing axis, then a final flown
