@@ -7,6 +7,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/scene/transform.h"
 #include "terrain/dw_solarzenith.h"
+#include "terrain/dw_weather.h"
 #include "terrain/dw_weather_events.h"
 #include "terrain/dw_weather_set.h"
 #include "terrain/scenery_host.h"
@@ -26,10 +27,20 @@ engine::Color Scaled(const engine::Color& c, float k) { return {c.r * k, c.g * k
 
 }  // namespace
 
-void DW_Sky::Awake() { instance = this; }
+void DW_Sky::Awake() {
+    instance = this;
+    // The weather icon reads the sun of the sky while there is one.
+    DW_Weather::SkySunZenith = [](float& zenith) {
+        DW_Sky* sky = instance.get();
+        if (!sky) return false;
+        zenith = sky->SunZenith();
+        return true;
+    };
+}
 
 void DW_Sky::OnDestroy() {
     instance.ResetIf(this);
+    if (!instance) DW_Weather::SkySunZenith = nullptr;
     SkyState::Reset();
 }
 

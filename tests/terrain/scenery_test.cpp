@@ -3,10 +3,12 @@
 // the ground levelling and the quality cut; and the sun right above its sub-solar point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/render/halo.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/time.h"
@@ -316,6 +318,67 @@ TEST(SubSolarPointTest, ZenithIsZeroNotNaN) {
         EXPECT_NEAR(zenith, 0.0f, 0.1f) << c.month << "/" << c.day;
         EXPECT_FALSE(std::isnan(azimuth));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A camera looking north at a lamp turned by `yaw`: the dot product of the two forward
+// directions is cos(yaw).
+TEST_F(WeatherScene, DirectionalHaloShowsTheGroupFacingTheCamera) {
+    engine::GameObject* cam = engine::GameObject::Create("MainCamera");
+    cam->setTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    engine::GameObject* lamp = engine::GameObject::Create("Lamp");
+    engine::GameObject* fwd = engine::GameObject::Create("Forward");
+    engine::GameObject* back = engine::GameObject::Create("Backward");
+    auto* h = lamp->AddComponent<DirectionalHalo>();
+    h->forwardGroup = fwd;
+    h->backwardGroup = back;
+    struct Case {
+        float dot;
+        bool forward, backward;
+    };
+    for (const Case& c : {Case{0.9f, true, false}, Case{0.24f, false, false}, Case{-0.24f, false, false},
+                          Case{-0.9f, false, true}}) {
+        lamp->transform().setEulerAngles(engine::Vector3(0.0f, std::acos(c.dot) * 57.29578f, 0.0f));
+        h->Tick();
+        EXPECT_EQ(fwd->activeSelf(), c.forward) << c.dot;
+        EXPECT_EQ(back->activeSelf(), c.backward) << c.dot;
+    }
+}
+
+TEST_F(WeatherScene, BlinkingLightsNeedARunningLevel) {
+    for (bool running : {false, true}) {
+        host.levelRunning = running;
+        engine::GameObject* go = engine::GameObject::Create("Beacon");
+        engine::GameObject* bulb = engine::GameObject::Create("Bulb", &go->transform());
+        auto* t = go->AddComponent<TimeLights>();
+        std::vector<bool> seen;
+        for (int i = 0; i < 8; ++i) {  // every quarter second for two seconds
+            Run(0.25);
+            seen.push_back(bulb->activeSelf());
+        }
+        if (!running) {
+            EXPECT_EQ(t->LightsGroup, nullptr);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 8) << "left as it is";
+        } else {
+            EXPECT_EQ(t->LightsGroup, bulb);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 4) << "on for 1 s of every 2 s";
+        }
+        engine::DestroyImmediate(go);
+    }
+}
+
+TEST_F(WeatherScene, TheWeatherIconReadsTheSkysSun) {
+    MakeWeatherSet();
+    auto w = std::make_shared<DW_Weather>(12.0f, DW_WeatherType::Clear, DW_CloudType::None, 3000.0f, 0.0f, 0.0f);
+    EXPECT_EQ(w->getMeteoIcon(), "day");
+    sky->CycleDate = DW_UtcTime::ToSeconds(2015, 5, 1, 23, 0);  // the sky moved on to night
+    EXPECT_EQ(w->getMeteoIcon(), "night");
+    engine::DestroyImmediate(&set->gameObject());
+    EXPECT_EQ(w->getMeteoIcon(), "day") << "without a sky, the record's own sun";
 }
 
 }  // namespace
