@@ -4,7 +4,48 @@
 // playing, no aircraft is active and the operations do nothing.
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "engine/math/vector3.h"
+
 class Aircraft;
+
+// The telemetry snapshot of the player aircraft as the instruments read it (metres, m/s, degrees).
+struct FlightTelemetry {
+    engine::Vector3 position{0.0f};
+    // Euler angles of the aircraft transform, each in [0, 360): x pitch (positive nose down), y
+    // heading (0 north, clockwise), z bank.
+    engine::Vector3 eulerAngles{0.0f};
+    float speed = 0;          // m/s
+    float altitude = 0;       // m
+    float fuelLeft = 1;       // fraction of the initial fuel
+    float deltaSpeed = 0;     // m/s per second
+    float verticalSpeed = 0;  // m/s
+    float targetSpeed = 0;    // m/s
+    float targetAlt = 0;      // m
+    int ilsState = 0;         // altitude ceiling: 0 none, 1 below, 3 above
+    float levelTime = 0;      // s
+    float levelAvailableTime = 0;  // s; 0 without a time limit
+    bool freeFlight = false;  // the selected play box is a free flight
+};
+
+// The navigation target as the instruments read it.
+struct NavigationReadings {
+    std::string ident;        // empty: no target
+    float heading = 0;        // bearing from the aircraft to the target, degrees, (-180, 180]
+    float distance = 0;       // metres
+    float hAngle = 0;         // runway heading minus the bearing to the ILS point, (-180, 180]
+    float vAngle = 0;         // elevation of the aircraft seen from the ILS point, degrees
+    bool hasIls = false;
+    engine::Vector3 ilsPosition{0.0f};
+    float ilsHeading = 0;     // runway heading, degrees
+    // The current target's tag (for its on-screen mark); none for a waypoint.
+    bool hasTag = false;
+    engine::Vector3 tagPosition{0.0f};
+    float onDistance = 0;     // metres
+    bool airTarget = false;
+};
 
 class CockpitHost {
 public:
@@ -31,6 +72,16 @@ public:
     virtual void ViewBase() {}
     // The player's view button.
     virtual void NextView() {}
+
+    // The instruments' sources; false (or none) leaves their displays unchanged.
+    virtual bool Telemetry(FlightTelemetry&) const { return false; }
+    virtual bool Navigation(NavigationReadings&) const { return false; }
+    // The optical landing aid's state: -1 off, 0 high, 1 on the glide path, 2 low.
+    virtual int LandingAidState() const { return -1; }
+    // The flight's on-screen controls and instruments are shown (the level's GUI is enabled).
+    virtual bool GuiEnabled() const { return false; }
+    // Seconds of recording left while the current objective step is a reconnaissance step.
+    virtual std::optional<float> ReconnaissanceTimeLeft() const { return std::nullopt; }
 
     static CockpitHost& Current();
     // Null goes back to the default (no flight).

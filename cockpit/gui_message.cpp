@@ -5,6 +5,7 @@
 #include "cockpit/cockpit_host.h"
 #include "engine/base/culture.h"
 #include "engine/scene/time.h"
+#include "engine/ui/widget.h"
 
 float GUIMessage::Now() { return engine::Time::realtimeSinceStartup(); }
 
@@ -18,8 +19,17 @@ void GUIMessage::Begin(const std::string& text) {
         barWidth = kBarWidth;
     }
     gameObject().SetActive(true);
-    // The widget toolkit wraps the text to the label's width when the label is drawn.
-    messageText = text;
+    messageText = Label ? Label->Wrap(text) : text;
+    Present();
+}
+
+void GUIMessage::Present() {
+    if (Label && Label->text() != labelText) Label->setText(labelText);
+    if (Background && Background->enabled() != backgroundVisible) Background->setEnabled(backgroundVisible);
+    if (Bar) {
+        if (Bar->enabled() != (barPresent && barVisible)) Bar->setEnabled(barPresent && barVisible);
+        Bar->setWidth(static_cast<float>(barWidth));
+    }
 }
 
 void GUIMessage::DisplayMessage(const std::string& text, float d) {
@@ -37,6 +47,7 @@ void GUIMessage::DisplayMessage(const std::string& text, float d, float wait) {
 void GUIMessage::Stop() {
     labelText.clear();
     typingSoundPlaying = false;
+    Present();
     gameObject().SetActive(false);
 }
 
@@ -73,6 +84,7 @@ void GUIMessage::Update() {
     if (timeElapsed >= duration) {
         labelText.clear();
         typingSoundPlaying = false;
+        Present();
         gameObject().SetActive(false);
         return;
     }
@@ -93,4 +105,5 @@ void GUIMessage::Update() {
         shown = length;
     }
     if (shown > 0) labelText = FirstChars(messageText, shown);
+    Present();
 }

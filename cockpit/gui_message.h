@@ -9,12 +9,22 @@
 
 #include "engine/scene/game_object.h"
 
+namespace engine {
+class UILabel;
+class UISprite;
+}  // namespace engine
+
 class GUIMessage : public engine::Component {
 public:
     static constexpr float kUntilStopped = 2000.0f;
     static constexpr int kBarWidth = 450;
 
-    // What the widgets show; the flight GUI draws these.
+    // The widgets on the panel (any may be null: the state below is kept all the same).
+    engine::UILabel* Label = nullptr;
+    engine::UISprite* Background = nullptr;
+    engine::UISprite* Bar = nullptr;
+
+    // What the widgets show.
     std::string labelText;
     bool backgroundVisible = false;
     bool barPresent = true;
@@ -45,4 +55,6 @@ public:
 
 private:
     void Begin(const std::string& text);
+    // Copies the state above onto the widgets.
+    void Present();
 };

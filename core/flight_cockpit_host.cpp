@@ -2,7 +2,9 @@
 
 #include "cockpit/cockpit_host.h"
 #include "core/level.h"
+#include "core/level_step_navigation.h"
 #include "core/master.h"
+#include "core/play_box.h"
 #include "core/state_manager.h"
 
 namespace {
@@ -40,6 +42,36 @@ public:
     }
     void NextView() override {
         if (Level* level = Level::ActiveLevel.get()) level->NextCameraView();
+    }
+    bool Telemetry(FlightTelemetry& t) const override {
+        const StateManager* sm = StateManager::ActiveStateManager.get();
+        if (!sm || sm->lastSpeed == -999.0f) return false;  // no snapshot taken yet
+        t.position = sm->AircraftPosition;
+        t.eulerAngles = sm->AircraftEulerAngles;
+        t.speed = sm->Speed;
+        t.altitude = sm->Altitude;
+        t.fuelLeft = sm->FuelLeft;
+        t.deltaSpeed = sm->DeltaSpeed;
+        t.verticalSpeed = sm->VerticalSpeed;
+        t.targetSpeed = sm->TargetSpeed;
+        t.targetAlt = sm->TargetAlt;
+        t.ilsState = sm->ILSState;
+        t.levelTime = sm->LevelTime;
+        const Level* level = Level::ActiveLevel.get();
+        t.levelAvailableTime = level ? level->LevelAvailableTime : 0.0f;
+        t.freeFlight = Master::SelectedPlayBox && Master::SelectedPlayBox->playBoxType == PlayBox::PlayBoxType::FreeFlight;
+        return true;
+    }
+    bool GuiEnabled() const override {
+        const Level* level = Level::ActiveLevel.get();
+        const engine::GameObject* controls = level ? level->Controls.get() : nullptr;
+        return controls && controls->activeSelf();
+    }
+    std::optional<float> ReconnaissanceTimeLeft() const override {
+        const Level* level = Level::ActiveLevel.get();
+        const auto* step = level ? dynamic_cast<const LevelStep_Recoinssance*>(level->CurrentStep.get()) : nullptr;
+        if (!step) return std::nullopt;
+        return step->RecoinssanceTimeLeft;
     }
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "aircraft/carrier/carrier.h"
+#include "cockpit/flight_hud.h"
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
 #include "core/level_weather.h"
@@ -76,6 +77,8 @@ void BuildFlightScene(const std::string& scene) {
     GameObject* targetCamera = Child(*gui, "TargetCamera");
     GameObject* targetTime = Child(*gui, "TargetCameraTimeRec");
     for (GameObject* g : {full, simple, remote, targetCamera, targetTime}) g->SetActive(false);
+    message->SetActive(false);
+    BuildFlightInstruments(*gui, *message, *targetTime);
 
     GameObject* group = GameObject::Create("CameraGroup");
     GameObject* mainCamera = Child(*group, "MainCamera");

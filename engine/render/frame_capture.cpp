@@ -2,6 +2,8 @@
 
 #include "engine/base/log.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_root.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 
@@ -30,6 +32,15 @@ void FrameCapture::Capture() {
     done_ = true;
     if (!context_) return;
     context_->RenderFrame();
+    // the on-screen widgets over the scene, as the window draws them
+    if (UIRoot* ui = Engine::HasCurrent() ? Engine::Current().FindObjectOfType<UIRoot>() : nullptr) {
+        ui->setScreenSize(context_->width(), context_->height());
+        UIDrawList list;
+        ui->BuildDrawList(list);
+        list.width = context_->width();
+        list.height = context_->height();
+        context_->renderer().DrawUI(list, context_->framebuffer());
+    }
     ok_ = context_->WritePng(path_);
     if (ok_) LOG_INFO("screenshot: " << path_ << " at " << clock_() << " s");
 }

@@ -1,5 +1,6 @@
 // FrameCapture: the headless screenshot. Makes an offscreen EGL frame and, installed as an
-// engine's render hook, draws and writes the one frame at which the clock reaches `seconds`.
+// engine's render hook, draws and writes the one frame at which the clock reaches `seconds`,
+// with the UI root's widgets over the scene as the window draws them.
 //
 //   engine::FrameCapture shot("shot.png", 3.0, 1280, 720);
 //   shot.Install(eng);              // before the frames run (replaces the render hook)

@@ -1,0 +1,321 @@
+#include "cockpit/flight_hud.h"
+
+#include <cmath>
+#include <string>
+
+#include "cockpit/cockpit_host.h"
+#include "cockpit/gui_hud.h"
+#include "cockpit/gui_labels.h"
+#include "cockpit/gui_landing.h"
+#include "cockpit/gui_message.h"
+#include "engine/ui/ui.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Pivot;
+using engine::UILabel;
+using engine::UISprite;
+
+namespace {
+
+const Color kHud{0.35f, 1.0f, 0.45f, 1.0f};
+const Color kTarget{1.0f, 0.35f, 1.0f, 1.0f};
+
+GameObject* Node(GameObject& parent, const std::string& name, float x = 0, float y = 0) {
+    GameObject* g = GameObject::Create(name, &parent.transform());
+    g->transform().setLocalPosition({x, y, 0});
+    return g;
+}
+
+UISprite* Sprite(GameObject& g, float w, float h, const Color& c, const std::string& name = "white", int depth = 0) {
+    auto* s = g.AddComponent<UISprite>();
+    s->spriteName = name;
+    s->setSize(w, h);
+    s->setColor(c);
+    s->setDepth(depth);
+    return s;
+}
+
+UISprite* Bar(GameObject& parent, const std::string& name, float x, float y, float w, float h, const Color& c,
+              int depth = 0) {
+    return Sprite(*Node(parent, name, x, y), w, h, c, "white", depth);
+}
+
+UILabel* Label(GameObject& g, int size, const Color& c, engine::TextAlignment align = engine::TextAlignment::Center,
+               Pivot pivot = Pivot::Center, int depth = 2) {
+    auto* l = g.AddComponent<UILabel>();
+    l->setSupportEncoding(false);  // names and numbers from outside are shown as they stand
+    l->setOverflow(UILabel::Overflow::ResizeFreely);
+    l->setFontSize(size);
+    l->setColor(c);
+    l->setAlignment(align);
+    l->setPivot(pivot);
+    l->setDepth(depth);
+    return l;
+}
+
+UILabel* Text(GameObject& parent, const std::string& name, float x, float y, const std::string& text, int size,
+              const Color& c, Pivot pivot = Pivot::Center) {
+    UILabel* l = Label(*Node(parent, name, x, y), size, c, engine::TextAlignment::Center, pivot);
+    l->setText(text);
+    return l;
+}
+
+engine::UIPanel* Window(GameObject& g, float w, float h, int depth) {
+    auto* p = g.AddComponent<engine::UIPanel>();
+    p->depth = depth;
+    p->clipping = engine::UIPanel::Clipping::Clip;
+    p->clipSize = {w, h};
+    return p;
+}
+
+void BuildLadder(GameObject& hud) {
+    GameObject* ladder = Node(hud, "Ladder");
+    GameObject* scale = Node(*ladder, "InternalScale");
+    for (int a = -90; a <= 90; a += 5) {
+        const float y = static_cast<float>(a) * 24.0f;
+        GameObject* rung = Node(*scale, "Rung" + std::to_string(a), 0, y);
+        if (a == 0) {
+            Bar(*rung, "Left", -135, 0, 210, 3, kHud);
+            Bar(*rung, "Right", 135, 0, 210, 3, kHud);
+            continue;
+        }
+        const float w = a % 10 == 0 ? 90.0f : 60.0f;
+        for (int side : {-1, 1}) {
+            const float x0 = 60.0f * static_cast<float>(side);
+            if (a > 0) {
+                Bar(*rung, side < 0 ? "Left" : "Right", x0 + side * w / 2, 0, w, 2, kHud);
+            } else {  // below the horizon: dashed
+                Bar(*rung, side < 0 ? "Left" : "Right", x0 + side * w / 4, 0, w / 2 - 4, 2, kHud);
+                Bar(*rung, side < 0 ? "LeftDash" : "RightDash", x0 + side * w * 3 / 4, 0, w / 2 - 4, 2, kHud);
+            }
+            Bar(*rung, side < 0 ? "LeftTick" : "RightTick", x0 + side * w, a > 0 ? -6.0f : 6.0f, 2, 12, kHud);
+        }
+        if (a % 10 == 0) {
+            const std::string n = std::to_string(std::abs(a));
+            Text(*rung, "LabelLeft", -60 - w - 22, 0, n, 16, kHud);
+            Text(*rung, "LabelRight", 60 + w + 22, 0, n, 16, kHud);
+        }
+    }
+    auto* hudComp = ladder->AddComponent<GUI_HUD>();
+    hudComp->InternalScale = &scale->transform();
+}
+
+void BuildBank(GameObject& hud) {
+    GameObject* marks = Node(hud, "BankScale");
+    const float r = 200;
+    for (int a : {-45, -30, -20, -10, 0, 10, 20, 30, 45}) {
+        GameObject* tick = Node(*marks, "Tick" + std::to_string(a));
+        tick->transform().setLocalEulerAngles({0, 0, static_cast<float>(a)});
+        Bar(*tick, "Mark", 0, r + 8, 2, a % 30 == 0 ? 16.0f : 10.0f, kHud);
+    }
+    GameObject* pointer = Node(hud, "BankPointer");
+    Sprite(*Node(*pointer, "Pointer", 0, r - 8), 12, 12, kHud, "white");
+    pointer->AddComponent<GUI_HUD_Bank>();
+}
+
+void BuildWaterline(GameObject& hud) {
+    GameObject* w = Node(hud, "Waterline");
+    Bar(*w, "Left", -30, 0, 30, 3, kHud, 1);
+    Bar(*w, "Right", 30, 0, 30, 3, kHud, 1);
+    Bar(*w, "Centre", 0, 0, 6, 6, kHud, 1);
+}
+
+void BuildHeadingTape(GameObject& root) {
+    GameObject* window = Node(root, "HeadingTape", 0, 336);
+    Window(*window, 480, 56, 1);
+    GameObject* tape = Node(*window, "Tape");
+    for (int a = -30; a <= 390; a += 5) {
+        const float x = 20.0f * static_cast<float>(a);
+        const bool major = a % 10 == 0;
+        Bar(*tape, "Tick" + std::to_string(a), x, major ? -14.0f : -18.0f, 2, major ? 18.0f : 10.0f, kHud);
+        if (major) {
+            const int h = ((a % 360) + 360) % 360;
+            Text(*tape, "Label" + std::to_string(a), x, 8, std::to_string(h), 16, kHud);
+        }
+    }
+    tape->AddComponent<GUI_HUD_Compass>();
+    Bar(root, "HeadingIndex", 0, 304, 4, 12, kHud);
+}
+
+// A tape: the window, its strip of labels and ticks (the ruler's first child), the target marker,
+// the reading in a box and the target value above.
+template <class Ruler, class Reading, class TargetLabel>
+void BuildTape(GameObject& root, const std::string& name, float x, bool left, int stepValue, float ratio) {
+    GameObject* tape = Node(root, name, x, 0);
+    Window(*tape, 110, 200, 1);
+    GameObject* strip = Node(*tape, "Strip");
+    const float edge = left ? 40.0f : -40.0f;
+    for (int k = 0; k < 8; ++k) {
+        const float y = 80.0f - 32.0f * static_cast<float>(k);
+        Text(*strip, "Label" + std::to_string(k), left ? -8.0f : 8.0f, y, "", 16, kHud);
+        Bar(*strip, "Tick" + std::to_string(k), edge, y, 14, 2, kHud);
+        Bar(*strip, "Half" + std::to_string(k), edge + (left ? 3.0f : -3.0f), y - 16, 8, 2, kHud);
+    }
+    GameObject* marker = Node(*tape, "TargetMarker", edge + (left ? 12.0f : -12.0f), 0);
+    Sprite(*marker, 10, 16, kTarget);
+    auto* ruler = tape->AddComponent<Ruler>();
+    ruler->stepValue = stepValue;
+    ruler->ratio = ratio;
+    ruler->targetValue = &marker->transform();
+
+    GameObject* box = Node(root, name + "Reading", x, 0);
+    Sprite(*box, 84, 30, Color(0, 0, 0, 0.8f), "white", 1);
+    Label(*Node(*box, "Value"), 20, kHud)->gameObject().AddComponent<Reading>();
+    GameObject* target = Node(root, name + "Target", x, 118);
+    Label(*target, 16, kTarget)->gameObject().AddComponent<TargetLabel>();
+}
+
+void BuildVerticalSpeed(GameObject& root) {
+    GameObject* vsi = Node(root, "VerticalSpeed", 450, 0);
+    for (int k = -2; k <= 2; ++k) {
+        Bar(*vsi, "Tick" + std::to_string(k), 0, 45.0f * static_cast<float>(k), k == 0 ? 14.0f : 8.0f, 2, kHud);
+        if (k != 0) Text(*vsi, "Label" + std::to_string(k), 16, 45.0f * static_cast<float>(k), std::to_string(std::abs(k)), 14, kHud);
+    }
+    GameObject* pointer = Node(*vsi, "Pointer", -8, 0);
+    Sprite(*pointer, 10, 6, kHud);
+    auto* v = pointer->AddComponent<GUI_PFD_Vertical_Speed>();
+    v->startPosition = 0;
+    v->extension = 90;
+    v->scale = 2000;   // feet per minute at the end of the scale
+    v->normalColor = kHud;
+}
+
+void BuildLandingAids(GameObject& root) {
+    GameObject* ifl = Node(root, "Iflols", 560, 120);
+    Sprite(*ifl, 64, 64, Color::White(), "IFLOLS_0");
+    ifl->AddComponent<GUIIflols>();
+    GameObject* ils = Node(root, "CeilingLamp", 560, 50);
+    Sprite(*ils, 28, 28, Color::White(), "RADAR_0");
+    ils->AddComponent<GUIIls>();
+
+    GameObject* arrow = Node(root, "RunwayArrow", 0, 270);
+    Sprite(*arrow, 4, 26, kTarget);
+    GameObject* align = Node(root, "RunwayAlign", 0, 250);
+    Sprite(*align, 8, 8, kTarget);
+    auto* heading = arrow->AddComponent<GUI_Compass_Target_Heading>();
+    heading->HAlign = align->GetComponent<engine::UIWidget>();
+    SetWidgetsShown(*arrow, false);
+    SetWidgetsShown(*align, false);
+}
+
+void BuildRadar(GameObject& root) {
+    GameObject* radar = Node(root, "Radar", 560, -250);
+    Sprite(*radar, 140, 140, Color(1, 1, 1, 0.8f), "btn_round");
+    Bar(*radar, "Nose", 0, 62, 2, 10, kHud, 1);
+    GameObject* scope = Node(*radar, "Scope");
+    scope->transform().setLocalScale({60, 60, 1});
+    GameObject* blip = Node(*scope, "Target");
+    Sprite(*blip, 0.16f, 0.16f, Color::White(), "RADAR_1", 2);
+    GameObject* runway = Node(*scope, "Runway");
+    Sprite(*runway, 0.06f, 0.5f, Color::White(), "white", 2);
+    GameObject* align = Node(*scope, "HAlign", 0, 0);
+    Sprite(*align, 0.1f, 0.1f, kTarget, "white", 3);
+    for (GameObject* g : {blip, runway, align}) SetWidgetsShown(*g, false);
+    auto* r = scope->AddComponent<GUIRadarHeading>();
+    r->Target = &blip->transform();
+    r->Runway = &runway->transform();
+    r->HAlign = &align->transform();
+}
+
+void BuildTargetMark(GameObject& root) {
+    GameObject* mark = Node(root, "TargetMark");
+    GameObject* symbol = Node(*mark, "Waypoint");
+    Sprite(*symbol, 22, 22, kTarget, "frame");
+    GameObject* box = Node(*mark, "Target");
+    Sprite(*box, 48, 48, kTarget, "frame");
+    GameObject* dist = Node(*mark, "Distance", 0, -24);
+    UILabel* d = Label(*dist, 14, kTarget);
+    auto* m = mark->AddComponent<GUITargetMark>();
+    m->Waypoint = symbol->GetComponent<engine::UIWidget>();
+    m->Target = box->GetComponent<engine::UIWidget>();
+    m->TargetDistance = d;
+    for (GameObject* g : {symbol, box, dist}) SetWidgetsShown(*g, false);
+}
+
+void BuildMessagePanel(GameObject& panel) {
+    panel.transform().setLocalPosition({0, -245, 0});
+    GUIMessage* m = panel.GetComponent<GUIMessage>();
+    if (!m) m = panel.AddComponent<GUIMessage>();
+    m->Background = Sprite(panel, 640, 110, Color(0.05f, 0.08f, 0.12f, 0.75f), "white", 4);
+    m->Background->setEnabled(false);
+    GameObject* text = Node(panel, "Label", -300, 45);
+    auto* l = text->AddComponent<UILabel>();
+    l->setSupportEncoding(false);
+    l->setPivot(Pivot::TopLeft);
+    l->setOverflow(UILabel::Overflow::ResizeHeight);
+    l->setWidth(600);
+    l->setFontSize(20);
+    l->setDepth(5);
+    m->Label = l;
+    GameObject* bar = Node(panel, "Bar", -225, -48);
+    m->Bar = Sprite(*bar, GUIMessage::kBarWidth, 5, kHud, "white", 5);
+    m->Bar->setPivot(Pivot::Left);
+    m->Bar->setEnabled(false);
+}
+
+}  // namespace
+
+void FlightInstruments::LateUpdate() {
+    GameObject* h = hud.get();
+    if (!h) return;
+    FlightTelemetry t;
+    const bool shown = CockpitHost::Current().GuiEnabled() && CockpitHost::Current().Telemetry(t);
+    if (h->activeSelf() != shown) h->SetActive(shown);
+}
+
+GameObject* BuildFlightInstruments(GameObject& gui, GameObject& message, GameObject& timeRec) {
+    if (!gui.GetComponent<engine::UIRoot>()) gui.AddComponent<engine::UIRoot>();
+    GameObject* hud = Node(gui, "HUD");
+    hud->SetActive(false);
+
+    GameObject* attitude = Node(*hud, "Attitude");
+    Window(*attitude, 520, 440, 1);
+    BuildLadder(*attitude);
+    BuildBank(*hud);
+    BuildWaterline(*hud);
+    BuildHeadingTape(*hud);
+    BuildTape<GUI_Ruler_Speed, GUI_CurrentSpeed_Label, GUI_Target_Speed_Label>(*hud, "SpeedTape", -340, true, 20, 0.1f);
+    BuildTape<GUI_Ruler_Alt, GUI_CurrentAltidute_Label, GUI_Target_Altidute_Label>(*hud, "AltitudeTape", 340, false, 100, 0.02f);
+    {
+        GameObject* trend = Node(*hud, "SpeedTrend", -278, 0);
+        Sprite(*trend, 5, 0, kHud)->setPivot(Pivot::Bottom);
+        auto* d = trend->AddComponent<GUI_CurrentSpeedDelta>();
+        d->scale = 10.0f;   // m/s per second at full length
+    }
+    BuildVerticalSpeed(*hud);
+
+    GameObject* fuel = Node(*hud, "Fuel", -600, -280);
+    Sprite(*fuel, 40, 120, kHud, "FUEL_6");
+    fuel->AddComponent<GUIFuel>();
+    Text(*hud, "FuelLabel", -600, -355, "FUEL", 14, kHud);
+
+    GameObject* stall = Node(*hud, "Stall", 0, -150);
+    Sprite(*stall, 110, 34, Color(0.8f, 0.05f, 0.05f, 0.9f), "white", 2);
+    Label(*Node(*stall, "Text"), 22, Color::White(), engine::TextAlignment::Center, Pivot::Center, 3)->setText("STALL");
+    SetWidgetsShown(*stall, false);
+    stall->AddComponent<GUIStall>();
+    // the text shows with its lamp
+    stall->transform().GetChild(0)->gameObject().SetActive(false);
+
+    GameObject* clock = Node(*hud, "Clock", -600, 350);
+    Label(*clock, 20, kHud)->gameObject().AddComponent<GUI_CurrentTime_Label>();
+
+    GameObject* name = Node(*hud, "TargetName", 0, -318);
+    Label(*name, 20, kTarget)->gameObject().AddComponent<GUI_Target_Name_Label>();
+    GameObject* dist = Node(*hud, "TargetDistance", -8, -344);
+    Label(*dist, 18, kTarget, engine::TextAlignment::Right, Pivot::Right)->gameObject().AddComponent<GUI_Target_Distance_Label>();
+    Text(*hud, "TargetDistanceUnit", 0, -344, "NM", 16, kTarget, Pivot::Left);
+
+    BuildLandingAids(*hud);
+    BuildRadar(*hud);
+    BuildTargetMark(*hud);
+
+    BuildMessagePanel(message);
+    Sprite(timeRec, 0, 8, Color(1, 0.2f, 0.2f, 1), "white", 3)->setPivot(Pivot::Left);
+    timeRec.transform().setLocalPosition({420, 250, 0});
+    timeRec.AddComponent<GUITimeRec>();
+
+    gui.AddComponent<FlightInstruments>()->hud = hud;
+    return hud;
+}

@@ -1,0 +1,89 @@
+// The flight's instruments built under a UI root on a 1920 x 1080 screen, fed by a cockpit host
+// whose telemetry and navigation the test sets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "cockpit/cockpit_host.h"
+#include "cockpit/flight_hud.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/ui.h"
+
+class FakeHost : public CockpitHost {
+public:
+    FlightTelemetry telemetry;
+    NavigationReadings nav;
+    bool hasTelemetry = true, hasNav = true, gui = true, playing = true;
+    int landingAid = -1;
+    std::optional<float> recon;
+    bool Playing() const override { return playing; }
+    bool Telemetry(FlightTelemetry& t) const override {
+        if (hasTelemetry) t = telemetry;
+        return hasTelemetry;
+    }
+    bool Navigation(NavigationReadings& n) const override {
+        if (hasNav) n = nav;
+        return hasNav;
+    }
+    bool GuiEnabled() const override { return gui; }
+    int LandingAidState() const override { return landingAid; }
+    std::optional<float> ReconnaissanceTimeLeft() const override { return recon; }
+};
+
+class InstrumentTest : public ::testing::Test {
+protected:
+    engine::Engine eng;
+    FakeHost host;
+    engine::GameObject* gui = nullptr;
+    engine::GameObject* message = nullptr;
+    engine::GameObject* timeRec = nullptr;
+    engine::GameObject* hud = nullptr;
+    engine::UIRoot* root = nullptr;
+
+    void SetUp() override {
+        CockpitHost::Install(&host);
+        gui = engine::GameObject::Create("GUI");
+        message = engine::GameObject::Create("GUIMessage", &gui->transform());
+        message->SetActive(false);
+        timeRec = engine::GameObject::Create("TargetCameraTimeRec", &gui->transform());
+        timeRec->SetActive(false);
+        hud = BuildFlightInstruments(*gui, *message, *timeRec);
+        root = gui->GetComponent<engine::UIRoot>();
+        root->setScreenSize(1920, 1080);
+        Frames(1);  // the instruments show on the first frame
+    }
+    void TearDown() override { CockpitHost::Install(nullptr); }
+
+    void Frames(int n) { eng.RunFrames(n); }
+    engine::GameObject* Find(const std::string& path) {
+        engine::Transform* t = &hud->transform();
+        std::size_t start = 0;
+        while (t && start <= path.size()) {
+            const std::size_t end = path.find('/', start);
+            const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            engine::Transform* next = nullptr;
+            for (engine::Transform* c : t->children())
+                if (c->gameObject().name() == part) next = c;
+            t = next;
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        EXPECT_NE(t, nullptr) << path;
+        return t ? &t->gameObject() : nullptr;
+    }
+    template <class T>
+    T* Get(const std::string& path) {
+        engine::GameObject* g = Find(path);
+        return g ? g->GetComponent<T>() : nullptr;
+    }
+    engine::UIImage Render() {
+        engine::UIDrawList list;
+        root->BuildDrawList(list);
+        engine::UIImage img;
+        engine::RenderDrawListSoftware(list, img, engine::Color::Black());
+        return img;
+    }
+};
