@@ -1,0 +1,113 @@
+// The landing aids, radar, target mark and recording bar as drawn: which picture each state shows,
+// where the alignment markers and the blip go, and the recording bar only at a reconnaissance step.
+#include "cockpit/gui_hud.h"
+#include "cockpit/gui_landing.h"
+#include "cockpit/instrument_fixture.h"
+
+namespace {
+
+TEST_F(InstrumentTest, LandingAidShowsTheLightOfEachState) {
+    struct Case {
+        int state;
+        const char* sprite;
+    } cases[] = {{1, "IFLOLS_2"}, {0, "IFLOLS_1"}, {2, "IFLOLS_3"}, {-1, "IFLOLS_0"}, {7, "IFLOLS_0"}};
+    auto* aid = Get<GUIIflols>("Iflols");
+    ASSERT_NE(aid, nullptr);
+    for (const Case& c : cases) {
+        host.landingAid = c.state;
+        Frames(25);  // past one 0.4 s refresh
+        EXPECT_EQ(aid->sprite->spriteName, c.sprite) << "state " << c.state;
+    }
+}
+
+TEST_F(InstrumentTest, CeilingLampFollowsTheTelemetry) {
+    auto* lamp = Get<GUIIls>("CeilingLamp");
+    ASSERT_NE(lamp, nullptr);
+    for (auto [s, sprite] : {std::pair{1, "RADAR_1"}, {3, "RADAR_3"}, {0, "RADAR_0"}, {9, "RADAR_0"}}) {
+        host.telemetry.ilsState = s;
+        Frames(25);
+        EXPECT_EQ(lamp->sprite->spriteName, sprite) << "state " << s;
+    }
+}
+
+TEST_F(InstrumentTest, AlignmentMarkersFoldTheRunwayAngle) {
+    host.nav.ident = "CAR";
+    host.nav.hasIls = true;
+    struct Case {
+        float hAngle, hud, scope;
+    } cases[] = {{170, 20, 1}, {-5, 10, 0.5f}, {5, -10, -0.5f}, {30, -40, -2}, {-100, -40, -2}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        host.nav.hAngle = c.hAngle;
+        Frames(2);
+        EXPECT_NEAR(Find("RunwayAlign")->transform().localPosition().x, c.hud, 1e-4) << c.hAngle;
+        EXPECT_NEAR(Find("Radar/Scope/HAlign")->transform().localPosition().x, c.scope, 1e-4) << c.hAngle;
+        EXPECT_TRUE(Get<engine::UISprite>("Radar/Scope/Runway")->enabled());
+        EXPECT_FALSE(Get<engine::UISprite>("Radar/Scope/Target")->enabled());
+    }
+    host.nav.hasIls = false;
+    Frames(2);
+    EXPECT_FALSE(Get<engine::UISprite>("RunwayAlign")->enabled());
+    EXPECT_FALSE(Get<engine::UISprite>("RunwayArrow")->enabled());
+}
+
+TEST_F(InstrumentTest, RadarBlipShowsInsideTheScopeAtItsRange) {
+    host.nav.ident = "TGT";
+    host.nav.heading = 30;
+    host.telemetry.eulerAngles = {0, 10, 0};
+    auto* scope = Get<GUIRadarHeading>("Radar/Scope");
+    ASSERT_NE(scope, nullptr);
+    // metres against the scope's range: Factor metres per scope unit, shown inside Limit units
+    struct Case {
+        float metres;
+        bool shown;
+    } cases[] = {{0, true}, {10000, true}, {25000, true}, {49000, true}, {50000, false}, {120000, false}};
+    for (const Case& c : cases) {
+        host.nav.distance = c.metres;
+        Frames(2);
+        EXPECT_EQ(Get<engine::UISprite>("Radar/Scope/Target")->enabled(), c.shown) << c.metres << " m";
+        if (c.shown) {
+            EXPECT_NEAR(Find("Radar/Scope/Target")->transform().localPosition().y, c.metres / 50000.0f, 1e-5);
+        }
+    }
+    float z = Find("Radar/Scope")->transform().localEulerAngles().z;
+    if (z > 180) z -= 360;
+    EXPECT_NEAR(z, 10 - 30, 1e-3) << "the scope turns by heading minus bearing";
+}
+
+TEST(TargetMarkEdge, TheLineFromTheCentreLeavesTheScreenHere) {
+    struct Case {
+        engine::Vector3 p;
+        engine::Vector2 edge;
+    } cases[] = {
+        {{0.5f, 0.5f, -1}, {0.5f, 0.0f}},    // right behind: the middle of the bottom edge
+        {{1.5f, 0.5f, 1}, {1.0f, 0.5f}},     // far right: the right edge's middle
+        {{0.5f, 2.0f, 1}, {0.5f, 1.0f}},     // far above: the top edge's middle
+        {{2.0f, 2.0f, 1}, {1.0f, 1.0f}},     // up and right: the corner
+        {{0.75f, -1.0f, 1}, {0.5833f, 0.0f}},  // below: from the centre along (0.25, -1.5), y = 0 at x = 0.5 + 0.5 / 6
+    };
+    for (const Case& c : cases) {
+        const engine::Vector2 e = GUITargetMark::ScreenEdgePoint(c.p);
+        EXPECT_NEAR(e.x, c.edge.x, 0.02f) << c.p.x << "," << c.p.y << "," << c.p.z;
+        EXPECT_NEAR(e.y, c.edge.y, 0.02f) << c.p.x << "," << c.p.y << "," << c.p.z;
+    }
+}
+
+TEST_F(InstrumentTest, RecordingBarOnlyAtAReconnaissanceStep) {
+    timeRec->SetActive(true);  // the runner's recording switch
+    auto* rec = timeRec->GetComponent<GUITimeRec>();
+    ASSERT_NE(rec, nullptr);
+    host.recon.reset();  // another kind of step: nothing to read
+    Frames(3);
+    EXPECT_FALSE(rec->bar->enabled());
+    for (auto [left, width] : {std::pair{10.0f, 0.0f}, {5.0f, 75.0f}, {0.0f, 150.0f}}) {
+        host.recon = left;
+        Frames(3);
+        EXPECT_TRUE(rec->bar->enabled());
+        EXPECT_NEAR(rec->bar->width(), width, 1e-3) << left << " s left";
+    }
+    host.recon.reset();
+    Frames(3);
+    EXPECT_FALSE(rec->bar->enabled());
+}
+
+}  // namespace
