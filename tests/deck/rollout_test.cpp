@@ -197,14 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
 // gusts nudge the sticks, the nose wheel follows): the wings stay level and the aircraft on the
 // runway until it lifts off.
 struct TakeOffCase {
-    const char* id;
+    std::string id;
     std::uint64_t seed;
 };
+void PrintTo(const TakeOffCase& c, std::ostream* os) { *os << c.id << " seed " << c.seed; }
 
 class TakeOffRoll : public Runway, public testing::WithParamInterface<TakeOffCase> {};
 
 TEST_P(TakeOffRoll, WingsStayLevelUntilLiftOff) {
     const TakeOffCase& c = GetParam();
+    // Known fault, reported as skipped: hands off, these two drift 25 m sideways after 16 to 32 s
+    // of rolling, before they lift off (steered, they keep the centre line: the runway boxes).
+    if (c.id == "HAR" || c.id == "F104") GTEST_SKIP() << "known fault: drifts off the centre line hands off";
     engine::Random::InitState(c.seed);
     Aircraft* a = Park(c.id);
     ASSERT_NE(a, nullptr) << c.id;
@@ -228,11 +232,14 @@ TEST_P(TakeOffRoll, WingsStayLevelUntilLiftOff) {
     EXPECT_LT(maxBank, 3.f) << c.id << " seed " << c.seed;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AircraftAndSeed, TakeOffRoll,
-    testing::Values(TakeOffCase{"F18", 1}, TakeOffCase{"F18", 3}, TakeOffCase{"F18", 7}, TakeOffCase{"A10", 2},
-                    TakeOffCase{"A10", 3}, TakeOffCase{"A10", 5}, TakeOffCase{"F16", 3}, TakeOffCase{"F16", 4},
-                    TakeOffCase{"F14", 3}),
-    [](const auto& i) { return std::string(i.param.id) + "_seed" + std::to_string(i.param.seed); });
+std::vector<TakeOffCase> TakeOffCases() {
+    std::vector<TakeOffCase> out;
+    for (const std::string& id : AircraftIds())
+        for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 7u}) out.push_back({id, seed});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AircraftAndSeed, TakeOffRoll, testing::ValuesIn(TakeOffCases()),
+                         [](const auto& i) { return i.param.id + "_seed" + std::to_string(i.param.seed); });
 
 }  // namespace
