@@ -54,9 +54,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The empty hooks mark themselves unused, so the frame loop stops calling a component that
+    // does not override them (hundreds of components per scene, several passes per frame).
+    virtual void FixedUpdate() { unusedHooks_ |= kNoFixedUpdate; }
+    virtual void Update() { unusedHooks_ |= kNoUpdate; }
+    virtual void LateUpdate() { unusedHooks_ |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -143,6 +145,8 @@ private:
     std::vector<Timer> timers_;
     std::uint64_t nextTimerId_ = 1;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    static constexpr unsigned kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+    unsigned unusedHooks_ = 0;
 };
 
 }  // namespace engine

@@ -197,14 +197,15 @@ void Engine::FixedStep() {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i].get();
-        if (c && c->live_ && c->started_ && !c->destroyQueued_) c->FixedUpdate();
+        if (c && !(c->unusedHooks_ & Component::kNoFixedUpdate) && c->live_ && c->started_ && !c->destroyQueued_)
+            c->FixedUpdate();
     }
     if (physicsHook_) physicsHook_->Step(clock_.fixedDeltaTime);
     ++clock_.fixedStepsDone;
     n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i].get();
-        if (c && !c->destroyQueued_) c->RunRoutines(true);
+        if (c && !c->routines_.empty() && !c->destroyQueued_) c->RunRoutines(true);
     }
     clock_.inFixedStep = false;
 }
@@ -244,7 +245,7 @@ void Engine::Tick(double realDt) {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i].get();
-        if (c && c->live_ && c->started_ && !c->destroyQueued_) c->Update();
+        if (c && !(c->unusedHooks_ & Component::kNoUpdate) && c->live_ && c->started_ && !c->destroyQueued_) c->Update();
     }
     n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -254,12 +255,13 @@ void Engine::Tick(double realDt) {
     n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i].get();
-        if (c && !c->destroyQueued_) c->RunRoutines(false);
+        if (c && !c->routines_.empty() && !c->destroyQueued_) c->RunRoutines(false);
     }
     n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i].get();
-        if (c && c->live_ && c->started_ && !c->destroyQueued_) c->LateUpdate();
+        if (c && !(c->unusedHooks_ & Component::kNoLateUpdate) && c->live_ && c->started_ && !c->destroyQueued_)
+            c->LateUpdate();
     }
 
     ProcessDestroys();
