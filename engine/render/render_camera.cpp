@@ -378,8 +378,8 @@ void Renderer::Impl::DrawPrecipitation(const Camera& cam, Stats& stats) {
     const Vector3 wind = RenderSettings::precipitationWind;
     const Vector3 fall = snow ? Vector3(wind.x * 0.6f, -1.4f, wind.z * 0.6f) : Vector3(wind.x, -9.0f, wind.z);
     const Vector3 along = Vec3::Normalized(fall);
-    const float len = snow ? 0.0f : 1.1f, width = snow ? 0.09f : 0.035f;
-    const Color col = snow ? Color{0.95f, 0.96f, 1.0f, 0.9f} : Color{0.72f, 0.76f, 0.82f, 0.42f};
+    const float len = snow ? 0.0f : 1.0f, width = snow ? 0.08f : 0.018f;
+    const Color col = snow ? Color{0.95f, 0.96f, 1.0f, 0.85f} : Color{0.74f, 0.78f, 0.84f, 0.28f};
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
     vs.reserve(static_cast<std::size_t>(n) * 4);
@@ -399,7 +399,7 @@ void Renderer::Impl::DrawPrecipitation(const Camera& cam, Stats& stats) {
         const Vector3 w = camPos + rel;
         const Vector3 toCam = camPos - w;
         const float dist = glm::length(toCam);
-        if (dist < 0.5f) continue;
+        if (dist < 2.5f) continue;  // a drop at the lens would be a bar across the picture
         const Vector3 nrm = toCam / dist;
         Vector3 side, up;
         if (snow) {

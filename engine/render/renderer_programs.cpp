@@ -173,7 +173,7 @@ void main() {
     } else {
         c = mix(uHorizon, uSea, clamp(-d.y * 40.0, 0.0, 1.0));
     }
-    c += vec3(0.75, 0.8, 1.0) * uFlash;
+    c += vec3(0.4, 0.43, 0.5) * uFlash;
     oColor = vec4(c, 1.0);
 }
 )";
@@ -217,7 +217,7 @@ void main() {
     if (alpha < 0.01) discard;
     vec3 light = uAmbient + uSunColor * max(uSunDir.y, 0.0);
     float shade = d.y > 0.0 ? mix(0.62, 0.9, clamp(1.0 - n, 0.0, 1.0)) : mix(0.85, 1.05, n);
-    vec3 c = uColor * shade * min(light, vec3(1.2)) + vec3(0.8, 0.85, 1.0) * uFlash;
+    vec3 c = uColor * shade * min(light, vec3(1.2)) + vec3(0.45, 0.47, 0.55) * uFlash;
     c = mix(uFogColor, c, exp(-uFogDensity * 0.5 * t));
     vec4 clip = uViewProj * vec4(hit, 1.0);
     gl_FragDepth = min(clip.z / clip.w * 0.5 + 0.5, 0.999999);

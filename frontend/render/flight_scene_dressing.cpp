@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/halo.h"
 #include "engine/render/lines.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
@@ -21,6 +22,7 @@
 #include "frontend/render/mesh_builder.h"
 #include "frontend/render/sky_look.h"
 #include "frontend/render/terrain_mesh.h"
+#include "terrain/lights.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -193,6 +195,37 @@ void DressCamera() {
     cam->AddComponent<ChaseCamera>();
 }
 
+// Night lights of the flight deck: white edge lights down both sides, a yellow centre line on
+// the landing area, and red and green lights on the island; a light group switches them with
+// the night.
+void BuildDeckLights(GameObject& ship) {
+    GameObject* group = GameObject::Create("DeckLights", &ship.transform());
+    group->AddComponent<LightsGroup>();
+    auto lamp = [group](const Vector3& at, const Color& c, float size) {
+        GameObject* l = GameObject::Create("Lamp", &group->transform());
+        l->transform().setLocalPosition(at);
+        auto* h = l->AddComponent<engine::Halo>();
+        h->color = c;
+        h->size = size;
+    };
+    for (engine::Transform* child : ship.transform().children()) {
+        auto* box = child->gameObject().GetComponent<engine::BoxCollider>();
+        if (!box || box->isTrigger()) continue;
+        const Vector3 c = child->localPosition() + box->center(), s = box->size();
+        if (child->gameObject().name() == "ponte") {
+            const float top = c.y + 0.5f * s.y + 0.3f, hx = 0.5f * s.x, hz = 0.5f * s.z;
+            for (float z = c.z - hz + 4; z <= c.z + hz - 4; z += 16.0f)
+                for (float sx : {-1.0f, 1.0f}) lamp({c.x + sx * (hx - 0.6f), top, z}, {1.0f, 0.95f, 0.85f, 1.0f}, 0.7f);
+            for (float z = c.z - hz + 10; z <= c.z - hz + 120; z += 8.0f) lamp({c.x, top, z}, {1.0f, 0.8f, 0.25f, 1.0f}, 0.6f);
+        } else if (child->gameObject().name() == "island") {
+            const float top = c.y + 0.5f * s.y;
+            lamp({c.x, top + 12.5f, c.z - 0.1f * s.z}, {1.0f, 0.15f, 0.1f, 1.0f}, 1.2f);  // mast head
+            lamp({c.x - 0.5f * s.x, top, c.z}, {0.2f, 1.0f, 0.3f, 1.0f}, 0.9f);
+            lamp({c.x + 0.5f * s.x, top, c.z}, {1.0f, 0.2f, 0.15f, 1.0f}, 0.9f);
+        }
+    }
+}
+
 }  // namespace
 
 void BuildCarrierModel(GameObject& carrierRoot) {
@@ -244,6 +277,7 @@ void BuildCarrierModel(GameObject& carrierRoot) {
     }
     mb.ResetFrame();
     Draw(*vis, mb);
+    BuildDeckLights(*ship);
 
     for (CarrierWire* w : carrierRoot.GetComponentsInChildren<CarrierWire>(true)) {
         if (w->gameObject().GetComponent<engine::LineRenderer>()) continue;

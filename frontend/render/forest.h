@@ -37,4 +37,4 @@ std::shared_ptr<engine::Texture2D> TreeImpostorTexture();
 
 // Batches the trees under a root "Forest" in tiles of `tile` metres drawn within `drawDistance`.
 engine::GameObject* BuildForest(const std::vector<TreePlacement>& trees, engine::Transform* parent = nullptr,
-                                float tile = 2000.0f, float drawDistance = 6000.0f);
+                                float tile = 1000.0f, float drawDistance = 2500.0f);

@@ -6,6 +6,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/transform.h"
+#include "terrain/dw_weather_set.h"
 #include "terrain/sky_state.h"
 
 using engine::Color;
@@ -41,6 +42,13 @@ SkyLook CurrentSkyLook() {
     look.cloudBase = s.cloudBase;
     look.cloudColor = {s.cloudColor.r, s.cloudColor.g, s.cloudColor.b, 1.0f};
     look.belowClouds = s.belowClouds;
+    // Above the base the sky drops its clouds, but the layer under the aircraft stays: it is drawn
+    // with the record's own cover.
+    if (!s.belowClouds && DW_WeatherSet::instance && DW_WeatherSet::instance->currentWeather) {
+        static constexpr float kCover[] = {0.0f, 0.3f, 0.5f, 0.7f, 1.0f};  // None .. Overcast
+        const int type = static_cast<int>(DW_WeatherSet::instance->currentWeather->CloudType);
+        if (type >= 0 && type < 5) look.cloudCover = std::max(look.cloudCover, kCover[type]);
+    }
     look.precipitation = s.precipitation == PrecipitationKind::Rain   ? engine::Precipitation::Rain
                          : s.precipitation == PrecipitationKind::Snow ? engine::Precipitation::Snow
                                                                       : engine::Precipitation::None;
