@@ -301,11 +301,12 @@ GameObject* BuildFlightInstruments(GameObject& gui, GameObject& message, GameObj
     GameObject* clock = Node(*hud, "Clock", -600, 350);
     Label(*clock, 20, kHud)->gameObject().AddComponent<GUI_CurrentTime_Label>();
 
+    // the distance and its unit show with a target's name
     GameObject* name = Node(*hud, "TargetName", 0, -318);
-    Label(*name, 20, kTarget)->gameObject().AddComponent<GUI_Target_Name_Label>();
-    GameObject* dist = Node(*hud, "TargetDistance", -8, -344);
+    GameObject* dist = Node(*name, "TargetDistance", -8, -26);
     Label(*dist, 18, kTarget, engine::TextAlignment::Right, Pivot::Right)->gameObject().AddComponent<GUI_Target_Distance_Label>();
-    Text(*hud, "TargetDistanceUnit", 0, -344, "NM", 16, kTarget, Pivot::Left);
+    Text(*name, "TargetDistanceUnit", 0, -26, "NM", 16, kTarget, Pivot::Left);
+    Label(*name, 20, kTarget)->gameObject().AddComponent<GUI_Target_Name_Label>();
 
     BuildLandingAids(*hud);
     BuildRadar(*hud);

@@ -87,5 +87,8 @@ void GUI_Target_Name_Label::Awake() { label = gameObject().GetComponent<engine::
 
 void GUI_Target_Name_Label::Update() {
     NavigationReadings nav;
-    if (label && CockpitHost::Current().Navigation(nav) && label->text() != nav.ident) label->setText(nav.ident);
+    if (!CockpitHost::Current().Navigation(nav)) nav.ident.clear();
+    if (label && label->text() != nav.ident) label->setText(nav.ident);
+    for (engine::Transform* c : transform().children())
+        if (c->gameObject().activeSelf() != !nav.ident.empty()) c->gameObject().SetActive(!nav.ident.empty());
 }

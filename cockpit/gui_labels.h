@@ -45,7 +45,7 @@ public:
     void UpdateEvery() override;
 };
 
-// The navigation target's name, each frame.
+// The navigation target's name, each frame; the objects under it show only with a target.
 class GUI_Target_Name_Label : public engine::Component {
 public:
     engine::UILabel* label = nullptr;

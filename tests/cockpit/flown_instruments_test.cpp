@@ -1,5 +1,6 @@
 // The instruments in a flown flight: the speed and altitude readouts against the telemetry
-// snapshot of the same step (knots and feet converted and truncated), and the stall lamp, lit only
+// snapshot of the same step (knots and feet converted and truncated), the free flight's empty
+// clock, and the stall lamp, lit only
 // while the aircraft stalls, that is once it is slower than its stall speed. The pilot cuts the
 // throttle and pulls the stick back on the carrier final until the aircraft stalls.
 #include <cmath>
@@ -47,7 +48,8 @@ TEST_P(FlownInstruments, ReadoutsMatchTheSnapshotAndTheStallLampFollowsTheStall)
         auto* speed = engine::FindObjectOfType<GUI_CurrentSpeed_Label>();
         auto* alt = engine::FindObjectOfType<GUI_CurrentAltidute_Label>();
         auto* stall = engine::FindObjectOfType<GUIStall>();
-        if (!sm || !a || !speed || !alt || !stall || sm->lastSpeed == -999.0f) return;
+        auto* clock = engine::FindObjectOfType<GUI_CurrentTime_Label>();
+        if (!sm || !a || !speed || !alt || !stall || !clock || sm->lastSpeed == -999.0f) return;
         if (t - lastCheck >= 0.25) {
             lastCheck = t;
             speed->UpdateNow();
@@ -58,6 +60,8 @@ TEST_P(FlownInstruments, ReadoutsMatchTheSnapshotAndTheStallLampFollowsTheStall)
             if (speed->label->text() != kt || alt->label->text() != ft)
                 wrong.push_back("t=" + std::to_string(t) + ": " + speed->label->text() + " kt, " + alt->label->text() +
                                 " ft; the snapshot gives " + kt + " kt, " + ft + " ft");
+            // the carrier final is a free flight: its clock stays empty
+            if (!clock->label->text().empty()) wrong.push_back("t=" + std::to_string(t) + ": clock " + clock->label->text());
             ++readouts;
         }
         const bool on = stall->gameObject().GetComponent<engine::UISprite>()->enabled();

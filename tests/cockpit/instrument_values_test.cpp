@@ -72,7 +72,12 @@ TEST_F(InstrumentTest, TargetValuesAndTheClockOnScreen) {
     EXPECT_EQ(Get<engine::UILabel>("AltitudeTapeTarget")->text(), "11500");
     EXPECT_EQ(Get<engine::UILabel>("Clock")->text(), "02:05");
     EXPECT_EQ(Get<engine::UILabel>("TargetName")->text(), "CAR");
-    EXPECT_EQ(Get<engine::UILabel>("TargetDistance")->text(), "1.5");
+    EXPECT_EQ(Get<engine::UILabel>("TargetName/TargetDistance")->text(), "1.5");
+    EXPECT_TRUE(Find("TargetName/TargetDistanceUnit")->activeInHierarchy());
+    host.nav.ident.clear();
+    Frames(1);
+    EXPECT_FALSE(Find("TargetName/TargetDistance")->activeInHierarchy()) << "no distance without a target";
+    EXPECT_FALSE(Find("TargetName/TargetDistanceUnit")->activeInHierarchy());
 }
 
 TEST_F(InstrumentTest, ClockIsEmptyInFreeFlight) {
