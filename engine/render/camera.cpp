@@ -23,15 +23,47 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
+namespace {
+// Camera::main is asked many times a frame; the scene walk behind it is kept for one frame and
+// dropped whenever a camera comes, goes, or is switched on or off.
+struct MainCameraCache {
+    const Engine* engine = nullptr;
+    long long frame = -1;
+    unsigned long long generation = 0;
+    unsigned long long cachedGeneration = ~0ull;
+    Camera* camera = nullptr;
+};
+MainCameraCache& Cache() {
+    static MainCameraCache cache;
+    return cache;
+}
+void CamerasChanged() { ++Cache().generation; }
+}  // namespace
+
+Camera::Camera() { CamerasChanged(); }
+Camera::~Camera() { CamerasChanged(); }
+void Camera::OnEnable() { CamerasChanged(); }
+void Camera::OnDisable() { CamerasChanged(); }
+void Camera::OnDestroy() { CamerasChanged(); }
+
 Camera* Camera::main() {
     if (!Engine::HasCurrent()) return nullptr;
-    Camera* first = nullptr;
-    for (Camera* c : Engine::Current().FindObjectsOfType<Camera>()) {
+    const Engine& engine = Engine::Current();
+    MainCameraCache& cache = Cache();
+    if (cache.engine == &engine && cache.frame == engine.clock().frameCount &&
+        cache.cachedGeneration == cache.generation)
+        return cache.camera;
+    Camera* found = nullptr;
+    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
         if (!c->enabled()) continue;
-        if (c->CompareTag("MainCamera")) return c;
-        if (!first) first = c;
+        if (c->CompareTag("MainCamera")) { found = c; break; }
+        if (!found) found = c;
     }
-    return first;
+    cache.engine = &engine;
+    cache.frame = engine.clock().frameCount;
+    cache.cachedGeneration = cache.generation;
+    cache.camera = found;
+    return found;
 }
 
 int Camera::pixelWidth() const {

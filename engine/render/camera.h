@@ -20,6 +20,12 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Component {
 public:
+    Camera();
+    ~Camera() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
     float fieldOfView = 60.0f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
