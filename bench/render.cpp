@@ -1,7 +1,7 @@
 // Frame time of a flight view at 1280x720 on the machine's GL (llvmpipe on the build machines):
 // a 20 km island terrain in 64 chunks with levels of detail, the sea, fog, the sky and the sun,
-// seen from an aircraft flying over it. Reports the median and the 99th percentile (the frame
-// budget is 16.7 ms).
+// seen from an aircraft flying over it; then whole flight frames, clear and in a storm (clouds,
+// rain, the moving sea). Reports the median and the 99th percentile (the frame budget is 16.7 ms).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -144,5 +144,64 @@ void BM_WholeFlightFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_WholeFlightFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same whole frame in a storm: box 0203 (F14, overcast at 2000 m with storm rain and
+// lightning) flown from below the layer for 20 s at seed 1, so the clouds, the rain around the
+// camera, the moving sea and the flashes are all in the picture.
+void BM_WholeFlightFrameStorm(benchmark::State& state) {
+    engine::log::setStderr(false);
+    engine::log::setLevel(engine::log::Level::Warning);
+    auto ctx = engine::HeadlessContext::Create(1280, 720);
+    if (!ctx) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    const auto dir = std::filesystem::temp_directory_path() / "skydeck_bench_render_storm";
+    std::filesystem::create_directories(dir);
+    engine::Prefs::Open((dir / "prefs.db").string());
+    engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
+    FlightOptions o;
+    o.box = "0203";
+    o.seed = 1;
+    o.seconds = 20;
+    std::vector<double> ms, drawMs;
+    auto last = std::chrono::steady_clock::now();
+    bool running = false;
+    int drops = 0;
+    o.onEngine = [&](engine::Engine& eng, std::function<double()>) {
+        InstallFlightSceneDresser();
+        eng.setRenderHook([&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            ctx->RenderFrame();
+            ctx->Finish();
+            drawMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            drops = std::max(drops, engine::RenderSettings::DropCount());
+        });
+    };
+    o.pilot = [&](double) {
+        const auto now = std::chrono::steady_clock::now();
+        if (running) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        running = true;
+        last = now;
+    };
+    int status = 0;
+    for (auto _ : state) {
+        ms.clear();
+        drawMs.clear();
+        running = false;
+        status = RunHeadlessFlight(o);
+    }
+    if (status != 0) state.SkipWithError(LastHeadlessFlightError().c_str());
+    state.counters["frames"] = static_cast<double>(ms.size());
+    Percentiles(state, ms);
+    Percentiles(state, drawMs, "draw_");
+    state.counters["drops"] = drops;
+    state.counters["cloud_cover"] = engine::RenderSettings::cloudCover;
+    state.counters["triangles"] = ctx->renderer().stats().triangles;
+    state.counters["draw_calls"] = ctx->renderer().stats().drawCalls;
+    engine::Prefs::Close();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WholeFlightFrameStorm)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
