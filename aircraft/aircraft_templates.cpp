@@ -9,6 +9,7 @@
 #include "aircraft/aircraft_tuning.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/resources.h"
 
@@ -60,11 +61,21 @@ void BuildAircraft(engine::GameObject& root, const std::string& id, const Aircra
     // The carrier's own trigger volumes are for the hook and the catapults, not body contacts.
     fuse->AddComponent<Collisione>()->IgnoreColliders = kCarrierTriggerNames;
     // pilot's eye: a third of the length forward, a little above the fuselage centre line
-    Child(root, "CockpitCamera", {0.f, 0.35f * t.BodySize.y, 0.3f * t.BodySize.z});
+    engine::GameObject* eye = engine::GameObject::Create("CockpitCamera", &root.transform());
+    eye->transform().setLocalPosition(CockpitEye(V(t.BodySize)));
+    auto* cam = eye->AddComponent<engine::Camera>();
+    cam->fieldOfView = 70;
+    cam->nearClipPlane = 0.5f;  // the aircraft's own skin is closer; its faces point away
+    cam->farClipPlane = 40000;
+    cam->cullingMask = ~(1u << kCockpitLayer);  // the cockpit frame has its own near camera
     AddAircraftSounds(root);
 }
 
 }  // namespace
+
+engine::Vector3 CockpitEye(const engine::Vector3& bodySize) {
+    return {0.f, 0.35f * bodySize.y, 0.3f * bodySize.z};
+}
 
 bool AircraftHasLowCockpit(const char* id) { return std::strcmp(id, "F18") == 0; }
 

@@ -4,7 +4,16 @@
 // here; a missing or broken file logs and registers the model on defaults. Call once at start-up.
 #pragma once
 
+#include "engine/math/math.h"
+
 void RegisterAircraftTemplates();
 
 // Models whose cockpit has a low-detail version.
 bool AircraftHasLowCockpit(const char* id);
+
+// The pilot's eye in the aircraft's frame for a fuselage box of `bodySize`: a third of the length
+// forward, a little above the centre line. The aircraft's "CockpitCamera" sits there.
+engine::Vector3 CockpitEye(const engine::Vector3& bodySize);
+
+// The layer of the cockpit models: drawn by their own near camera only, over the world.
+inline constexpr int kCockpitLayer = 8;

@@ -373,6 +373,13 @@ int Master::CameraView() {
 
 void Master::SetCameraView(int value) {
     EnsureInitialised();
+    // Only the chase, cockpit and head-up views are remembered; the extra mounts differ per model.
+    if (value < 0 || value > 2) {
+        LOG_WARN("Master: view " << value << " is not one to remember; the chase view is stored instead");
+        cameraView = 0;
+        engine::Prefs::SetInt("CameraView", 0);
+        return;
+    }
     if (value == cameraView) return;
     cameraView = value;
     engine::Prefs::SetInt("CameraView", value);

@@ -6,6 +6,7 @@
 
 #include "aircraft/aircraft_component.h"
 #include "aircraft/carrier/carrier.h"
+#include "core/level.h"
 #include "core/scenes/scenario_terrain.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/time.h"
 #include "frontend/render/aircraft_models.h"
 #include "frontend/render/chase_camera.h"
+#include "frontend/render/cockpit_models.h"
 #include "frontend/render/forest.h"
 #include "frontend/render/mesh_builder.h"
 #include "frontend/render/sky_look.h"
@@ -224,6 +226,21 @@ void BuildDeckLights(GameObject& ship) {
             lamp({c.x + 0.5f * s.x, top, c.z}, {1.0f, 0.2f, 0.15f, 1.0f}, 0.9f);
         }
     }
+
+// The player's cockpit: its frame model (under the flight GUI, following the aircraft) and the
+// near camera that draws it over the world.
+void DressCockpit() {
+    Level* level = Level::ActiveLevel.get();
+    GameObject* aircraft = level ? level->ActiveAircraft.gameObject() : nullptr;
+    GameObject* cockpit = level ? level->Cockpit.get() : nullptr;
+    if (!aircraft) return;
+    if (GameObject* eye = level->CockpitCamera.get()) AddCockpitFrameCamera(*eye);
+    if (!cockpit || cockpit->transform().Find("CockpitModel")) return;
+    auto* a = aircraft->GetComponent<AircraftComponent>();
+    Vector3 size(2.5f, 2.1f, 17.0f);
+    if (auto* box = aircraft->GetComponent<engine::BoxCollider>()) size = box->size();
+    GameObject* model = BuildCockpitModel(a ? a->modelId() : std::string(), *cockpit, size);
+    model->AddComponent<CockpitModelFollow>()->aircraft = &aircraft->transform();
 }
 
 }  // namespace
@@ -302,6 +319,7 @@ void DressFlightScene() {
         BuildAircraftModel(a->modelId(), go, size);
     }
     for (Carrier* c : engine::FindObjectsOfType<Carrier>()) BuildCarrierModel(c->gameObject());
+    DressCockpit();
 }
 
 void FlightSceneDresser::LateUpdate() { DressFlightScene(); }

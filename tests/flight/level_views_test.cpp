@@ -1,5 +1,6 @@
 // The player's view button offers only the views that draw a picture, and a stored view that
-// draws nothing starts the flight in the chase view without losing the stored choice.
+// draws nothing starts the flight in the chase view without losing the stored choice. Every
+// aircraft comes with a cockpit camera, so the cycle is 0, 1, 2 and the extra mounts.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,13 +11,16 @@
 #include "cockpit/input_action_names.h"
 #include "core/level.h"
 #include "core/master.h"
+#include "aircraft/aircraft_tuning.h"
+#include "engine/base/prefs.h"
+#include "engine/scene/scene.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "flight_fixture.h"
 
 namespace {
 
-// What the flight has to draw with: a camera in the cockpit, extra camera mounts.
+// What the flight has to draw with: the cockpit's camera (as built, or taken out), extra mounts.
 struct Equipment {
     bool cockpitCamera;
     int extraMounts;
@@ -32,17 +36,17 @@ void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
 
 class Views : public FlightTest {
 protected:
-    Level* Fly(const Equipment& e, int storedView) {
+    Level* Fly(const Equipment& e, int storedView, const std::string& aircraft = "F18") {
         RegisterFlightContent();
         Master::SelectedPlayBox = nullptr;
-        Master::Aircraft = "F18";
+        Master::Aircraft = aircraft;
         Master::SetCameraView(storedView);
         engine_->LoadSceneNow("scene1");
         engine_->Tick();
         Level* level = Level::ActiveLevel.get();
         if (!level || !level->ActiveAircraft) return nullptr;
-        if (e.cockpitCamera && level->CockpitCamera.get())
-            level->CockpitCamera.get()->AddComponent<engine::Camera>();
+        if (engine::GameObject* cc = level->CockpitCamera.get(); cc && !e.cockpitCamera)
+            if (auto* cam = cc->GetComponent<engine::Camera>()) engine::DestroyImmediate(cam);
         for (int i = 0; i < e.extraMounts; ++i)
             level->additionalCameras.push_back(engine::GameObject::Create("Mount" + std::to_string(i)));
         level->SetResumed();  // start pressed
@@ -75,8 +79,8 @@ TEST_P(ViewCycle, SkipsTheViewsThatDrawNothing) {
 }
 
 const CycleCase kCycles[] = {
-    {"TodaysCockpitsAreEmpty", {false, 0}, {0, 0}},
-    {"CockpitWithACamera", {true, 0}, {1, 2, 0}},
+    {"CockpitWithoutItsCamera", {false, 0}, {0, 0}},
+    {"CockpitAsBuilt", {true, 0}, {1, 2, 0}},
     {"CockpitAndTwoMounts", {true, 2}, {1, 2, 3, 4, 0}},
     {"TwoMountsOnly", {false, 2}, {3, 4, 0}},
 };
@@ -105,14 +109,55 @@ TEST_P(StoredView, StartsTheFlightOnlyWhenItDraws) {
 }
 
 const StoredCase kStored[] = {
-    {"InnerCockpitToday", {false, 0}, 1, 0},
-    {"HeadUpToday", {false, 0}, 2, 0},
-    {"InnerCockpitOnceItDraws", {true, 0}, 1, 1},
-    {"HeadUpOnceItDraws", {true, 0}, 2, 2},
+    {"InnerCockpitWithoutCamera", {false, 0}, 1, 0},
+    {"HeadUpWithoutCamera", {false, 0}, 2, 0},
+    {"InnerCockpit", {true, 0}, 1, 1},
+    {"HeadUp", {true, 0}, 2, 2},
     {"Chase", {false, 0}, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stored, StoredView, ::testing::ValuesIn(kStored),
                          [](const ::testing::TestParamInfo<StoredCase>& i) { return std::string(i.param.name); });
+
+// Each aircraft's own cycle: which cameras and models each view shows.
+class AircraftViews : public Views, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(AircraftViews, CycleShowsTheCockpitOnlyInTheInnerView) {
+    Level* level = Fly({true, 0}, 0, GetParam());
+    ASSERT_TRUE(level);
+    engine::GameObject* eye = level->CockpitCamera.get();
+    engine::GameObject* main = level->MainCamera.get();
+    ASSERT_TRUE(eye && main);
+    ASSERT_TRUE(level->Cockpit.get()) << "Aircrafts/" << GetParam() << "/Cockpit";
+    struct Shown {
+        int view;
+        bool eye, main, cockpit;
+    };
+    const Shown expected[] = {{1, true, false, true}, {2, true, false, false}, {0, false, true, false}};
+    for (const Shown& s : expected) {
+        PressViewButton();
+        EXPECT_EQ(level->CameraView, s.view);
+        EXPECT_EQ(eye->activeInHierarchy(), s.eye) << "view " << s.view;
+        EXPECT_EQ(main->activeInHierarchy(), s.main) << "view " << s.view;
+        EXPECT_EQ(level->Cockpit.get()->activeSelf(), s.cockpit) << "view " << s.view;
+        EXPECT_EQ(Master::CameraView(), s.view);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAircraft, AircraftViews, ::testing::ValuesIn(AircraftIds()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+// The stored preference holds only the chase, cockpit and head-up views.
+TEST_F(Views, StoredPreferenceHoldsOnlyTheRememberedViews) {
+    struct Case {
+        int set, stored;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 0}, Case{7, 0}, Case{-1, 0}}) {
+        Master::SetCameraView(1);
+        Master::SetCameraView(c.set);
+        EXPECT_EQ(Master::CameraView(), c.stored) << "set " << c.set;
+        EXPECT_EQ(engine::Prefs::GetInt("CameraView", -9), c.stored) << "set " << c.set;
+    }
+}
 
 }  // namespace

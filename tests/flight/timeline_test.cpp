@@ -237,12 +237,7 @@ std::string Gear(Level&, InputManager&, Aircraft& a) { return GearName(a.Landing
 std::string FlapTarget(Level&, InputManager& im, Aircraft&) { return Number(im.flapSetting ? im.flapTo : im.Flaps); }
 std::string Hook(Level&, InputManager&, Aircraft& a) { return a.HookEnabled() ? "down" : "up"; }
 std::string Wings(Level&, InputManager& im, Aircraft&) { return GearName(im.StatoWings); }
-// The view button offers only views that draw: the cockpit gets a camera before the press is read.
-std::string View(Level& l, InputManager&, Aircraft&) {
-    if (engine::GameObject* cc = l.CockpitCamera.get(); cc && !cc->GetComponent<engine::Camera>())
-        cc->AddComponent<engine::Camera>();
-    return std::to_string(l.CameraView);
-}
+std::string View(Level& l, InputManager&, Aircraft&) { return std::to_string(l.CameraView); }
 std::string Paused(Level& l, InputManager&, Aircraft&) {
     return Master::Paused() && l.LevelTime < 0.05f ? "paused from the start" : "flying";
 }
@@ -314,6 +309,7 @@ TEST_P(TimelinePress, ReachesTheControls) {
     o.seed = r.seed;
     o.seconds = 2.5;
     o.input = Path("in.txt");
+    Master::SetCameraView(0);  // the stored view is the flight's first: start from the chase view
     std::string seen = "(never flown)";
     o.pilot = [&](double) {
         Level* level = Level::ActiveLevel.get();

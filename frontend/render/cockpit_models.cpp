@@ -1,0 +1,134 @@
+#include "frontend/render/cockpit_models.h"
+
+#include <cmath>
+
+#include "aircraft/aircraft_templates.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene.h"
+#include "frontend/render/mesh_builder.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+const Color kPanel{0.13f, 0.14f, 0.15f}, kShield{0.05f, 0.05f, 0.06f}, kDial{0.02f, 0.02f, 0.02f},
+    kDialRim{0.55f, 0.57f, 0.60f}, kRail{0.30f, 0.32f, 0.34f}, kBow{0.22f, 0.23f, 0.25f}, kScreen{0.10f, 0.30f, 0.16f};
+
+// A bow bent over the pilot's head: a half ellipse across x at depth z, from the rails up.
+void Bow(MeshBuilder& mb, const Vector3& eye, float z, float halfWidth, float railY, float topY, float radius) {
+    constexpr int kSegments = 7;
+    const float kPi = 3.14159265f;
+    Vector3 prev;
+    for (int i = 0; i <= kSegments; ++i) {
+        const float a = kPi * static_cast<float>(i) / kSegments;
+        const Vector3 p = eye + Vector3(-halfWidth * std::cos(a), railY + (topY - railY) * std::sin(a), z);
+        if (i > 0) mb.Cylinder(prev, p, radius, 4, kBow);
+        prev = p;
+    }
+}
+
+void Panel(MeshBuilder& mb, const Vector3& eye, float halfWidth, int columns) {
+    // the panel face, slightly tilted back, under the line of sight
+    const float z = 0.78f, top = -0.22f, bottom = -0.80f;
+    mb.Box(eye + Vector3(0, 0.5f * (top + bottom), z), {2 * halfWidth, top - bottom, 0.06f}, kPanel);
+    // glare shield over it
+    mb.Box(eye + Vector3(0, top + 0.015f, z - 0.1f), {2 * halfWidth, 0.03f, 0.22f}, kShield);
+    // dials: rims and faces standing off the panel towards the pilot
+    const float pitch = 2 * (halfWidth - 0.08f) / columns;
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < columns; ++c) {
+            const float x = -halfWidth + 0.08f + pitch * (c + 0.5f);
+            const float y = -0.31f - 0.15f * row;
+            const bool screen = (row == 0 && (c == 0 || c == columns - 1));
+            if (screen) {
+                mb.Box(eye + Vector3(x, y, z - 0.04f), {0.7f * pitch, 0.11f, 0.02f}, kScreen);
+                continue;
+            }
+            const Vector3 at = eye + Vector3(x, y, z - 0.035f);
+            mb.Cylinder(at, at - Vector3(0, 0, 0.01f), 0.3f * pitch, 8, kDialRim);
+            mb.Cylinder(at - Vector3(0, 0, 0.01f), at - Vector3(0, 0, 0.015f), 0.24f * pitch, 8, kDial);
+        }
+    // side consoles below the rails
+    for (float sx : {-1.0f, 1.0f})
+        mb.Box(eye + Vector3(sx * (halfWidth + 0.02f), -0.62f, 0.1f), {0.22f, 0.08f, 0.9f}, kPanel);
+}
+
+}  // namespace
+
+CockpitKind CockpitKindOf(const std::string& id) {
+    if (id == "C130" || id == "AC130" || id == "C2A") return CockpitKind::Transport;
+    if (id == "F4E" || id == "A6" || id == "A7" || id == "F104") return CockpitKind::Framed;
+    return CockpitKind::Bubble;
+}
+
+GameObject* BuildCockpitModel(const std::string& id, GameObject& cockpitRoot, const Vector3& bodySize) {
+    const Vector3 eye = CockpitEye(bodySize);
+    const CockpitKind kind = CockpitKindOf(id);
+    MeshBuilder mb;
+    if (kind == CockpitKind::Transport) {
+        // a wide flight deck: the panel across, the windscreen's posts and frame ahead
+        Panel(mb, eye, 0.95f, 6);
+        const float z = 1.05f, sill = -0.32f, head = 0.42f;
+        for (float x : {-1.05f, -0.35f, 0.35f, 1.05f}) {
+            const float lean = std::fabs(x) > 1.0f ? -0.35f : -0.15f;
+            mb.Cylinder(eye + Vector3(x, sill, z), eye + Vector3(x * 0.95f, head, z + lean), 0.035f, 4, kBow);
+        }
+        mb.Cylinder(eye + Vector3(-1.05f, sill, z), eye + Vector3(1.05f, sill, z), 0.035f, 4, kBow);
+        mb.Cylinder(eye + Vector3(-1.0f, head, z - 0.2f), eye + Vector3(1.0f, head, z - 0.2f), 0.05f, 4, kBow);
+        // side windows' frames and the roof edge
+        for (float sx : {-1.0f, 1.0f}) {
+            mb.Cylinder(eye + Vector3(sx * 1.05f, sill, z), eye + Vector3(sx * 1.1f, sill, -0.6f), 0.04f, 4, kBow);
+            mb.Cylinder(eye + Vector3(sx * 1.0f, head, z - 0.2f), eye + Vector3(sx * 1.05f, head, -0.6f), 0.04f, 4, kBow);
+            mb.Cylinder(eye + Vector3(sx * 1.1f, sill, 0.2f), eye + Vector3(sx * 1.05f, head, 0.2f), 0.035f, 4, kBow);
+        }
+        mb.Box(eye + Vector3(0, head + 0.06f, 0.1f), {2.1f, 0.04f, 1.2f}, kPanel);
+    } else {
+        Panel(mb, eye, 0.42f, 4);
+        const float rail = -0.3f;
+        for (float sx : {-1.0f, 1.0f})
+            mb.Box(eye + Vector3(sx * 0.46f, rail - 0.04f, 0.05f), {0.07f, 0.1f, 1.5f}, kRail);
+        // windscreen: two posts from the glare shield's corners to the front bow
+        const float fz = 0.42f, ftop = 0.33f;
+        for (float sx : {-1.0f, 1.0f})
+            mb.Cylinder(eye + Vector3(sx * 0.43f, -0.2f, 0.78f), eye + Vector3(sx * 0.3f, ftop, fz), 0.022f, 4, kBow);
+        Bow(mb, eye, fz, 0.3f, ftop - 0.1f, ftop, 0.025f);
+        mb.Cylinder(eye + Vector3(-0.3f, ftop - 0.1f, fz), eye + Vector3(-0.46f, rail, fz - 0.1f), 0.022f, 4, kBow);
+        mb.Cylinder(eye + Vector3(0.3f, ftop - 0.1f, fz), eye + Vector3(0.46f, rail, fz - 0.1f), 0.022f, 4, kBow);
+        if (kind == CockpitKind::Framed) {
+            Bow(mb, eye, 0.05f, 0.46f, rail, 0.42f, 0.03f);  // the canopy's frame overhead
+            mb.Cylinder(eye + Vector3(0, 0.33f, fz), eye + Vector3(0, 0.42f, 0.05f), 0.02f, 4, kBow);
+        }
+        Bow(mb, eye, -0.35f, 0.46f, rail, 0.45f, 0.03f);  // behind the seat
+    }
+    GameObject* go = GameObject::Create("CockpitModel", &cockpitRoot.transform());
+    go->setLayer(kCockpitLayer);
+    go->AddComponent<engine::MeshFilter>()->mesh = mb.Build();
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    static const auto material = std::make_shared<engine::Material>("Standard");
+    r->material = material;
+    return go;
+}
+
+void AddCockpitFrameCamera(GameObject& cockpitCamera) {
+    if (cockpitCamera.transform().Find("CockpitFrameCamera")) return;
+    GameObject* go = GameObject::Create("CockpitFrameCamera", &cockpitCamera.transform());
+    auto* c = go->AddComponent<engine::Camera>();
+    const auto* world = cockpitCamera.GetComponent<engine::Camera>();
+    c->fieldOfView = world ? world->fieldOfView : 70.0f;
+    c->nearClipPlane = 0.05f;
+    c->farClipPlane = 5.0f;
+    c->depth = (world ? world->depth : 0.0f) + 1.0f;
+    c->clearFlags = engine::CameraClearFlags::Depth;
+    c->cullingMask = 1u << kCockpitLayer;
+}
+
+void CockpitModelFollow::LateUpdate() {
+    engine::Transform* a = aircraft.get();
+    if (!a) return;
+    transform().setPosition(a->position());
+    transform().setRotation(a->rotation());
+}
