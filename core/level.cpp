@@ -7,6 +7,7 @@
 #include "cockpit/gui_message.h"
 #include "cockpit/input_manager.h"
 #include "cockpit/single_control_manager.h"
+#include "core/camera_smooth.h"
 #include "core/flight_aircraft_services.h"
 #include "core/flight_presentation.h"
 #include "core/level_aircraft.h"
@@ -183,6 +184,17 @@ void Level::BuildLevel() {
         // The glass renderers are switched off with the renderer; nothing draws here yet.
     }
     CameraGroup = engine::GameObject::Find("CameraGroup");
+    if (engine::GameObject* group = CameraGroup.get()) {
+        // the chase camera waits for the mission start (the intro has the rig to itself)
+        auto* chase = group->GetComponent<CameraSmooth>();
+        if (!chase) chase = group->AddComponent<CameraSmooth>();
+        chase->Target = &aircraftObject->transform();
+        chase->distance = aircraft->CameraDistance;
+        chase->height = aircraft->CameraHeight;
+        chase->currentDistance = chase->distance;
+        chase->runningHeight = chase->height;
+        chase->setEnabled(false);
+    }
 
     viewRect[0] = 0, viewRect[1] = 0, viewRect[2] = 1, viewRect[3] = 1;
     if (engine::GameObject* cockpit = Cockpit.get()) cockpit->SetActive(false);
@@ -306,6 +318,14 @@ void Level::StartMission() {
     InstantiateControls();
     InvokeRepeating("ComputeStats", [this] { ComputeStats(); }, 1.0f, 1.0f);
     SetView(0);
+    if (engine::GameObject* group = CameraGroup.get())
+        if (auto* chase = group->GetComponent<CameraSmooth>())
+            if (engine::GameObject* go = ActiveAircraft.gameObject()) {
+                group->transform().setPositionAndRotation(go->transform().position() + engine::Vector3(0, 50, 0),
+                                                          go->transform().rotation());
+                chase->setEnabled(true);
+                chase->SmoothIn();
+            }
     if (Steps.empty()) LOG_ERROR("Level: a level without steps cannot start");
     else SetStep(0);
     InputManager* im = InputManager::ActiveInputManager.get();
@@ -489,6 +509,8 @@ void Level::EndFlightCommon() {
     CancelInvoke("ComputeStats");
     Master::SetPaused(true);
     SetGUIEnabled(false);
+    if (engine::GameObject* group = CameraGroup.get())
+        if (auto* chase = group->GetComponent<CameraSmooth>()) chase->setEnabled(false);
     if (currentView == 1)
         if (engine::GameObject* group = CameraGroup.get())
             if (engine::GameObject* go = ActiveAircraft.gameObject())

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cockpit/input_manager.h"
+#include "core/camera_smooth.h"
 #include "core/level.h"
 #include "core/manager.h"
 #include "core/master.h"
@@ -41,6 +42,8 @@ int Level::StartView() const {
 
 void Level::SetView(int view) {
     if (InputManager* im = InputManager::ActiveInputManager.get()) im->ResetView();
+    if (engine::GameObject* group = CameraGroup.get())
+        if (auto* chase = group->GetComponent<CameraSmooth>()) chase->Reset();
     auto external = [&] {
         SetActiveIf(CockpitCamera, false);
         SetActiveIf(MainCamera, true);

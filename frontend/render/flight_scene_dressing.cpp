@@ -18,7 +18,6 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/time.h"
 #include "frontend/render/aircraft_models.h"
-#include "frontend/render/chase_camera.h"
 #include "frontend/render/cockpit_models.h"
 #include "frontend/render/forest.h"
 #include "frontend/render/mesh_builder.h"
@@ -194,7 +193,6 @@ void DressCamera() {
     c->fieldOfView = 60;
     c->nearClipPlane = 2.0f;  // depth precision at 20 km: the sea and the beaches must not fight
     c->farClipPlane = 40000;
-    cam->AddComponent<ChaseCamera>();
 }
 
 // Night lights of the flight deck: white edge lights down both sides, a yellow centre line on
