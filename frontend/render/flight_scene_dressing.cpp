@@ -224,6 +224,7 @@ void BuildDeckLights(GameObject& ship) {
             lamp({c.x + 0.5f * s.x, top, c.z}, {1.0f, 0.2f, 0.15f, 1.0f}, 0.9f);
         }
     }
+}
 
 // The player's cockpit: its frame model (under the flight GUI, following the aircraft) and the
 // near camera that draws it over the world.
