@@ -85,11 +85,10 @@ void Percentiles(benchmark::State& state, std::vector<double> ms, const std::str
     state.counters[prefix + "max_ms"] = ms.back();
 }
 
-// A whole flight frame, simulation and drawing: the free flight of scene 1 (box 0125, F18) turning
-// from the carrier towards the island, with the terrain, sea, carrier and aircraft drawn by the
-// chase camera at 1280x720. Each frame is timed from one frame's input to the next (physics steps,
-// the game's updates, dressing, drawing and waiting for the GPU), over 40 s of flight.
-void BM_WholeFlightFrame(benchmark::State& state) {
+// Flies `o` headless at 1280x720 with the flight scene dressed and drawn each frame, timing each
+// frame from one frame's input to the next (physics steps, updates, dressing, drawing and waiting
+// for the GPU) and the draw alone. `input`, when given, is written as the flight's timeline.
+void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* folder, const char* input) {
     engine::log::setStderr(false);
     engine::log::setLevel(engine::log::Level::Warning);
     auto ctx = engine::HeadlessContext::Create(1280, 720);
@@ -97,73 +96,14 @@ void BM_WholeFlightFrame(benchmark::State& state) {
         state.SkipWithError("no headless GL");
         return;
     }
-    const auto dir = std::filesystem::temp_directory_path() / "skydeck_bench_render";
+    const auto dir = std::filesystem::temp_directory_path() / folder;
     std::filesystem::create_directories(dir);
     engine::Prefs::Open((dir / "prefs.db").string());
     engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
-    std::ofstream(dir / "turn.txt") << "0 throttle 0.9\n1 roll 0.5\n2.4 roll 0\n19 roll -0.5\n19.53 roll 0\n";
-
-    FlightOptions o;
-    o.box = "0125";
-    o.aircraft = "F18";
-    o.seed = 1;
-    o.seconds = 40;
-    o.input = (dir / "turn.txt").string();
-    std::vector<double> ms, drawMs;
-    auto last = std::chrono::steady_clock::now();
-    bool running = false;
-    o.onEngine = [&](engine::Engine& eng, std::function<double()>) {
-        InstallFlightSceneDresser();
-        eng.setRenderHook([&] {
-            const auto t0 = std::chrono::steady_clock::now();
-            ctx->RenderFrame();
-            ctx->Finish();
-            drawMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        });
-    };
-    o.pilot = [&](double) {
-        const auto now = std::chrono::steady_clock::now();
-        if (running) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-        running = true;
-        last = now;
-    };
-    int status = 0;
-    for (auto _ : state) {
-        ms.clear();
-        drawMs.clear();
-        running = false;
-        status = RunHeadlessFlight(o);
+    if (input) {
+        std::ofstream(dir / "input.txt") << input;
+        o.input = (dir / "input.txt").string();
     }
-    if (status != 0) state.SkipWithError(LastHeadlessFlightError().c_str());
-    state.counters["frames"] = static_cast<double>(ms.size());
-    Percentiles(state, ms);
-    Percentiles(state, drawMs, "draw_");
-    state.counters["triangles"] = ctx->renderer().stats().triangles;
-    state.counters["draw_calls"] = ctx->renderer().stats().drawCalls;
-    engine::Prefs::Close();
-    std::filesystem::remove_all(dir);
-}
-BENCHMARK(BM_WholeFlightFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The same whole frame in a storm: box 0203 (F14, overcast at 2000 m with storm rain and
-// lightning) flown from below the layer for 20 s at seed 1, so the clouds, the rain around the
-// camera, the moving sea and the flashes are all in the picture.
-void BM_WholeFlightFrameStorm(benchmark::State& state) {
-    engine::log::setStderr(false);
-    engine::log::setLevel(engine::log::Level::Warning);
-    auto ctx = engine::HeadlessContext::Create(1280, 720);
-    if (!ctx) {
-        state.SkipWithError("no headless GL");
-        return;
-    }
-    const auto dir = std::filesystem::temp_directory_path() / "skydeck_bench_render_storm";
-    std::filesystem::create_directories(dir);
-    engine::Prefs::Open((dir / "prefs.db").string());
-    engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
-    FlightOptions o;
-    o.box = "0203";
-    o.seed = 1;
-    o.seconds = 20;
     std::vector<double> ms, drawMs;
     auto last = std::chrono::steady_clock::now();
     bool running = false;
@@ -201,6 +141,30 @@ void BM_WholeFlightFrameStorm(benchmark::State& state) {
     state.counters["draw_calls"] = ctx->renderer().stats().drawCalls;
     engine::Prefs::Close();
     std::filesystem::remove_all(dir);
+}
+
+// The free flight of scene 1 (box 0125, F18) turning from the carrier towards the island, with the
+// terrain, sea, carrier and aircraft drawn by the chase camera, over 40 s of flight.
+void BM_WholeFlightFrame(benchmark::State& state) {
+    FlightOptions o;
+    o.box = "0125";
+    o.aircraft = "F18";
+    o.seed = 1;
+    o.seconds = 40;
+    FlightFrameBench(state, o, "skydeck_bench_render",
+                     "0 throttle 0.9\n1 roll 0.5\n2.4 roll 0\n19 roll -0.5\n19.53 roll 0\n");
+}
+BENCHMARK(BM_WholeFlightFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same whole frame in a storm: box 0203 (F14, overcast at 2000 m with storm rain and
+// lightning) flown from below the layer for 20 s at seed 1, so the clouds, the rain around the
+// camera, the moving sea and the flashes are all in the picture.
+void BM_WholeFlightFrameStorm(benchmark::State& state) {
+    FlightOptions o;
+    o.box = "0203";
+    o.seed = 1;
+    o.seconds = 20;
+    FlightFrameBench(state, o, "skydeck_bench_render_storm", nullptr);
 }
 BENCHMARK(BM_WholeFlightFrameStorm)->Iterations(1)->Unit(benchmark::kMillisecond);
 
