@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "app/runner/headless_flight.h"
@@ -115,7 +116,9 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
             ctx->RenderFrame();
             ctx->Finish();
             drawMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            drops = std::max(drops, engine::RenderSettings::DropCount());
+            int live = 0;  // rain and snow are particle systems
+            for (engine::ParticleSystem* ps : eng.FindObjectsOfType<engine::ParticleSystem>()) live += ps->particleCount();
+            drops = std::max(drops, live);
         });
     };
     o.pilot = [&](double) {

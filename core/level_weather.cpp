@@ -84,37 +84,42 @@ std::unique_ptr<DW_ScenarioWorldManager>& World() {
     return world;
 }
 
-engine::ParticleSystem* Precipitation(engine::GameObject& parent, const char* name, bool snow) {
+}  // namespace
+
+// The emitter sits ahead of and above the aircraft with its forward axis down; the drops and
+// flakes start anywhere in a ball around it and fall through the aircraft's height.
+engine::ParticleSystem* BuildPrecipitationSystem(engine::GameObject& parent, const char* name, bool snow) {
     engine::GameObject* go = engine::GameObject::Create(name, &parent.transform());
     auto* ps = go->AddComponent<engine::ParticleSystem>();
     ps->playOnAwake = false;
     ps->loop = true;
-    ps->shapeRadius = 60.0f;
-    ps->coneAngle = 5.0f;
-    ps->startSpeed = snow ? 3.0f : 25.0f;
-    ps->gravityModifier = snow ? 0.05f : 0.5f;
-    ps->startLifetime = snow ? 8.0f : 2.5f;
-    ps->startSize = snow ? 0.25f : 0.08f;
-    ps->emissionRate = snow ? 250.0f : 600.0f;
-    ps->maxParticles = 2000;
-    ps->startColor = snow ? engine::Color{1.0f, 1.0f, 1.0f, 0.9f} : engine::Color{0.75f, 0.8f, 0.9f, 0.55f};
+    ps->shapeRadius = 70.0f;
+    ps->coneAngle = snow ? 25.0f : 3.0f;
+    ps->startSpeed = snow ? 2.5f : 30.0f;
+    ps->gravityModifier = snow ? 0.0f : 0.3f;
+    ps->startLifetime = snow ? 7.0f : 2.2f;
+    ps->startSize = snow ? 0.3f : 0.035f;
+    ps->velocityScale = snow ? 0.0f : 0.045f;  // rain as streaks
+    ps->emissionRate = snow ? 1100.0f : 2200.0f;
+    ps->maxParticles = 5000;
+    ps->startColor = snow ? engine::Color{1.0f, 1.0f, 1.0f, 0.95f} : engine::Color{0.78f, 0.82f, 0.90f, 0.55f};
+    ps->endColor = snow ? engine::Color{1.0f, 1.0f, 1.0f, 0.6f} : engine::Color{0.78f, 0.82f, 0.90f, 0.3f};
     return ps;
 }
-
-}  // namespace
 
 engine::GameObject* BuildFlightWeather() {
     engine::GameObject* go = engine::GameObject::Create("WeatherSet");
     go->SetActive(false);  // wakes once its parts are in place
     go->AddComponent<DW_Sky>();
     auto* events = go->AddComponent<DW_WeatherEvents>();
-    events->rainParticleSystem = Precipitation(*go, "Rain", false);
-    events->snowParticleSystem = Precipitation(*go, "Snow", true);
-    events->rainReplayParticleSystem = Precipitation(*go, "RainReplay", false);
-    events->snowReplayParticleSystem = Precipitation(*go, "SnowReplay", true);
-    engine::ParticleSystem* storm = Precipitation(*go, "StormRain", false);
-    storm->emissionRate = 400.0f;
-    storm->startSpeed = 35.0f;
+    events->rainParticleSystem = BuildPrecipitationSystem(*go, "Rain", false);
+    events->snowParticleSystem = BuildPrecipitationSystem(*go, "Snow", true);
+    events->rainReplayParticleSystem = BuildPrecipitationSystem(*go, "RainReplay", false);
+    events->snowReplayParticleSystem = BuildPrecipitationSystem(*go, "SnowReplay", true);
+    // a storm's heavier, faster rain on top of the rain
+    engine::ParticleSystem* storm = BuildPrecipitationSystem(*go, "StormRain", false);
+    storm->emissionRate = 1500.0f;
+    storm->startSpeed = 40.0f;
     events->stormParticleSystems = {storm};
     engine::GameObject* thunder = engine::GameObject::Create("Thunder", &go->transform());
     auto* source = thunder->AddComponent<engine::AudioSource>();

@@ -2,11 +2,16 @@
 // through which they reach the running level, and the scenario's fixed place in the world.
 #pragma once
 
-namespace engine { class GameObject; }
+namespace engine {
+class GameObject;
+class ParticleSystem;
+}  // namespace engine
 
 // Builds the "WeatherSet" object of a flight scene: the sky, the precipitation effects with their
 // live and replay particle systems and the thunder source, and the weather set.
 engine::GameObject* BuildFlightWeather();
+// One rain (streaks) or snow (flakes) particle system of that object, stopped, under `parent`.
+engine::ParticleSystem* BuildPrecipitationSystem(engine::GameObject& parent, const char* name, bool snow);
 // Installs the flight's scenery host and the scenario's world manager at (latitude, longitude)
 // (idempotent).
 void InstallFlightWeatherServices(float latitude, float longitude);

@@ -83,8 +83,12 @@ void DW_WeatherEvents::Update() {
                      host.AircraftForward() * (s / 150.0f * 30.0f + 30.0f);
     const float v = host.AircraftSpeed();
     effectEuler = engine::Vector3(std::min(v / 150.0f * AngleForVelocity, 90.0f) + 90.0f, host.AircraftYaw(), 0.0f);
-    for (engine::ParticleSystem* ps : {rainPS, snowPS})
+    auto place = [this](engine::ParticleSystem* ps) {
         if (ps) ps->transform().setPosition(effectPosition), ps->transform().setEulerAngles(effectEuler);
+    };
+    place(rainPS);
+    place(snowPS);
+    for (engine::ParticleSystem* ps : stormParticleSystems) place(ps);
     if (!thunder) return;
     thunderTime -= engine::Time::deltaTime();
     if (thunderTime < 0.0f) {

@@ -72,7 +72,14 @@ void ParticleSystem::Spawn() {
     const Vector3 local{sinT * std::cos(phi), sinT * std::sin(phi), cosT};
     const Vector3 dir = t.rotation() * local;
     Particle p;
-    p.position = t.position() + dir * (shapeRadius * Next01(rng_));
+    // a uniform point in the ball: a direction of its own and the cube root of the radius
+    Vector3 off{0.0f};
+    if (shapeRadius > 0.0f) {
+        const float cz = 2.0f * Next01(rng_) - 1.0f, az = Next01(rng_) * 6.2831853f;
+        const float sz = std::sqrt(std::max(0.0f, 1.0f - cz * cz));
+        off = Vector3(sz * std::cos(az), sz * std::sin(az), cz) * (shapeRadius * std::cbrt(Next01(rng_)));
+    }
+    p.position = t.position() + off;
     p.velocity = dir * startSpeed;
     p.size = startSize;
     p.color = startColor;

@@ -1,5 +1,5 @@
 // ParticleSystem: particles simulated on the CPU in world space and drawn as camera-facing
-// discs. Emission by rate over time and by bursts at given times of each cycle; start size,
+// discs, or as streaks along their velocity (rain). Emission by rate over time and by bursts at given times of each cycle; start size,
 // colour, speed and lifetime; gravity; a cone of directions around the object's forward axis.
 //   Play    starts (or resumes) emitting and simulating
 //   Stop    stops emitting; live particles finish their lives (clear=true removes them too)
@@ -47,7 +47,8 @@ public:
     std::vector<Burst> bursts;
     float gravityModifier = 0.0f;  // times 9.81 m/s^2 down
     float coneAngle = 25.0f;       // degrees around forward; 0: straight
-    float shapeRadius = 0.0f;      // emitted from a sphere of this radius
+    float shapeRadius = 0.0f;      // emitted from anywhere in a ball of this radius
+    float velocityScale = 0.0f;    // > 0: drawn as a streak along the velocity, speed x this long
     int maxParticles = 1000;
     float simulationSpeed = 1.0f;  // times the frame time in Update
     std::shared_ptr<Material> material;  // null: "Particles", white

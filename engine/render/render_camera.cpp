@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -58,7 +59,6 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     I.DrawTransparent(lists.transparent, stats_);
     I.DrawParticles(eng, cam, stats_);
     I.DrawHalos(eng, cam, stats_);
-    I.DrawPrecipitation(cam, stats_);
     I.DrawLines(eng, cam, stats_);
     I.DrawTrails(eng, cam, stats_);
     glDepthMask(GL_TRUE);
@@ -368,63 +368,6 @@ void Renderer::Impl::DrawHalos(Engine& eng, const Camera& cam, Stats& stats) {
     glUniform1i(u.fogMode, fogMode);
 }
 
-// Drops and flakes fill a box around the camera; each keeps its place in the world while it falls,
-// wrapping around the box, so flying through them shows them streaming past.
-void Renderer::Impl::DrawPrecipitation(const Camera& cam, Stats& stats) {
-    const int n = RenderSettings::DropCount();
-    if (n <= 0 || cam.clearFlags != CameraClearFlags::Skybox) return;
-    const bool snow = RenderSettings::precipitation == Precipitation::Snow;
-    const float box = snow ? 36.0f : 44.0f, t = RenderSettings::precipitationTime;
-    const Vector3 wind = RenderSettings::precipitationWind;
-    const Vector3 fall = snow ? Vector3(wind.x * 0.6f, -1.4f, wind.z * 0.6f) : Vector3(wind.x, -9.0f, wind.z);
-    const Vector3 along = Vec3::Normalized(fall);
-    const float len = snow ? 0.0f : 1.0f, width = snow ? 0.08f : 0.018f;
-    const Color col = snow ? Color{0.95f, 0.96f, 1.0f, 0.85f} : Color{0.74f, 0.78f, 0.84f, 0.28f};
-    std::vector<Vertex> vs;
-    std::vector<std::uint32_t> idx;
-    vs.reserve(static_cast<std::size_t>(n) * 4);
-    idx.reserve(static_cast<std::size_t>(n) * 6);
-    auto wrap = [box](float v) { return v - box * std::floor(v / box + 0.5f); };
-    std::uint32_t h = 0x2545F491u;
-    auto next = [&h] {
-        h ^= h << 13, h ^= h >> 17, h ^= h << 5;
-        return static_cast<float>(h & 0xffffffu) / 16777216.0f;
-    };
-    for (int i = 0; i < n; ++i) {
-        Vector3 p{next() * box, next() * box, next() * box};
-        const float phase = next() * 6.2831853f;
-        p += fall * t;
-        if (snow) p += Vector3(std::sin(t * 0.9f + phase), 0.0f, std::cos(t * 0.7f + phase)) * 0.6f;
-        const Vector3 rel{wrap(p.x - camPos.x), wrap(p.y - camPos.y), wrap(p.z - camPos.z)};
-        const Vector3 w = camPos + rel;
-        const Vector3 toCam = camPos - w;
-        const float dist = glm::length(toCam);
-        if (dist < 2.5f) continue;  // a drop at the lens would be a bar across the picture
-        const Vector3 nrm = toCam / dist;
-        Vector3 side, up;
-        if (snow) {
-            side = camRight * width, up = camUp * width;
-        } else {
-            side = Vec3::Normalized(glm::cross(along, nrm)) * width;
-            up = along * (len * 0.5f);
-        }
-        const auto b = static_cast<std::uint32_t>(vs.size());
-        vs.push_back(MakeVertex(w - side - up, nrm, 0, 0, col));
-        vs.push_back(MakeVertex(w - side + up, nrm, 0, 1, col));
-        vs.push_back(MakeVertex(w + side + up, nrm, 1, 1, col));
-        vs.push_back(MakeVertex(w + side - up, nrm, 1, 0, col));
-        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-    }
-    static const Material kDrop = [] {
-        Material m("Particles");
-        m.SetFloat("_Cull", 0.0f);
-        return m;
-    }();
-    ApplyMaterial(&kDrop, false, snow);
-    glDisable(GL_CULL_FACE);
-    StreamDraw(vs, idx, stats);
-}
-
 void Renderer::Impl::DrawTransparent(const std::vector<Item>& items, Stats& stats) {
     for (const Item& it : items) {
         ApplyMaterial(it.r->material.get(), true, false);
@@ -440,15 +383,29 @@ void Renderer::Impl::DrawParticles(Engine& eng, const Camera& cam, Stats& stats)
         vs.clear();
         idx.clear();
         // back to front within the system
-        std::vector<const ParticleSystem::Particle*> order;
-        for (const auto& p : ps->particles()) order.push_back(&p);
-        std::sort(order.begin(), order.end(), [&](auto* a, auto* b) {
-            return glm::distance(a->position, camPos) > glm::distance(b->position, camPos);
-        });
-        for (const auto* p : order) {
+        std::vector<std::pair<float, const ParticleSystem::Particle*>> order;
+        order.reserve(ps->particles().size());
+        for (const auto& p : ps->particles()) {
+            const Vector3 d = p.position - camPos;
+            order.emplace_back(glm::dot(d, d), &p);
+        }
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        const bool streaks = ps->velocityScale > 0.0f;
+        for (const auto& [key, p] : order) {
             const float h = p->size * 0.5f;
-            const Vector3 rx = camRight * h, uy = camUp * h;
+            Vector3 rx = camRight * h, uy = camUp * h;
             const Vector3 nrm = Vec3::Normalized(camPos - p->position);
+            if (streaks) {
+                // a ribbon along the velocity, turned to face the camera
+                const float speed = glm::length(p->velocity);
+                if (!(speed > 1e-4f)) continue;
+                const Vector3 along = p->velocity / speed;
+                const Vector3 side = glm::cross(along, nrm);
+                const float sl = glm::length(side);
+                if (!(sl > 1e-4f)) continue;  // seen end on: nothing to draw
+                rx = side * (h / sl);
+                uy = along * (0.5f * speed * ps->velocityScale);
+            }
             const auto base = static_cast<std::uint32_t>(vs.size());
             vs.push_back(MakeVertex(p->position - rx - uy, nrm, 0, 0, p->color));
             vs.push_back(MakeVertex(p->position - rx + uy, nrm, 0, 1, p->color));

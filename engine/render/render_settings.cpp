@@ -37,11 +37,6 @@ Vector3 RenderSettings::SunDirection() {
     return -l->transform().forward();  // a light shines along its forward axis
 }
 
-int RenderSettings::DropCount() {
-    if (precipitation == Precipitation::None || !(precipitationIntensity > 0.0f)) return 0;
-    return static_cast<int>(std::lround(std::min(precipitationIntensity, 1.0f) * kMaxDrops));
-}
-
 void RenderSettings::Reset() {
     fog = false;
     fogMode = FogMode::Exponential;
@@ -61,10 +56,6 @@ void RenderSettings::Reset() {
     cloudHeight = 3000.0f;
     cloudColor = {1.0f, 1.0f, 1.0f, 1.0f};
     cloudOffset = {0.0f, 0.0f};
-    precipitation = Precipitation::None;
-    precipitationIntensity = 0.0f;
-    precipitationWind = Vector3(0.0f);
-    precipitationTime = 0.0f;
     flash = 0.0f;
     waterTime = 0.0f;
 }

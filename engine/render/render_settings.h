@@ -2,7 +2,7 @@
 // density), and the sky: a gradient from the horizon to the zenith with the sun's disc at the
 // sun's position, stars at night and a sea colour below the horizon. Then what the weather
 // adds: a flat cloud layer at a height (seen from below and from above, hiding what is behind
-// it), rain or snow around the camera, a lightning flash, and the clock of the water's waves.
+// it), a lightning flash, and the clock of the water's waves.
 // Every default leaves the picture as it is without weather.
 #pragma once
 
@@ -15,7 +15,6 @@ namespace engine {
 class Light;
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
-enum class Precipitation { None, Rain, Snow };
 
 struct RenderSettings {
     static inline bool fog = false;
@@ -41,12 +40,6 @@ struct RenderSettings {
     static inline Color cloudColor{1.0f, 1.0f, 1.0f, 1.0f};
     static inline Vector2 cloudOffset{0.0f, 0.0f};  // metres (x, z) the pattern has drifted
 
-    // Rain or snow falling around each camera that clears to the sky; intensity 0..1.
-    static inline Precipitation precipitation = Precipitation::None;
-    static inline float precipitationIntensity = 0.0f;
-    static inline Vector3 precipitationWind{0.0f};  // m/s, slants the fall
-    static inline float precipitationTime = 0.0f;   // seconds: moves the drops and flakes
-
     static inline float flash = 0.0f;      // lightning 0..1: lights the sky and the clouds
     static inline float waterTime = 0.0f;  // seconds: moves the waves of "Water" materials
 
@@ -54,9 +47,6 @@ struct RenderSettings {
     static float FogFactor(float distance);
     // Direction towards the sun (unit); straight up when there is no directional light.
     static Vector3 SunDirection();
-    // Drops (rain) or flakes (snow) drawn for an intensity: 0 at 0, at most kMaxDrops.
-    static constexpr int kMaxDrops = 6000;
-    static int DropCount();
     static void Reset();
 };
 

@@ -108,7 +108,6 @@ struct Renderer::Impl {
     // Glows of the enabled halos, added to the picture, never smaller than a few pixels.
     void DrawHalos(Engine& eng, const Camera& cam, Stats& stats);
     // Rain or snow around a camera that clears to the sky.
-    void DrawPrecipitation(const Camera& cam, Stats& stats);
     void DrawParticles(Engine& eng, const Camera& cam, Stats& stats);
     void DrawLines(Engine& eng, const Camera& cam, Stats& stats);
     void DrawTrails(Engine& eng, const Camera& cam, Stats& stats);

@@ -49,10 +49,6 @@ SkyLook CurrentSkyLook() {
         const int type = static_cast<int>(DW_WeatherSet::instance->currentWeather->CloudType);
         if (type >= 0 && type < 5) look.cloudCover = std::max(look.cloudCover, kCover[type]);
     }
-    look.precipitation = s.precipitation == PrecipitationKind::Rain   ? engine::Precipitation::Rain
-                         : s.precipitation == PrecipitationKind::Snow ? engine::Precipitation::Snow
-                                                                      : engine::Precipitation::None;
-    look.precipitationIntensity = s.precipitationIntensity;
     look.flash = s.lightningFlash;
     look.wind = s.wind;
     return look;
@@ -110,10 +106,6 @@ void ApplySkyLook(const SkyLook& look, float time, engine::Light* sun) {
     RenderSettings::cloudColor = look.cloudColor;
     RenderSettings::cloudOffset = {-look.wind.x * time, -look.wind.z * time};
 
-    RenderSettings::precipitation = look.precipitation;
-    RenderSettings::precipitationIntensity = std::clamp(look.precipitationIntensity, 0.0f, 1.0f);
-    RenderSettings::precipitationWind = look.wind;
-    RenderSettings::precipitationTime = time;
     RenderSettings::flash = std::clamp(look.flash, 0.0f, 1.0f);
     RenderSettings::waterTime = time;
 

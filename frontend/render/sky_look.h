@@ -1,6 +1,6 @@
-// What the weather shows, as the drawing needs it: the sun, the light, the air, the clouds, what
-// falls and the flash. ApplySkyLook turns it into the renderer's settings and the sun's light:
-// the sky's colours follow the sun's elevation (day, dusk, night with stars), a cloud layer
+// What the weather shows, as the drawing needs it: the sun, the light, the air, the clouds and the
+// flash (rain and snow are the weather's own particle systems). ApplySkyLook turns it into the
+// renderer's settings and the sun's light: the sky's colours follow the sun's elevation (day, dusk, night with stars), a cloud layer
 // greys the sky for whoever is under it, fog veils the horizon.
 #pragma once
 
@@ -20,8 +20,6 @@ struct SkyLook {
     float cloudBase = 3000.0f;
     engine::Color cloudColor{1.0f, 1.0f, 1.0f, 1.0f};
     bool belowClouds = true;
-    engine::Precipitation precipitation = engine::Precipitation::None;
-    float precipitationIntensity = 0.0f;
     float flash = 0.0f;
     engine::Vector3 wind{0.0f};  // m/s
 };
@@ -39,7 +37,6 @@ struct SkyColors {
 // The clear sky for a sun elevation (degrees): blue by day, reddening at dusk, dark with stars at night.
 SkyColors ClearSkyColors(float sunElevation);
 
-// Sets the renderer's sky, fog, clouds, precipitation and flash, and `sun` (the scene's sun
-// light, may be null) to the look; `time` (seconds of flight) moves the water, the drops and
-// the clouds' drift with the wind.
+// Sets the renderer's sky, fog, clouds and flash, and `sun` (the scene's sun light, may be null)
+// to the look; `time` (seconds of flight) moves the water and the clouds' drift with the wind.
 void ApplySkyLook(const SkyLook& look, float time, engine::Light* sun);

@@ -1,6 +1,6 @@
 // The weather as drawn, in the pixels of a headless GL frame: night is darker than day and shows
-// stars, fog takes contrast away with distance as exp(-density x distance), rain and snow put
-// drops in the picture, the sea's waves move, the sea stays under a camera 20 km away, and the
+// stars, fog takes contrast away with distance as exp(-density x distance), the flight's rain and snow
+// particles show in the picture, the sea's waves move, the sea stays under a camera 20 km away, and the
 // cloud layer greys the sky from below and hides the ground from above.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "../engine/render/render_fixture.h"
+#include "core/level_weather.h"
 #include "engine/render/halo.h"
+#include "engine/render/particles.h"
 #include "frontend/render/sky_look.h"
 #include "frontend/render/terrain_mesh.h"
 #include "terrain/sky_state.h"
@@ -126,38 +128,42 @@ TEST_F(WeatherDrawing, FogContrastFallsWithDistance) {
 
 struct Fall {
     const char* name;
-    engine::Precipitation kind;
+    bool snow;
 };
 
 void PrintTo(const Fall& f, std::ostream* os) { *os << f.name; }
 
 class PrecipitationDrawing : public WeatherDrawing, public ::testing::WithParamInterface<Fall> {};
 
-TEST_P(PrecipitationDrawing, DropsShowAgainstTheSkyAndMoveWithTime) {
+// The flight's own rain or snow system, placed as the weather places it for an aircraft at the
+// camera (50 m up, 30 m ahead, pointing down), shows against the sky, moves, and goes when stopped.
+TEST_P(PrecipitationDrawing, ParticlesShowAgainstTheSkyAndMoveWithTime) {
     MakeCamera({0, 100, 0}, {-5, 0, 0});
     SkyLook look;
     Apply(look);
     Render();
     const std::vector<std::uint8_t> clear = pixels_;
-    look.precipitation = GetParam().kind;
-    look.precipitationIntensity = 1.0f;
-    Apply(look, 10.0f);
+    GameObject* weather = GameObject::Create("WeatherSet");
+    engine::ParticleSystem* ps = BuildPrecipitationSystem(*weather, GetParam().name, GetParam().snow);
+    ps->transform().setPosition({0, 150, 30});
+    ps->transform().setEulerAngles({90, 0, 0});
+    ps->Play();
+    for (int i = 0; i < 120; ++i) ps->Simulate(1.0f / 30.0f);
+    ASSERT_GT(ps->particleCount(), 500);
     Render();
     const int drops = Differing(clear, 6);
-    EXPECT_GT(drops, W * H / 50) << drops << " pixels changed";
+    EXPECT_GT(drops, W * H / 300) << drops << " pixels changed";
     const std::vector<std::uint8_t> first = pixels_;
-    Apply(look, 10.5f);
+    for (int i = 0; i < 15; ++i) ps->Simulate(1.0f / 30.0f);
     Render();
-    EXPECT_GT(Differing(first, 6), W * H / 100) << "the drops did not move in half a second";
-    look.precipitationIntensity = 0.0f;
-    Apply(look, 11.0f);
+    EXPECT_GT(Differing(first, 6), W * H / 500) << "the particles did not move in half a second";
+    ps->Stop(true);
     Render();
-    EXPECT_EQ(Differing(clear, 0), 0) << "no intensity, no drops";
+    EXPECT_EQ(Differing(clear, 0), 0) << "stopped and cleared, nothing falls";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PrecipitationDrawing,
-                         ::testing::Values(Fall{"rain", engine::Precipitation::Rain},
-                                           Fall{"snow", engine::Precipitation::Snow}),
+                         ::testing::Values(Fall{"rain", false}, Fall{"snow", true}),
                          [](const ::testing::TestParamInfo<Fall>& i) { return std::string(i.param.name); });
 
 TEST_F(WeatherDrawing, SeaWavesMoveWhileTheSkyStands) {
