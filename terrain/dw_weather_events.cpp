@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_settings.h"
@@ -63,6 +64,7 @@ void DW_WeatherEvents::startThunder() {
     if (ThunderAudio && engine::Random::Value() > 0.7f) ThunderAudio->Play();
     thunder = true;
     thunderTime = engine::Random::Range(0.5f, 0.8f);
+    LOG_DEBUG("lightning for " << thunderTime << " s at " << engine::Time::time() << " s");
     // Lit from its first frame; Update flickers it from the next on.
     flash = 1.0f - engine::Random::Value();
     engine::RenderSettings::ambientLight = engine::Color{flash, flash, flash, 0.0f};

@@ -7,11 +7,13 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_component.h"
+#include "engine/render/halo.h"
 #include "engine/render/material.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "frontend/render/mesh_builder.h"
+#include "terrain/lights.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -327,6 +329,17 @@ struct Dims {
     float hh() const { return 0.5f * H; }
 };
 
+// A navigation light: a halo that its own light group switches on at night.
+void NavLight(GameObject& parent, const Vector3& at, float side) {
+    GameObject* l = GameObject::Create("NavLight", &parent.transform());
+    l->transform().setLocalPosition(at);
+    auto* h = l->AddComponent<engine::Halo>();
+    // red to port, green to starboard, white astern
+    h->color = side < 0 ? Color{1.0f, 0.12f, 0.08f, 1.0f} : side > 0 ? Color{0.15f, 1.0f, 0.3f, 1.0f} : Color{1, 1, 0.95f, 1};
+    h->size = 0.45f;
+    l->AddComponent<LightsGroup>();
+}
+
 // Point of a planform side `s` (+1 right) at span fraction t and chord fraction f.
 struct Wing {
     Planform p;
@@ -534,6 +547,7 @@ GameObject* BuildAircraftModel(const std::string& id, GameObject& root, const Ve
                                         [&](MeshBuilder& m) { w.Panel(m, split, 0.97f, hinge, 1, surf); });
             (side < 0 ? av->flapL : av->flapR) = flap;
             (side < 0 ? av->aileronL : av->aileronR) = ail;
+            NavLight(*wgo, w.At(1.0f, 0.3f) - pivot + Vector3(side * 0.2f, 0, 0), side);
         }
     } else {
         for (float side : {-1.0f, 1.0f}) {
@@ -546,6 +560,7 @@ GameObject* BuildAircraftModel(const std::string& id, GameObject& root, const Ve
                                         w.At(0.97f, hinge), [&](MeshBuilder& m) { w.Panel(m, split, 0.97f, hinge, 1, surf); });
             (side < 0 ? av->flapL : av->flapR) = flap;
             (side < 0 ? av->aileronL : av->aileronR) = ail;
+            NavLight(*vis, w.At(1.0f, 0.3f) + Vector3(side * 0.2f, 0, 0), side);
             // engines and propellers on the wing
             for (float px : s.propX) {
                 const float t = (px - rootX) / (0.5f * s.wing.span - rootX);
@@ -595,6 +610,7 @@ GameObject* BuildAircraftModel(const std::string& id, GameObject& root, const Ve
     });
 
     BuildGear(root, *vis, *av, d);
+    NavLight(*vis, {0, 0, -0.5f * d.L - 0.3f}, 0.0f);
 
     // afterburners
     for (int i = 0; i < s.nozzles; ++i) {

@@ -213,9 +213,9 @@ void BuildDeckLights(GameObject& ship) {
         if (!box || box->isTrigger()) continue;
         const Vector3 c = child->localPosition() + box->center(), s = box->size();
         if (child->gameObject().name() == "ponte") {
-            const float top = c.y + 0.5f * s.y + 0.3f, hx = 0.5f * s.x, hz = 0.5f * s.z;
+            const float top = c.y + 0.5f * s.y + 0.6f, hx = 0.5f * s.x, hz = 0.5f * s.z;
             for (float z = c.z - hz + 4; z <= c.z + hz - 4; z += 16.0f)
-                for (float sx : {-1.0f, 1.0f}) lamp({c.x + sx * (hx - 0.6f), top, z}, {1.0f, 0.95f, 0.85f, 1.0f}, 0.7f);
+                for (float sx : {-1.0f, 1.0f}) lamp({c.x + sx * (hx - 0.6f), top, z}, {1.0f, 0.95f, 0.85f, 1.0f}, 0.55f);
             for (float z = c.z - hz + 10; z <= c.z - hz + 120; z += 8.0f) lamp({c.x, top, z}, {1.0f, 0.8f, 0.25f, 1.0f}, 0.6f);
         } else if (child->gameObject().name() == "island") {
             const float top = c.y + 0.5f * s.y;

@@ -1,0 +1,40 @@
+#!/bin/sh
+# Makes the weather pictures of docs/screenshots/ offscreen with the headless flight.
+# usage: tools/make_weather_pictures.sh [build dir]   (run from the repository's top folder)
+set -eu
+build=${1:-build}
+app="$build/app/skydeck"
+out=docs/screenshots
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cruise=data/examples/cruise.txt
+
+shot() {  # name box seconds [extra options...]
+    name=$1 box=$2 at=$3
+    shift 3
+    "$app" --headless --data-dir "${data:-$tmp/data_$name}" --box "$box" --seed 1 --seconds "$at" \
+        --screenshot "$out/weather_${name}_box${box}_${at}s.png" "$@" >/dev/null
+}
+
+shot noon 0113 6 --input "$cruise"
+shot dusk 0102 6 --input "$cruise"
+shot night 0105 6 --input "$cruise"
+shot overcast_above 0114 6 --input "$cruise"
+shot overcast_below_storm_rain 0203 6 --input "$cruise"
+shot storm_flash 0203 12.3 --input "$cruise"   # the first flash of seed 1 runs from 12.0 to 12.7 s
+shot snow 0302 6 --input "$cruise"
+shot forest 0129 2
+# fog: the box starts above its layer; a dive takes it under the base, where the fog fades in
+printf '0 throttle 0.6\n0 pitch 0.4\n2.5 pitch -0.6\n3.9 pitch 0\n' > "$tmp/descend.txt"
+shot fog 0301 18 --input "$tmp/descend.txt"
+# the carrier at night: the catapult start of a free flight whose settings set the hour to 01:12
+"$app" --headless --data-dir "$tmp/data_night" --box 0126 --seconds 0.1 >/dev/null
+python3 - "$tmp/data_night/prefs.db" <<'EOF'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+for key, value in (("weathertime", 0.05), ("weatherclouds", 0.2)):
+    db.execute("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, 1, ?)", (key, value))
+db.commit()
+EOF
+data="$tmp/data_night"
+shot carrier_night 0126 4
