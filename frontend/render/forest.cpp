@@ -7,7 +7,10 @@
 
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/transform.h"
+#include "frontend/render/mesh_builder.h"
+#include "terrain/tree_impostors.h"
 
 using engine::Color;
 using engine::Vector3;
@@ -73,92 +76,111 @@ std::vector<TreePlacement> PlaceTrees(const std::function<float(float, float)>& 
     return out;
 }
 
-std::shared_ptr<engine::Texture2D> TreeImpostorTexture() {
-    // left half: the tree from the side; right half: its crown from above
-    constexpr int W = 128, H = 128, S = 64;
-    // the clear ground carries the foliage colour, so that the smaller mip levels do not darken the edges
-    const Color clear{0.17f, 0.38f, 0.15f, 0.0f};
-    auto tex = std::make_shared<engine::Texture2D>(W, H, clear);
-    tex->wrapMode = engine::WrapMode::Clamp;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < S; ++x) {
-            // v from the foot (0) to the tip (1); u across, -1..1
-            const float v = 1.0f - (y + 0.5f) / H, u = (x + 0.5f) / S * 2.0f - 1.0f;
-            Color c = clear;
-            if (v < 0.14f && std::abs(u) < 0.09f) c = {0.30f, 0.21f, 0.13f, 1.0f};  // trunk
-            // three tiers of foliage, each a widening skirt
-            for (int t = 0; t < 3; ++t) {
-                const float top = 1.0f - t * 0.24f, bottom = top - 0.42f;
-                if (v < bottom || v > top) continue;
-                const float w = 0.95f * (1.0f - t * 0.12f) * (top - v) / (top - bottom) * (1.0f - 0.12f * std::sin(v * 60.0f));
-                if (std::abs(u) > w) continue;
-                const float lit = 0.75f + 0.35f * (-u / std::max(w, 0.05f)) * 0.5f + 0.15f * (v - bottom);
-                c = {0.17f * lit, 0.40f * lit, 0.15f * lit, 1.0f};
-            }
-            tex->SetPixel(x, y, c);
-        }
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < S; ++x) {
-            const float dx = (x + 0.5f) / S * 2.0f - 1.0f, dy = (y + 0.5f) / H * 2.0f - 1.0f;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            const float edge = 0.8f + 0.12f * std::sin(std::atan2(dy, dx) * 7.0f);
-            if (r > edge) continue;
-            const float lit = 1.05f - 0.45f * r / edge;  // the tip in the middle catches the most light
-            tex->SetPixel(S + x, y, {0.16f * lit, 0.38f * lit, 0.14f * lit, 1.0f});
-        }
-    tex->Apply();
-    return tex;
+namespace {
+
+const Color kFoliage{0.13f, 0.30f, 0.12f, 1.0f}, kFoliageLit{0.17f, 0.37f, 0.15f, 1.0f}, kTrunk{0.30f, 0.21f, 0.13f, 1.0f};
+
+// A cone of `sides` flat faces from a ring of `radius` at height y0 up to an apex at y1.
+void Cone(MeshBuilder& mb, float y0, float y1, float radius, int sides, const Color& c) {
+    const Vector3 apex{0, y1, 0};
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = 6.2831853f * i / sides, a1 = 6.2831853f * (i + 1) / sides, am = 0.5f * (a0 + a1);
+        const Vector3 p0{radius * std::cos(a0), y0, radius * std::sin(a0)}, p1{radius * std::cos(a1), y0, radius * std::sin(a1)};
+        mb.Triangle(p0, p1, apex, {std::cos(am), 0.6f, std::sin(am)}, i % 2 ? c : kFoliageLit);
+        mb.Triangle(p0, p1, {0, y0, 0}, {0, -1, 0}, c);
+    }
 }
 
+// The flat impostor of a tree of height h: two crossed upright triangles, front and back.
+void Silhouette(MeshBuilder& mb, const Vector3& foot, float h, float yaw) {
+    const float w = 0.3f * h;
+    for (int q = 0; q < 2; ++q) {
+        const float a = yaw + q * 1.5707963f;
+        const Vector3 side{w * std::cos(a), 0, w * std::sin(a)}, n{-std::sin(a), 0.8f, std::cos(a)};
+        const Vector3 b0 = foot + Vector3(0, 0.12f * h, 0) - side, b1 = foot + Vector3(0, 0.12f * h, 0) + side;
+        const Vector3 top = foot + Vector3(0, h, 0);
+        mb.Triangle(b0, b1, top, n, kFoliage);
+        mb.Triangle(b0, b1, top, -n + Vector3(0, 1.6f, 0), kFoliage);
+    }
+}
+
+std::shared_ptr<engine::Material> TreeMaterial() {
+    static auto m = std::make_shared<engine::Material>("Standard");
+    return m;
+}
+
+void AddLevel(engine::GameObject& root, const char* name, const MeshBuilder& mb) {
+    engine::GameObject* go = engine::GameObject::Create(name, &root.transform());
+    go->AddComponent<engine::MeshFilter>()->mesh = mb.Build();
+    go->AddComponent<engine::MeshRenderer>()->material = TreeMaterial();
+}
+
+// The tree template, 1 m tall (its object's scale is the tree's height): a full model of three
+// tiers of foliage on a trunk, a simple model of one cone, and the flat impostor.
+void BuildTreeTemplate(engine::GameObject& root) {
+    MeshBuilder full, simple, flat;
+    full.Cylinder({0, 0, 0}, {0, 0.2f, 0}, 0.035f, 6, kTrunk);
+    for (int t = 0; t < 3; ++t) Cone(full, 0.12f + t * 0.25f, 0.55f + t * 0.22f, 0.32f - t * 0.07f, 8, kFoliage);
+    simple.Cylinder({0, 0, 0}, {0, 0.14f, 0}, 0.04f, 4, kTrunk);
+    Cone(simple, 0.12f, 1.0f, 0.3f, 5, kFoliage);
+    Silhouette(flat, {0, 0, 0}, 1.0f, 0.0f);
+    AddLevel(root, "Lod_0", full);
+    AddLevel(root, "Lod_1", simple);
+    AddLevel(root, "Lod_2", flat);
+    // full model within about 30 m of a 16 m tree, the impostor beyond about 50 m
+    root.AddComponent<ImposterLOD>()->lodDistance = 2.6f;
+}
+
+// Shows a tile's far impostors while its tree manager has no objects out.
+class ForestTileSwitch : public engine::Component {
+public:
+    engine::Ref<DTreeManager> manager;
+    engine::Ref<engine::MeshRenderer> batch;
+    void LateUpdate() override {
+        DTreeManager* m = manager.get();
+        engine::MeshRenderer* r = batch.get();
+        if (m && r && r->enabled() == m->activated) r->setEnabled(!m->activated);
+    }
+};
+
+}  // namespace
+
+const char* const kTreeTemplate = "dworld/scene/tree";
+
 engine::GameObject* BuildForest(const std::vector<TreePlacement>& trees, engine::Transform* parent, float tile,
-                                float drawDistance) {
+                                float drawDistance, float nearDistance) {
+    if (!engine::Resources::Exists(kTreeTemplate)) engine::Resources::Register(kTreeTemplate, BuildTreeTemplate);
+    // tree objects only near the camera: each is a draw of its own
+    DTreeManagerSettings::OffDistance = nearDistance;
+    const engine::Template tpl = engine::Resources::Load(kTreeTemplate);
     engine::GameObject* root = engine::GameObject::Create("Forest", parent);
-    auto mat = std::make_shared<engine::Material>("Standard");
-    mat->setMainTexture(TreeImpostorTexture());
-    mat->SetFloat("_Cutoff", 0.3f);
     std::map<std::pair<int, int>, std::vector<const TreePlacement*>> tiles;
     for (const TreePlacement& t : trees)
         tiles[{static_cast<int>(std::floor(t.position.x / tile)), static_cast<int>(std::floor(t.position.z / tile))}]
             .push_back(&t);
     for (const auto& [key, list] : tiles) {
         const Vector3 centre{(key.first + 0.5f) * tile, 0.0f, (key.second + 0.5f) * tile};
-        auto mesh = std::make_shared<engine::Mesh>();
-        for (const TreePlacement* t : list) {
-            const Vector3 p = t->position - centre;
-            const float h = t->height, w = 0.5f * h * 0.55f;
-            // two crossed quads; normals up so that the sun lights every side alike
-            for (int q = 0; q < 2; ++q) {
-                const Vector3 side = q == 0 ? Vector3(w, 0, 0) : Vector3(0, 0, w);
-                const auto b = static_cast<std::uint32_t>(mesh->vertices.size());
-                mesh->vertices.insert(mesh->vertices.end(), {p - side, p - side + Vector3(0, h, 0), p + side + Vector3(0, h, 0), p + side});
-                mesh->uv.insert(mesh->uv.end(), {{0, 0}, {0, 1}, {0.5f, 1}, {0.5f, 0}});
-                for (int k = 0; k < 4; ++k) {
-                    mesh->normals.push_back({0, 1, 0});
-                    mesh->colors.push_back(Color::White());
-                }
-                // both windings, each front-facing from its side: a back face would be lit as facing down
-                mesh->triangles.insert(mesh->triangles.end(), {b, b + 1, b + 2, b, b + 2, b + 3, b, b + 2, b + 1, b, b + 3, b + 2});
-            }
-            // the crown seen from above, level at half the height
-            const float cw = w * 0.95f;
-            const Vector3 c = p + Vector3(0, h * 0.5f, 0);
-            const auto b = static_cast<std::uint32_t>(mesh->vertices.size());
-            mesh->vertices.insert(mesh->vertices.end(), {c + Vector3(-cw, 0, -cw), c + Vector3(-cw, 0, cw), c + Vector3(cw, 0, cw), c + Vector3(cw, 0, -cw)});
-            mesh->uv.insert(mesh->uv.end(), {{0.5f, 0}, {0.5f, 1}, {1, 1}, {1, 0}});
-            for (int k = 0; k < 4; ++k) {
-                mesh->normals.push_back({0, 1, 0});
-                mesh->colors.push_back(Color::White());
-            }
-            mesh->triangles.insert(mesh->triangles.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-        }
-        mesh->MarkChanged();
         engine::GameObject* go = engine::GameObject::Create("Trees", &root->transform());
         go->transform().setLocalPosition(centre);
-        go->AddComponent<engine::MeshFilter>()->mesh = mesh;
+        auto* manager = go->AddComponent<DTreeManager>();
+        manager->ImposterTemplate = tpl;
+        manager->Range = 0.7072f * tile;  // the tile's half diagonal
+        MeshBuilder far;
+        for (const TreePlacement* t : list) {
+            const float yaw = Hash01(static_cast<std::uint32_t>(t->position.x * 8.0f), static_cast<std::uint32_t>(t->position.z * 8.0f), 5u);
+            manager->Trees.emplace_back(nullptr, t->position, Vector3(0.0f, yaw * 360.0f, 0.0f));
+            manager->Trees.back().Scale = t->height;
+            Silhouette(far, t->position - centre, t->height, yaw * 6.2831853f);
+        }
+        auto* mf = go->AddComponent<engine::MeshFilter>();
+        mf->mesh = far.Build();
         auto* r = go->AddComponent<engine::MeshRenderer>();
-        r->material = mat;
+        r->material = TreeMaterial();
         auto* lod = go->AddComponent<engine::LODGroup>();
         lod->levels.push_back({drawDistance, {r}});
+        auto* sw = go->AddComponent<ForestTileSwitch>();
+        sw->manager = manager;
+        sw->batch = r;
     }
     return root;
 }

@@ -1,6 +1,8 @@
-// Forests of impostor trees: each tree two crossed upright quads showing a tree picture drawn in
-// code, placed from a seed where the ground suits (above the beach, below the tree line, not on
-// steep slopes, in patches), and batched into square tiles that are drawn only near the camera.
+// Forests on the islands, placed from a seed where the ground suits (above the beach, below the
+// tree line, not on steep slopes, in patches). Each square tile is a tree manager over its trees:
+// near the camera the visible trees become objects of the "dworld/scene/tree" template (a full
+// model, a simple one and a flat impostor, switched by distance); while none is out, the tile
+// draws all its trees as one batch of flat impostors.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "engine/math/vector3.h"
-#include "engine/render/texture.h"
 #include "engine/scene/game_object.h"
 
 struct TreePlacement {
@@ -32,9 +33,7 @@ std::vector<TreePlacement> PlaceTrees(const std::function<float(float, float)>& 
                                       std::uint32_t seed, const ForestRules& rules = {},
                                       const std::function<bool(float, float)>& allowed = {});
 
-// The tree picture: a conifer, lit from the left, on a transparent ground.
-std::shared_ptr<engine::Texture2D> TreeImpostorTexture();
-
-// Batches the trees under a root "Forest" in tiles of `tile` metres drawn within `drawDistance`.
+// The trees under a root "Forest" in tiles of `tile` metres, their batches drawn within
+// `drawDistance`, tree objects within `nearDistance` of the camera.
 engine::GameObject* BuildForest(const std::vector<TreePlacement>& trees, engine::Transform* parent = nullptr,
-                                float tile = 1000.0f, float drawDistance = 2500.0f);
+                                float tile = 500.0f, float drawDistance = 6000.0f, float nearDistance = 1200.0f);
