@@ -15,6 +15,7 @@
 #include "engine/render/lines.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/time.h"
 #include "frontend/render/aircraft_models.h"
@@ -23,6 +24,8 @@
 #include "frontend/render/mesh_builder.h"
 #include "frontend/render/sky_look.h"
 #include "frontend/render/terrain_mesh.h"
+#include "terrain/clouds.h"
+#include "terrain/dw_weather_set.h"
 #include "terrain/lights.h"
 
 using engine::Color;
@@ -123,6 +126,23 @@ float SurroundHeight(const ScenarioTerrain& t, float x, float z) {
     return edge + (t.base - edge) * fall + relief * std::min(1.0f, std::max(0.0f, edge) / 200.0f);
 }
 
+// One cloud: a few flattened, overlapping lumps of white, some 700 m across.
+void BuildCloudPuff(GameObject& root) {
+    MeshBuilder mb;
+    const Color white{0.93f, 0.94f, 0.96f};
+    const float lumps[][4] = {{0, 0, 0, 1.0f}, {-220, -20, 90, 0.7f}, {230, -30, -60, 0.75f}, {60, 40, 160, 0.55f}};
+    for (const auto& l : lumps) {
+        const float k = l[3];
+        mb.Tube({{l[2] - 260 * k, 40 * k, 20 * k, l[1]},
+                 {l[2] - 140 * k, 190 * k, 70 * k, l[1] + 10 * k},
+                 {l[2], 240 * k, 95 * k, l[1] + 20 * k},
+                 {l[2] + 140 * k, 190 * k, 70 * k, l[1] + 10 * k},
+                 {l[2] + 260 * k, 40 * k, 20 * k, l[1]}},
+                8, white, l[0]);
+    }
+    Draw(root, mb);
+}
+
 // Every frame, the weather's look reaches the renderer and the sun.
 class WeatherLook : public engine::Component {
 public:
@@ -180,6 +200,13 @@ void DressWorld(const std::string& scene) {
         });
     BuildForest(trees, &root->transform());
     LOG_DEBUG("forest of " << scene << ": " << trees.size() << " trees");
+    // single clouds scattered at the weather's base, as many as its cover asks
+    if (!engine::Resources::Exists(Clouds::kTemplate)) engine::Resources::Register(Clouds::kTemplate, BuildCloudPuff);
+    if (const DW_WeatherSet* ws = DW_WeatherSet::instance.get(); ws && ws->currentWeather) {
+        GameObject* clouds = GameObject::Create("Clouds", &root->transform());
+        clouds->transform().setPosition({0, ws->currentWeather->CloudsBase + 150.0f, 0});
+        clouds->AddComponent<Clouds>();
+    }
     GameObject* sea = BuildSea(100000.0f, &root->transform());
     sea->transform().setPosition({0, -0.05f, 0});  // under the beaches' waterline
     DressAirports();

@@ -197,6 +197,32 @@ TEST_F(WeatherDrawing, SeaStaysUnderACameraFarFromWhereItWasMade) {
     EXPECT_FLOAT_EQ(p.z, 20000.0f);
 }
 
+// 20 km of flight in 200 m steps, the sea following each step: it is still under the camera, and
+// where the plane lies does not show (its waves are in the world): the plane put 123 m aside
+// draws the same water.
+TEST_F(WeatherDrawing, After20KmOfFlightTheSeaIsUnderTheCameraWithNoSeam) {
+    auto* cam = MakeCamera({0, 60, 0}, {25, 0, 0});
+    cam->farClipPlane = 6000;
+    GameObject* sea = BuildSea(40000.0f);
+    SkyLook look;
+    look.sunDirection = {0.0f, 0.6f, -0.8f};  // behind the camera: no glitter in the view
+    Apply(look, 3.0f);
+    auto* follow = sea->GetComponent<SeaFollower>();
+    for (int step = 1; step <= 100; ++step) {
+        cam->transform().setPosition({0, 60, 200.0f * step});
+        follow->LateUpdate();
+    }
+    EXPECT_FLOAT_EQ(sea->transform().position().z, 20000.0f);
+    Render();
+    const Rgb under = AtViewport(0.5f, 0.1f);
+    EXPECT_LT(under.r, under.b) << "water under the camera";
+    const std::vector<std::uint8_t> followed = pixels_;
+    sea->transform().setPosition(sea->transform().position() + Vector3(123.0f, 0.0f, -77.0f));
+    Render();
+    const int moved = Differing(followed, 3, H / 2, H);
+    EXPECT_LT(moved, W * H / 200) << moved << " sea pixels changed with the plane's place";
+}
+
 // A red marker on the ground; a camera above the layer looking down, and one below looking up.
 TEST_F(WeatherDrawing, OvercastGreysTheSkyFromBelowAndHidesTheGroundFromAbove) {
     auto* cam = MakeCamera({0, 2500, 0}, {90, 0, 0});
