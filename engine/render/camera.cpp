@@ -24,14 +24,14 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 namespace {
-// Camera::main is asked many times a frame; the scene walk behind it is kept for one frame and
-// dropped whenever a camera comes, goes, or is switched on or off.
+// Camera::main is asked several times a frame. The scene walk behind it keeps the scene's cameras
+// (active or not) until a camera is made, destroyed, or switched on or off; each call then only
+// checks those few cameras, so what it returns matches a full walk made at that moment.
 struct MainCameraCache {
     const Engine* engine = nullptr;
-    long long frame = -1;
     unsigned long long generation = 0;
     unsigned long long cachedGeneration = ~0ull;
-    Camera* camera = nullptr;
+    std::vector<Camera*> cameras;  // creation order; valid while the generation holds
 };
 MainCameraCache& Cache() {
     static MainCameraCache cache;
@@ -50,19 +50,17 @@ Camera* Camera::main() {
     if (!Engine::HasCurrent()) return nullptr;
     const Engine& engine = Engine::Current();
     MainCameraCache& cache = Cache();
-    if (cache.engine == &engine && cache.frame == engine.clock().frameCount &&
-        cache.cachedGeneration == cache.generation)
-        return cache.camera;
+    if (cache.engine != &engine || cache.cachedGeneration != cache.generation) {
+        cache.cameras = engine.FindObjectsOfType<Camera>(true);
+        cache.engine = &engine;
+        cache.cachedGeneration = cache.generation;
+    }
     Camera* found = nullptr;
-    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
-        if (!c->enabled()) continue;
-        if (c->CompareTag("MainCamera")) { found = c; break; }
+    for (Camera* c : cache.cameras) {
+        if (!c->enabled() || c->destroyQueued() || !c->gameObject().activeInHierarchy()) continue;
+        if (c->CompareTag("MainCamera")) return c;
         if (!found) found = c;
     }
-    cache.engine = &engine;
-    cache.frame = engine.clock().frameCount;
-    cache.cachedGeneration = cache.generation;
-    cache.camera = found;
     return found;
 }
 

@@ -68,8 +68,10 @@ int Component::BroadcastMessage(const std::string& name, const MessageArg& arg) 
 
 void Component::AddTimer(const std::string& name, std::function<void()> fn, float delay, float rate) {
     if (!(delay >= 0.0f)) delay = 0.0f;
-    double now = Engine::Current().clock().time;
+    Engine& engine = Engine::Current();
+    double now = engine.clock().time;
     timers_.push_back(Timer{nextTimerId_++, name, std::move(fn), now + delay, rate});
+    engine.ListTimers(this);
 }
 
 void Component::Invoke(const std::string& name, float delay) { AddTimer(name, {}, delay, -1.0f); }
@@ -153,6 +155,7 @@ RoutineId Component::StartCoroutine(Routine routine) {
     entry->routine = std::move(routine);
     RoutineEntry* e = entry.get();
     routines_.push_back(std::move(entry));
+    Engine::Current().ListRoutines(this);
     Ref<Component> self(this);
     e->running = true;
     ResumeInnermost(e->routine.handle());

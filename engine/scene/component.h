@@ -76,6 +76,8 @@ public:
     void setEnabled(bool enabled);
     // Enabled, on an active object, and its OnEnable has run.
     bool isActiveAndEnabled() const { return live_; }
+    // Destroy was called on it (or its object); it goes at the end of the frame.
+    bool destroyQueued() const { return destroyQueued_; }
 
     // Messages.
     template <class F>
@@ -147,6 +149,10 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     static constexpr unsigned kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
     unsigned unusedHooks_ = 0;
+    // The engine's lists this component is in (Engine::UnlistComponent), and its place in them.
+    static constexpr unsigned kInTimers = 1, kInRoutines = 2;
+    unsigned listed_ = 0;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace engine

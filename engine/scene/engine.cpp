@@ -27,6 +27,44 @@ void CollectSubtree(GameObject& root, std::vector<Ref<GameObject>>& out) {
 }
 }  // namespace
 
+// ---- component lists
+
+namespace detail {
+
+std::size_t ComponentList::UpperBound(std::uint64_t serial) const {
+    auto it = std::upper_bound(entries_.begin(), entries_.end(), serial,
+                               [](std::uint64_t s, const Entry& e) { return s < e.serial; });
+    return static_cast<std::size_t>(it - entries_.begin());
+}
+
+void ComponentList::Insert(std::uint64_t serial, Component* c) {
+    ++version_;
+    if (entries_.empty() || entries_.back().serial < serial) {
+        entries_.push_back({serial, c});
+        return;
+    }
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(UpperBound(serial)), Entry{serial, c});
+}
+
+void ComponentList::Erase(std::uint64_t serial) {
+    std::size_t i = UpperBound(serial);
+    if (i == 0 || entries_[i - 1].serial != serial) return;
+    ++version_;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+}
+
+bool ComponentList::Contains(std::uint64_t serial) const {
+    std::size_t i = UpperBound(serial);
+    return i > 0 && entries_[i - 1].serial == serial;
+}
+
+void ComponentList::Clear() {
+    ++version_;
+    entries_.clear();
+}
+
+}  // namespace detail
+
 Engine::Engine() : previous_(g_current) { g_current = this; }
 
 Engine::~Engine() {
@@ -72,7 +110,37 @@ GameObject* Engine::NewObject(const std::string& name, Transform* parent) {
     return raw;
 }
 
-void Engine::RegisterComponent(Component* c) { components_.emplace_back(c); }
+void Engine::RegisterComponent(Component* c) {
+    c->serial_ = nextComponentSerial_++;
+    components_.Insert(c->serial_, c);
+    fixedUpdates_.Insert(c->serial_, c);
+    updates_.Insert(c->serial_, c);
+    lateUpdates_.Insert(c->serial_, c);
+    if (!c->timers_.empty()) ListTimers(c);
+}
+
+void Engine::UnlistComponent(Component* c) {
+    ++freedCount_;
+    components_.Erase(c->serial_);
+    fixedUpdates_.Erase(c->serial_);
+    updates_.Erase(c->serial_);
+    lateUpdates_.Erase(c->serial_);
+    if (c->listed_ & Component::kInTimers) timers_.Erase(c->serial_);
+    if (c->listed_ & Component::kInRoutines) routines_.Erase(c->serial_);
+    c->listed_ = 0;
+}
+
+void Engine::ListTimers(Component* c) {
+    if (c->serial_ == 0 || (c->listed_ & Component::kInTimers)) return;
+    c->listed_ |= Component::kInTimers;
+    timers_.Insert(c->serial_, c);
+}
+
+void Engine::ListRoutines(Component* c) {
+    if (c->serial_ == 0 || (c->listed_ & Component::kInRoutines)) return;
+    c->listed_ |= Component::kInRoutines;
+    routines_.Insert(c->serial_, c);
+}
 
 std::vector<GameObject*> Engine::roots() const {
     std::vector<GameObject*> out;
@@ -183,31 +251,36 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::PruneComponents() {
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](const Ref<Component>& r) { return !r; }),
-                      components_.end());
-}
-
 // ---- frame loop
 
 void Engine::FixedStep() {
     clock_.inFixedStep = true;
     RunStarts();
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i].get();
-        if (c && !(c->unusedHooks_ & Component::kNoFixedUpdate) && c->live_ && c->started_ && !c->destroyQueued_)
-            c->FixedUpdate();
-    }
+    const std::uint64_t limit = nextComponentSerial_;
+    fixedUpdates_.ForEach(limit, [this](std::uint64_t serial, Component* c) {
+        if (!c->live_ || !c->started_ || c->destroyQueued_) return;
+        const std::uint64_t freed = freedCount_;
+        c->FixedUpdate();
+        // a component that does not override the hook reaches the base, which marks it
+        if (StillListed(serial, freed) && (c->unusedHooks_ & Component::kNoFixedUpdate)) fixedUpdates_.Erase(serial);
+    });
     if (physicsHook_) physicsHook_->Step(clock_.fixedDeltaTime);
     ++clock_.fixedStepsDone;
-    n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i].get();
-        if (c && !c->routines_.empty() && !c->destroyQueued_) c->RunRoutines(true);
-    }
+    RunRoutinePass(true);
     clock_.inFixedStep = false;
+}
+
+void Engine::RunRoutinePass(bool fixedPhase) {
+    routines_.ForEach(nextComponentSerial_, [this, fixedPhase](std::uint64_t serial, Component* c) {
+        if (c->destroyQueued_) return;
+        const std::uint64_t freed = freedCount_;
+        if (!c->routines_.empty()) c->RunRoutines(fixedPhase);
+        if (!StillListed(serial, freed)) return;
+        if (c->routines_.empty() && (c->listed_ & Component::kInRoutines)) {
+            c->listed_ &= ~Component::kInRoutines;
+            routines_.Erase(c->serial_);
+        }
+    });
 }
 
 void Engine::Tick(double realDt) {
@@ -242,36 +315,41 @@ void Engine::Tick(double realDt) {
     lastFrameSteps_ = steps;
 
     RunStarts();
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i].get();
-        if (c && !(c->unusedHooks_ & Component::kNoUpdate) && c->live_ && c->started_ && !c->destroyQueued_) c->Update();
-    }
-    n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i].get();
-        if (c && !c->destroyQueued_ && !c->timers_.empty()) c->RunTimers(k.time);
-    }
-    n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i].get();
-        if (c && !c->routines_.empty() && !c->destroyQueued_) c->RunRoutines(false);
-    }
-    n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i].get();
-        if (c && !(c->unusedHooks_ & Component::kNoLateUpdate) && c->live_ && c->started_ && !c->destroyQueued_)
-            c->LateUpdate();
-    }
+    std::uint64_t limit = nextComponentSerial_;
+    updates_.ForEach(limit, [this](std::uint64_t serial, Component* c) {
+        if (!c->live_ || !c->started_ || c->destroyQueued_) return;
+        const std::uint64_t freed = freedCount_;
+        c->Update();
+        if (StillListed(serial, freed) && (c->unusedHooks_ & Component::kNoUpdate)) updates_.Erase(serial);
+    });
+    limit = nextComponentSerial_;
+    timers_.ForEach(limit, [this, &k](std::uint64_t serial, Component* c) {
+        if (c->destroyQueued_) return;
+        const std::uint64_t freed = freedCount_;
+        if (!c->timers_.empty()) c->RunTimers(k.time);
+        if (!StillListed(serial, freed)) return;
+        if (c->timers_.empty() && (c->listed_ & Component::kInTimers)) {
+            c->listed_ &= ~Component::kInTimers;
+            timers_.Erase(c->serial_);
+        }
+    });
+    RunRoutinePass(false);
+    limit = nextComponentSerial_;
+    lateUpdates_.ForEach(limit, [this](std::uint64_t serial, Component* c) {
+        if (!c->live_ || !c->started_ || c->destroyQueued_) return;
+        const std::uint64_t freed = freedCount_;
+        c->LateUpdate();
+        if (StillListed(serial, freed) && (c->unusedHooks_ & Component::kNoLateUpdate)) lateUpdates_.Erase(serial);
+    });
 
     ProcessDestroys();
     if (renderHook_) renderHook_();
     if (loadPending_) DoSceneLoad(pendingScene_);
-    PruneComponents();
 }
 
 void Engine::SendApplicationPause(bool paused) {
-    std::vector<Ref<Component>> all = components_;
+    std::vector<Ref<Component>> all;
+    for (const auto& e : components_.entries()) all.emplace_back(e.component);
     for (auto& r : all) {
         Component* c = r.get();
         if (c && c->awoken_ && !c->destroyQueued_ && c->gameObject().activeInHierarchy())
@@ -347,6 +425,7 @@ void Engine::DestroyComponentNow(Component* c) {
             break;
         }
     }
+    UnlistComponent(c);
     // `owned` frees the component here, with its timers and routines
 }
 
@@ -385,7 +464,10 @@ void Engine::DestroyObjectNow(GameObject* root) {
     for (auto& up : objects_)
         if (set.count(up.get())) owned.push_back(std::move(up));
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    for (auto& go : owned) go->transform_.children_.clear();
+    for (auto& go : owned) {
+        go->transform_.children_.clear();
+        for (const auto& c : go->components_) UnlistComponent(c.get());
+    }
     owned.clear();
 }
 
@@ -397,8 +479,9 @@ void Engine::DestroyAll() {
         for (auto& r : rs)
             if (GameObject* go = r.get()) DestroyObjectNow(go);
     }
+    for (detail::ComponentList* l : {&components_, &fixedUpdates_, &updates_, &lateUpdates_, &timers_, &routines_})
+        l->Clear();
     objects_.clear();
-    components_.clear();
     startQueue_.clear();
     delayed_.clear();
     destroyObjects_.clear();

@@ -30,6 +30,48 @@ namespace engine {
 
 class Template;
 
+namespace detail {
+// Components in creation order (by the serial the engine gives each at registration). The frame
+// loop walks one list per callback, holding only the components that can get it, so a pass costs
+// what it calls rather than the size of the scene. Callbacks may add or remove entries while a
+// walk is under way: the walk then finds its place again by serial, so every component that was
+// listed when the walk began, and is still there, is visited once, in order.
+class ComponentList {
+public:
+    struct Entry {
+        std::uint64_t serial;
+        Component* component;
+    };
+    void Insert(std::uint64_t serial, Component* c);
+    void Erase(std::uint64_t serial);
+    void Clear();
+    const std::vector<Entry>& entries() const { return entries_; }
+    bool Contains(std::uint64_t serial) const;
+    // Calls f(serial, component) for each entry whose serial is below `limit`.
+    template <class F>
+    void ForEach(std::uint64_t limit, F&& f) {
+        std::size_t i = 0;
+        std::uint64_t version = version_;
+        while (i < entries_.size()) {
+            const Entry e = entries_[i];
+            if (e.serial >= limit) break;
+            f(e.serial, e.component);
+            if (version_ == version) {
+                ++i;
+            } else {
+                version = version_;
+                i = UpperBound(e.serial);
+            }
+        }
+    }
+
+private:
+    std::size_t UpperBound(std::uint64_t serial) const;
+    std::vector<Entry> entries_;
+    std::uint64_t version_ = 0;
+};
+}  // namespace detail
+
 // Registered by the physics layer: pushes transforms moved by code to their bodies, steps the
 // world by dt, writes bodies back to transforms and fires trigger and contact callbacks.
 class PhysicsHook {
@@ -71,21 +113,21 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (const Ref<Component>& r : components_) {
-            Component* c = r.get();
-            if (!c || c->destroyQueued_) continue;
-            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (const detail::ComponentList::Entry& e : components_.entries()) {
+            Component* c = e.component;
+            if (c->destroyQueued_) continue;
+            if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().activeInHierarchy()))
+                out.push_back(t);
         }
         return out;
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (const Ref<Component>& r : components_) {
-            Component* c = r.get();
-            if (!c || c->destroyQueued_) continue;
-            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (const detail::ComponentList::Entry& e : components_.entries()) {
+            Component* c = e.component;
+            if (c->destroyQueued_) continue;
+            if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().activeInHierarchy()))
+                return t;
         }
         return nullptr;
     }
@@ -131,6 +173,11 @@ private:
 
     GameObject* NewObject(const std::string& name, Transform* parent);
     void RegisterComponent(Component* c);
+    // Takes a component out of every list before it is freed.
+    void UnlistComponent(Component* c);
+    // A component that got its first timer or routine.
+    void ListTimers(Component* c);
+    void ListRoutines(Component* c);
     // Brings the callbacks of every component in the subtree in line with its state
     // (Awake on first activation, OnEnable / OnDisable on changes), parents first.
     void Refresh(GameObject& root);
@@ -140,12 +187,16 @@ private:
     void WakeBuilt(std::vector<GameObject*> order);
     void RunStarts();
     void FixedStep();
+    void RunRoutinePass(bool fixedPhase);
+    // A component's callback ran: false when it freed that component (DestroyImmediate).
+    bool StillListed(std::uint64_t serial, std::uint64_t freedBefore) const {
+        return freedCount_ == freedBefore || components_.Contains(serial);
+    }
     void QueueDestroy(GameObject* go, float delay);
     void QueueDestroy(Component* c, float delay);
     void ProcessDestroys();
     void DestroyObjectNow(GameObject* go);
     void DestroyComponentNow(Component* c);
-    void PruneComponents();
     void DoSceneLoad(const std::string& name);
     void DestroyAll();
 
@@ -157,7 +208,11 @@ private:
     PhysicsHook* physicsHook_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    std::vector<Ref<Component>> components_;            // creation order; dead entries pruned
+    // Every registered component, and those that can get each per-frame callback; the hook lists
+    // drop a component once it turns out not to override that callback.
+    detail::ComponentList components_, fixedUpdates_, updates_, lateUpdates_, timers_, routines_;
+    std::uint64_t nextComponentSerial_ = 1;
+    std::uint64_t freedCount_ = 0;  // components unlisted so far
     std::vector<Ref<Component>> startQueue_;
     std::uint64_t nextSerial_ = 1;
     int buildDepth_ = 0;

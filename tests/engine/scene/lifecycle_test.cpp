@@ -70,6 +70,39 @@ TEST_F(Lifecycle, ComponentCreatedDuringUpdateAwakesAtOnceAndStartsNextFrame) {
     EXPECT_EQ(log, (Log{"N:Start"}));
 }
 
+// The frame loop keeps per-callback lists of components; callbacks that free, add or time other
+// components while a pass is under way must leave every pass visiting the rest once, in order.
+TEST_F(Lifecycle, PassesVisitEachComponentOnceInCreationOrderWhileCallbacksChangeThem) {
+    Recorder* r[4] = {};
+    const char* labels[4] = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; ++i) r[i] = GameObject::Create(labels[i])->AddComponent<Recorder>(labels[i], &log);
+    GameObject* plain = GameObject::Create("plain");
+    plain->AddComponent<engine::Component>();  // overrides nothing: leaves the lists on first call
+    Ref<Recorder> c(r[2]);
+    bool once = false;
+    r[0]->onUpdate = [&] {
+        if (once) return;
+        once = true;
+        engine::DestroyImmediate(r[2]);  // a later component, freed mid-pass
+        GameObject::Create("E")->AddComponent<Recorder>("E", &log);  // made mid-pass: next frame
+        // a timer for each side of the timer pass's current place, set from inside it
+        r[1]->Invoke("t", [&] {
+            log.push_back("B:timer");
+            r[3]->Invoke("t", [&] { log.push_back("D:timer"); }, 0.0f);
+            r[0]->Invoke("t", [&] { log.push_back("A:timer"); }, 0.0f);
+        }, 0.0f);
+    };
+    eng.Tick();
+    EXPECT_FALSE(c);
+    EXPECT_EQ(Filter(":Update"), (Log{"A:Update", "B:Update", "D:Update"}));
+    EXPECT_EQ(Filter(":timer"), (Log{"B:timer", "D:timer"}));
+    log.clear();
+    eng.Tick();
+    EXPECT_EQ(Filter(":Update"), (Log{"A:Update", "B:Update", "D:Update", "E:Update"}));
+    EXPECT_EQ(Filter(":timer"), (Log{"A:timer"}));
+    EXPECT_EQ(Filter(":LateUpdate"), (Log{"A:LateUpdate", "B:LateUpdate", "D:LateUpdate", "E:LateUpdate"}));
+}
+
 TEST_F(Lifecycle, InactiveObjectsWakeOnActivationAndDisabledComponentsStartWhenEnabled) {
     GameObject* parent = GameObject::Create("parent");
     parent->SetActive(false);
