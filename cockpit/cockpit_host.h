@@ -63,6 +63,9 @@ public:
     // The player aircraft of the running level, null without one.
     virtual Aircraft* ActiveAircraft() const { return nullptr; }
 
+    // The identifier of the selected play box ("0604"), empty without one.
+    virtual std::string SelectedPlayBoxId() const { return {}; }
+
     // The running level's pause and resume (the first resume starts the mission).
     virtual void Pause() {}
     virtual void Resume() {}

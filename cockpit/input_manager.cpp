@@ -8,6 +8,7 @@
 #include "engine/base/prefs.h"
 #include "engine/input/input.h"
 #include "engine/scene/time.h"
+#include "world/dw_navigation.h"
 
 namespace {
 constexpr float kRad2Deg = 57.29578f;
@@ -115,8 +116,12 @@ PilotRequests InputManager::TakePilotRequests() {
     return r;
 }
 
-// The navigation manager picks radar targets; it arrives with the world navigation.
-void InputManager::NextRadarTarget() {}
+// The weekly challenge keeps its one target.
+void InputManager::NextRadarTarget() {
+    CockpitHost& host = CockpitHost::Current();
+    if (!host.Playing() || host.SelectedPlayBoxId() == "0604") return;
+    if (DW_NavigationManager* nav = DW_NavigationManager::instance.get()) nav->NextTargetTag();
+}
 
 void InputManager::SetPaused() { CockpitHost::Current().Pause(); }
 

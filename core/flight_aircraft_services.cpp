@@ -7,6 +7,7 @@
 #include "core/state_manager.h"
 #include "engine/base/random.h"
 #include "engine/scene/time.h"
+#include "world/dw_navigation.h"
 
 bool FlightAircraftServices::IsIntro() const { return Master::GameState == eGameState::INTRO; }
 bool FlightAircraftServices::IsPlaying() const { return Master::GameState == eGameState::PLAYING; }
@@ -73,6 +74,21 @@ std::optional<float> FlightAircraftServices::GroundHitHeight(const fm::Vec3& ori
     if (!LevelAircraft::GroundRay(engine::Vector3(origin.x, origin.y, origin.z), maxDistance, 0x8000, h))
         return std::nullopt;
     return h;
+}
+
+std::optional<fm::Vec3> FlightAircraftServices::CarrierPosition() const {
+    Level* level = Level::ActiveLevel.get();
+    engine::GameObject* carrier = level ? level->ActiveCarrier.get() : nullptr;
+    if (!carrier) return std::nullopt;
+    const engine::Vector3 p = carrier->transform().position();
+    return fm::Vec3{p.x, p.y, p.z};
+}
+
+// The landing guidance while the carrier is the target and one of its markers is current.
+std::optional<float> FlightAircraftServices::CarrierGuidanceHeading() const {
+    DW_NavigationManager* nav = DW_NavigationManager::instance.get();
+    if (!nav || !nav->CurrentILS() || nav->CurrentIdent() != "CAR") return std::nullopt;
+    return nav->NavigationState.Heading;
 }
 
 float FlightAircraftServices::RandomValue() { return engine::Random::Value(); }

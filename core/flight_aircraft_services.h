@@ -24,6 +24,8 @@ public:
     float AxisVertical() const override;
     int CameraView() const override;
     std::optional<float> GroundHitHeight(const fm::Vec3& origin, float maxDistance) const override;
+    std::optional<fm::Vec3> CarrierPosition() const override;
+    std::optional<float> CarrierGuidanceHeading() const override;
     float RandomValue() override;
 
     // Game time at which the flight scene's level was built.

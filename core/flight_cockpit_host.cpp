@@ -25,6 +25,9 @@ public:
         Level* level = Level::ActiveLevel.get();
         return level ? level->ActiveAircraft.get() : nullptr;
     }
+    std::string SelectedPlayBoxId() const override {
+        return Master::SelectedPlayBox ? Master::SelectedPlayBox->ID : std::string();
+    }
     void Pause() override {
         if (Level* level = Level::ActiveLevel.get()) level->SetPaused();
     }

@@ -17,6 +17,7 @@
 #include "core/play_box.h"
 #include "core/quality_set.h"
 #include "core/state_manager.h"
+#include "core/target_tag.h"
 #include "core/trajectory.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
@@ -28,6 +29,7 @@
 #include "engine/scene/time.h"
 #include "services/d_analytics.h"
 #include "terrain/dw_weather_set.h"
+#include "world/dw_navigation.h"
 
 namespace {
 
@@ -129,6 +131,7 @@ void Level::BuildLevel() {
         engine::Template t = engine::Resources::Load("Carriers/" + AircraftItem->CarrierType);
         if (engine::GameObject* carrier = t ? engine::Instantiate(t) : nullptr) {
             carrier->setName("Carrier");
+            carrier->AddComponent<TargetTag>()->Name = "CAR";
             ActiveCarrier = carrier;
             if (auto* follower = carrier->GetComponent<TrajectoryControllerSimple>()) {
                 engine::GameObject* path = engine::GameObject::Find("TrajectoryCarrier");
@@ -219,6 +222,8 @@ void Level::BuildLevel() {
             g->Stop();  // idle until the first message
             GUIMessage_ = g;
         }
+    // The targets placed by the build are registered before the first step names one.
+    if (DW_NavigationManager* nav = DW_NavigationManager::instance.get()) nav->UpdateEvery();
     engine::Time::setTimeScale(0.0f);
     SetView(0);
 }
@@ -408,7 +413,8 @@ void Level::SetStep(int index) {
         NextStep();
         return;
     }
-    // The navigation manager takes the target name once the world navigation exists.
+    if (CurrentStep->TargetName)
+        if (DW_NavigationManager* nav = DW_NavigationManager::instance.get()) nav->SetTarget(*CurrentStep->TargetName);
     CurrentStep->Init();
     if (Started) CurrentStep->DisplayStartMessage();
 }

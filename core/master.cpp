@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/flight_cockpit_host.h"
+#include "core/flight_navigation_host.h"
 #include "core/float_text.h"
 #include "core/play_box.h"
 #include "engine/base/localization.h"
@@ -78,6 +79,7 @@ void Master::EnsureInitialised() {
 void Master::Initialise() {
     // The cockpit reads the game state through its host.
     InstallFlightCockpitHost();
+    InstallFlightNavigationHost();
     // 1. initial values
     Market = eMarket::GOOGLE;
     Version = SKYDECK_VERSION;

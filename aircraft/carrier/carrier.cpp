@@ -13,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/transform.h"
+#include "world/dw_ils.h"
 
 using engine::GameObject;
 using engine::Json;
@@ -219,6 +220,16 @@ void BuildCarrier(GameObject& root, const Json& d, const std::string& source) {
         const Vector3 p = Vec(*t, "position", Vector3(0.f));
         carrier->TaxiPosition = {p.x, p.y, p.z};
         carrier->TaxiAngle = Num(*t, "angle", 0.f);
+    }
+    // The runway-end marker of the landing area: the touchdown reference, facing the bow along
+    // the landing line.
+    if (auto m = d.find("ils"); m != d.end() && m->is_object()) {
+        GameObject* end = Child(*ship, "ILS", Vec(*m, "position", Vector3(0.f)), Num(*m, "yaw", 0.f));
+        auto* ils = end->AddComponent<DW_ILS>();
+        ils->ILS_ID = "CAR_0_0";
+        ils->runwayIdent = engine::JsonString(*m, "runway", "");
+    } else {
+        LOG_WARN("carrier data " << source << ": no \"ils\" marker; no landing guidance to this deck");
     }
     AddCarrierSounds(root);
 }

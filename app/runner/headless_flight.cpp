@@ -33,6 +33,7 @@
 #include "engine/input/input_timeline.h"
 #include "engine/scene/scene.h"
 #include "missions/free_flight_levels.h"
+#include "world/dw_navigation.h"
 
 namespace {
 
@@ -174,6 +175,27 @@ std::string EndMessage(const Level* level) {
     return Master::GameState == eGameState::GAMEOVER ? engine::Localization::Get("MissionIncomplete") : "";
 }
 
+// The navigation target and its runway-end guidance as the instruments read them.
+engine::Json NavReport() {
+    engine::Json n;
+    const DW_NavigationManager* nav = DW_NavigationManager::instance.get();
+    const DW_NavigationState s = nav ? nav->NavigationState : DW_NavigationState{};
+    n["ident"] = s.Ident;
+    n["distance"] = Finite(s.Distance);
+    n["bearing"] = Finite(s.Heading);
+    n["h_angle"] = Finite(s.HAngle);
+    n["v_angle"] = Finite(s.VAngle);
+    engine::Json ils;
+    const DW_ILS* marker = nav ? nav->CurrentILS() : nullptr;
+    ils["available"] = s.isILSAvailable;
+    ils["id"] = marker ? marker->ILS_ID : "";
+    ils["runway"] = marker ? marker->runwayIdent : "";
+    ils["in_range"] = s.isInRange;
+    ils["aligned"] = s.isAlignedForLanding;
+    n["ils"] = ils;
+    return n;
+}
+
 engine::Json Report(const std::string& boxId, const std::string& scene, double flightTime) {
     engine::Json r;
     r["box"] = boxId;
@@ -231,6 +253,7 @@ engine::Json Report(const std::string& boxId, const std::string& scene, double f
         wj["precipitation"] = w.precipitation;
         r["weather"] = wj;
     }
+    r["nav"] = NavReport();
     return r;
 }
 

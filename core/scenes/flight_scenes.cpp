@@ -17,6 +17,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
+#include "world/dw_ils.h"
+#include "world/dw_navigation.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -36,6 +38,34 @@ void Surface(GameObject& parent, const std::string& name, const Vector3& size, c
     SceneColliders::AddBox(*zone, Vector3(size.x + 10, 20, size.z + 20), Vector3(0, 10, 0), true);
 }
 
+}  // namespace
+
+std::string RunwayDesignator(float landingHeading) {
+    float h = std::fmod(landingHeading, 360.0f);
+    if (h < 0) h += 360.0f;
+    int n = static_cast<int>(std::lround(h / 10.0f));
+    if (n == 0) n = 36;
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+void AddRunwayMarkers(GameObject& airport, const std::string& ident, float length) {
+    const float yaw = airport.transform().eulerAngles().y;
+    for (int order = 0; order < 2; ++order) {
+        // Landing towards +z from the near end, towards -z from the far one.
+        const float sign = order == 0 ? 1.0f : -1.0f;
+        GameObject* end = Child(airport, "ILS" + std::to_string(order));
+        end->transform().setLocalPosition(Vector3(0, 0, sign * (kTouchdownFromThreshold - 0.5f * length)));
+        end->transform().setLocalRotation(engine::Quat::Euler(0, order == 0 ? 0.0f : 180.0f, 0));
+        DW_ILS* ils = end->AddComponent<DW_ILS>();
+        ils->runwayIndex = 0;
+        ils->runwayOrder = order;
+        ils->runwayIdent = RunwayDesignator(yaw + (order == 0 ? 0.0f : 180.0f));
+        ils->ILS_ID = ident + "_0_" + std::to_string(order);
+    }
+}
+
+namespace {
+
 void BuildAirport(const AirportSite& site) {
     GameObject* arp = GameObject::Create(site.name);
     arp->transform().setPosition(Vector3(site.x, site.elevation, site.z));
@@ -46,6 +76,7 @@ void BuildAirport(const AirportSite& site) {
     Surface(*arp, "streettaxi", Vector3(23, 1, site.length * 0.8f), Vector3(taxiX, 0, 0));
     Surface(*arp, "stradaext", Vector3(120, 1, 23), Vector3(taxiX * 0.5f, 0, site.length * 0.4f));
     Surface(*arp, "stradahangar", Vector3(80, 1, 80), Vector3(taxiX + 60, 0, -site.length * 0.3f));
+    AddRunwayMarkers(*arp, site.name, site.length);
     GameObject* takeoff = Child(*arp, "TakeoffTag");
     takeoff->transform().setLocalPosition(Vector3(0, 2, -0.5f * site.length + 100));
     BuildRunwayLights(*arp, site.length, site.width);
@@ -68,6 +99,7 @@ void BuildFlightScene(const std::string& scene) {
     for (const AirportSite& site : terrain.airports) BuildAirport(site);
 
     BuildCarrierPath(scene);
+    GameObject::Create("NavigationManager")->AddComponent<DW_NavigationManager>();
 
     GameObject* gui = GameObject::Create("GUI");
     GameObject* full = Child(*gui, "ControlsFull");

@@ -16,6 +16,14 @@ inline constexpr float kCarrierWaypointReach = 200.f;
 // The carrier's closed course "TrajectoryCarrier" of a scene (data/carriers/paths.json): one
 // waypoint per point, each with the trigger volume that sends the carrier on to the next.
 engine::GameObject* BuildCarrierPath(const std::string& scene);
+// Distance of a runway end's touchdown reference (its ILS marker) from the threshold (m).
+inline constexpr float kTouchdownFromThreshold = 300.f;
+
+// The designator of a runway end from its landing heading in degrees ("09", "27", "36").
+std::string RunwayDesignator(float landingHeading);
+// The ILS markers of an airport's runway 0, one per end: "<ident>_0_0" landing along the
+// airport's heading, "<ident>_0_1" the other way, each at the touchdown reference of its end.
+void AddRunwayMarkers(engine::GameObject& airport, const std::string& ident, float length);
 // Registers the scene builders (idempotent).
 void RegisterFlightScenes();
 // The scene a play box's scene name is flown in ("scene0" is flown as "scene1").

@@ -212,6 +212,8 @@ struct HubCase {
     std::function<std::string(const Aircraft&)> read;
     const char* before;  // the aircraft right after the call, before its step
     const char* after;   // the aircraft at the end of the flight
+    // carrier final by default: gear down, flaps up, hook up, flying
+    const char* box = "0125";
 };
 
 std::string Number(float v) {
@@ -228,7 +230,9 @@ const HubCase kHubCases[] = {
     {"GearUp", [](InputManager& im) { im.AnimLandingGearUp(); },
      [](const Aircraft& a) { return std::string(a.LandingGearState == TOUP ? "TOUP" : "other"); }, "other", "TOUP"},
     {"Hook", [](InputManager& im) { im.ToggleHook(); },
-     [](const Aircraft& a) { return std::string(a.HookEnabled() ? "down" : "up"); }, "up", "down"},
+     [](const Aircraft& a) { return std::string(a.HookEnabled() ? "down" : "up"); }, "up", "down",
+     // the airport approach: on the carrier's approach the automatic hook lowers it by itself
+     "0128"},
     // Launch in flight: not held on a catapult, so nothing happens.
     {"LaunchInFlight", [](InputManager& im) { im.SetLancio(); },
      [](const Aircraft& a) { return std::string(a.Stato == INVOLO ? "flying" : "other"); }, "flying", "flying"},
@@ -254,7 +258,7 @@ class HubToAircraft : public FlightTest, public ::testing::WithParamInterface<Hu
 TEST_P(HubToAircraft, ReachesTheAircraftAtItsNextStep) {
     const HubRun& r = GetParam();
     FlightOptions o;
-    o.box = "0125";  // carrier final: gear down, flaps up, hook up, flying
+    o.box = r.c->box;
     o.aircraft = r.aircraft;
     o.seed = r.seed;
     o.seconds = 4.5;
