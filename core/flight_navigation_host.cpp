@@ -33,7 +33,8 @@ public:
     }
     std::optional<engine::Vector3> AircraftPosition() const override {
         StateManager* sm = StateManager::ActiveStateManager.get();
-        if (!sm) return std::nullopt;
+        // before the first snapshot the position is no aircraft's
+        if (!sm || sm->lastYPosition == -999.0f) return std::nullopt;
         return sm->AircraftPosition;
     }
     std::optional<DW_GuidanceAircraft> GuidanceAircraft() const override {
