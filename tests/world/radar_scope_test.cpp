@@ -29,7 +29,9 @@ TEST_F(RadarScopeTest, ABlipShowsWithinTheScopesRangeAtItsScaledDistance) {
         EXPECT_TRUE(r.show);
         EXPECT_FALSE(r.runway);
         EXPECT_EQ(r.blip, c.blip) << c.distance;
-        if (c.blip) EXPECT_NEAR(r.blipUp, c.distance / 50000, 1e-5f);
+        if (c.blip) {
+            EXPECT_NEAR(r.blipUp, c.distance / 50000, 1e-5f);
+        }
         EXPECT_FLOAT_EQ(r.scopeRotation, 30.0f) << "heading 30, the target due north";
     }
 }
