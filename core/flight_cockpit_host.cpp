@@ -1,11 +1,15 @@
 #include "core/flight_cockpit_host.h"
 
 #include "cockpit/cockpit_host.h"
+#include "cockpit/input_manager.h"
+#include "cockpit/navigation_instruments.h"
 #include "core/level.h"
 #include "core/level_step_navigation.h"
 #include "core/master.h"
 #include "core/play_box.h"
 #include "core/state_manager.h"
+#include "core/target_tag.h"
+#include "world/dw_navigation.h"
 
 namespace {
 
@@ -64,6 +68,34 @@ public:
         t.levelAvailableTime = level ? level->LevelAvailableTime : 0.0f;
         t.freeFlight = Master::SelectedPlayBox && Master::SelectedPlayBox->playBoxType == PlayBox::PlayBoxType::FreeFlight;
         return true;
+    }
+    bool Navigation(NavigationReadings& n) const override {
+        const DW_NavigationManager* nav = DW_NavigationManager::instance.get();
+        if (!nav) return false;
+        const DW_NavigationState& s = nav->NavigationState;
+        n.ident = s.Ident;
+        n.heading = s.Heading;
+        n.distance = s.Distance;
+        n.hAngle = s.HAngle;
+        n.vAngle = s.VAngle;
+        const DW_ILS* ils = nav->CurrentILS();
+        n.hasIls = ils != nullptr;
+        n.ilsPosition = ils ? ils->transform().position() : engine::Vector3(0.0f);
+        n.ilsHeading = ils ? ils->Yaw() : 0.0f;
+        const auto* tag = dynamic_cast<const TargetTag*>(nav->CurrentTargetTag());
+        n.hasTag = tag != nullptr;
+        n.tagPosition = tag ? tag->transform().position() : engine::Vector3(0.0f);
+        n.onDistance = tag ? tag->OnDistance : 0.0f;
+        n.airTarget = tag && tag->IsAirTarget;
+        return true;
+    }
+    int LandingAidState() const override {
+        const StateManager* sm = StateManager::ActiveStateManager.get();
+        const InputManager* im = InputManager::ActiveInputManager.get();
+        if (!sm || !im) return -1;
+        const LandingAidInput in = LandingAid::FromFlight(DW_NavigationManager::instance.get(), im->StatoLandingGear,
+                                                          im->StatoAereo, sm->AircraftPosition);
+        return static_cast<int>(LandingAid::Read(in));
     }
     bool GuiEnabled() const override {
         const Level* level = Level::ActiveLevel.get();
