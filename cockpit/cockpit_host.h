@@ -86,6 +86,9 @@ public:
     // Seconds of recording left while the current objective step is a reconnaissance step.
     virtual std::optional<float> ReconnaissanceTimeLeft() const { return std::nullopt; }
 
+    // The player's radio switch.
+    virtual bool AudioRadioEnabled() const { return true; }
+
     static CockpitHost& Current();
     // Null goes back to the default (no flight).
     static void Install(CockpitHost* host);

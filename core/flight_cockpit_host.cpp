@@ -69,6 +69,7 @@ public:
         t.freeFlight = Master::SelectedPlayBox && Master::SelectedPlayBox->playBoxType == PlayBox::PlayBoxType::FreeFlight;
         return true;
     }
+    bool AudioRadioEnabled() const override { return Master::AudioRadioEnabled; }
     bool Navigation(NavigationReadings& n) const override {
         const DW_NavigationManager* nav = DW_NavigationManager::instance.get();
         if (!nav) return false;

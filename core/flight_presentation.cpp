@@ -1,5 +1,7 @@
 #include "core/flight_presentation.h"
 
+#include "cockpit/audio_radio.h"
+#include "core/level.h"
 #include "engine/base/log.h"
 
 namespace {
@@ -22,6 +24,26 @@ void FlightPresentation::LoadViewImmediate(const std::string& screen) {
 void FlightPresentation::DisplayMessage(const std::string& text, float duration) {
     LOG_DEBUG("message '" << text << "' for " << duration << " s");
     lastMessage_ = text;
+}
+
+namespace {
+AudioRadio* LevelRadio() {
+    Level* level = Level::ActiveLevel.get();
+    engine::GameObject* gui = level ? level->Gui.get() : nullptr;
+    return gui ? gui->GetComponentInChildren<AudioRadio>(true) : nullptr;
+}
+}  // namespace
+
+void FlightPresentation::RadioAddAudioMessage(const std::string& clip) {
+    if (AudioRadio* r = LevelRadio()) r->AddAudioMessage(clip);
+}
+
+void FlightPresentation::RadioAddOkMessage() {
+    if (AudioRadio* r = LevelRadio()) r->AddAudioOkMessage();
+}
+
+void FlightPresentation::RadioStop() {
+    if (AudioRadio* r = LevelRadio()) r->Stop();
 }
 
 FlightPresentation& FlightPresentation::Current() { return *slot(); }

@@ -22,8 +22,11 @@ public:
     virtual bool MessageIsShowing() const { return false; }
     virtual void MessageStop() {}
     // AudioRadio
-    virtual void RadioAddAudioMessage(const std::string& /*clip*/) {}
-    virtual void RadioStop() {}
+    // The flight's radio under the level's GUI, when there is one.
+    virtual void RadioAddAudioMessage(const std::string& clip);
+    // An acknowledgement: dropped while the radio speaks.
+    virtual void RadioAddOkMessage();
+    virtual void RadioStop();
 
     const std::string& lastScreen() const { return lastScreen_; }
     const std::string& lastMessage() const { return lastMessage_; }

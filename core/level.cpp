@@ -503,8 +503,7 @@ void Level::MessageDisplay(const std::string& text, float duration) {
 
 void Level::RadioOk() {
     if (Master::GameState != eGameState::PLAYING) return;
-    static const char* const ok[] = {"ok1", "ok2", "ok3", "ok4"};
-    FlightPresentation::Current().RadioAddAudioMessage(ok[engine::Random::Range(0, 4)]);
+    FlightPresentation::Current().RadioAddOkMessage();
 }
 
 // --- the end ------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "aircraft/carrier/carrier.h"
 #include "cockpit/flight_hud.h"
+#include "cockpit/audio_radio.h"
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
 #include "core/level_weather.h"
@@ -106,6 +107,16 @@ void BuildFlightScene(const std::string& scene) {
     GameObject* simple = Child(*gui, "ControlsSimple");
     GameObject* remote = Child(*gui, "ControlsRemote");
     GameObject* message = Child(*gui, "GUIMessage");
+    // The radio: its voice channel and the looping chatter under it.
+    GameObject* radio = Child(*gui, "AudioRadio");
+    GameObject* chatter = Child(*radio, "BackgroundRadio");
+    auto* background = chatter->AddComponent<engine::AudioSource>();
+    background->clip = AudioRadio::Clip("background");
+    background->loop = true;
+    background->volume = 0.25f;
+    auto* voice = radio->AddComponent<engine::AudioSource>();
+    voice->playOnAwake = false;
+    radio->AddComponent<AudioRadio>()->BackgroundRadio = background;
     GameObject* targetCamera = Child(*gui, "TargetCamera");
     GameObject* targetTime = Child(*gui, "TargetCameraTimeRec");
     for (GameObject* g : {full, simple, remote, targetCamera, targetTime}) g->SetActive(false);

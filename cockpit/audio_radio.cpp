@@ -1,0 +1,121 @@
+#include "cockpit/audio_radio.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "cockpit/cockpit_host.h"
+#include "engine/base/data_files.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+
+namespace {
+
+std::uint32_t U32(const std::string& b, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+std::uint16_t U16(const std::string& b, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+}  // namespace
+
+std::shared_ptr<engine::AudioClip> AudioRadio::DecodeWav(const std::string& name, const std::string& b) {
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return nullptr;
+    int channels = 0, rate = 0, bits = 0;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::string id = b.substr(at, 4);
+        const std::size_t size = U32(b, at + 4), body = at + 8;
+        if (size > b.size() - body) return nullptr;
+        if (id == "fmt " && size >= 16) {
+            if (U16(b, body) != 1) return nullptr;  // PCM only
+            channels = U16(b, body + 2);
+            rate = static_cast<int>(U32(b, body + 4));
+            bits = U16(b, body + 14);
+        } else if (id == "data") {
+            if (channels < 1 || rate <= 0 || bits != 16) return nullptr;
+            const std::size_t frames = size / (2u * static_cast<std::size_t>(channels));
+            std::vector<float> samples(frames);
+            for (std::size_t i = 0; i < frames; ++i) {
+                const auto v = static_cast<std::int16_t>(U16(b, body + i * 2u * channels));
+                samples[i] = static_cast<float>(v) / 32768.0f;  // the first channel
+            }
+            return std::make_shared<engine::AudioClip>(name, rate, std::move(samples));
+        }
+        at = body + size + (size & 1u);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<engine::AudioClip> AudioRadio::Clip(const std::string& name) {
+    static std::map<std::string, std::shared_ptr<engine::AudioClip>> cache;
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    const std::string path = "audio/radio/" + name + ".wav";
+    std::shared_ptr<engine::AudioClip> clip;
+    if (std::optional<std::string> bytes = engine::ReadDataText(path)) clip = DecodeWav(name, *bytes);
+    if (!clip) LOG_WARN("radio clip " << path << " missing or not a 16-bit PCM WAV; the radio stays silent");
+    cache.emplace(name, clip);
+    return clip;
+}
+
+void AudioRadio::Awake() {
+    voice_ = gameObject().GetComponent<engine::AudioSource>();
+    if (!voice_) voice_ = gameObject().AddComponent<engine::AudioSource>();
+    voice_->playOnAwake = false;
+    voice_->loop = false;
+    const bool on = CockpitHost::Current().AudioRadioEnabled();
+    voice_->volume = on ? kVoiceVolume : 0.0f;
+    if (engine::AudioSource* bg = BackgroundRadio.get(); bg && on && bg->clip)
+        bg->setTime(engine::Random::Range(0.0f, bg->clip->length()));
+}
+
+void AudioRadio::Play(const std::string& name) {
+    engine::AudioSource* voice = voice_.get();
+    if (!voice) return;
+    voice->clip = Clip(name);
+    if (voice->clip) voice->Play();
+    setEnabled(true);
+    if (engine::AudioSource* bg = BackgroundRadio.get(); bg && bg->isPlaying()) bg->Pause();
+}
+
+void AudioRadio::AddAudioMessage(const std::string& name) {
+    if (voice_ && voice_->isPlaying()) {
+        SecondaryMessage = name;
+        return;
+    }
+    Play(name);
+}
+
+void AudioRadio::AddAudioOkMessage() {
+    if (!CockpitHost::Current().Playing() || OkMessages.empty()) return;
+    const std::string& name = OkMessages[engine::Random::Range(0, static_cast<int>(OkMessages.size()))];
+    if (voice_ && voice_->isPlaying()) return;  // dropped, never pending
+    Play(name);
+}
+
+void AudioRadio::Stop() {
+    if (engine::AudioSource* bg = BackgroundRadio.get(); bg && bg->isPlaying()) bg->Stop();
+    if (voice_ && voice_->isPlaying()) {
+        voice_->Stop();
+        setEnabled(false);
+    }
+}
+
+void AudioRadio::Update() {
+    if (!voice_ || voice_->isPlaying()) return;
+    if (!SecondaryMessage.empty()) {
+        const std::string next = SecondaryMessage;
+        SecondaryMessage.clear();
+        Play(next);
+        return;
+    }
+    setEnabled(false);
+    const CockpitHost& host = CockpitHost::Current();
+    if (engine::AudioSource* bg = BackgroundRadio.get(); bg && !host.Paused() && host.AudioRadioEnabled()) {
+        if (bg->isPaused()) bg->UnPause();
+        else if (!bg->isPlaying()) bg->Play();
+    }
+}

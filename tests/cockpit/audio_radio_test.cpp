@@ -1,0 +1,99 @@
+// The flight radio: every radio key's clip decodes from the data, a message while another plays
+// waits (only the last one), an acknowledgement while it plays is dropped, and the chatter pauses
+// under the voice and comes back after it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "cockpit/audio_radio.h"
+#include "cockpit/cockpit_host.h"
+#include "engine/audio/audio_system.h"
+#include "engine/base/log.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/game_object.h"
+
+namespace {
+
+struct PlayingHost : CockpitHost {
+    bool Playing() const override { return true; }
+};
+
+class Radio : public ::testing::Test {
+protected:
+    std::unique_ptr<engine::Engine> engine_;
+    PlayingHost host_;
+    AudioRadio* radio = nullptr;
+    engine::AudioSource* chatter = nullptr;
+
+    void SetUp() override {
+        engine::log::setStderr(false);
+        engine_ = std::make_unique<engine::Engine>();
+        CockpitHost::Install(&host_);
+        engine::GameObject* go = engine::GameObject::Create("AudioRadio");
+        chatter = engine::GameObject::Create("BackgroundRadio", &go->transform())->AddComponent<engine::AudioSource>();
+        chatter->clip = AudioRadio::Clip("background");
+        chatter->loop = true;
+        chatter->Play();
+        go->AddComponent<engine::AudioSource>()->playOnAwake = false;
+        radio = go->AddComponent<AudioRadio>();
+        radio->BackgroundRadio = chatter;
+        radio->Awake();  // again, now that the chatter is set
+    }
+    void TearDown() override {
+        CockpitHost::Install(nullptr);
+        engine_.reset();
+        engine::log::setStderr(true);
+    }
+    void Run(double seconds) {
+        for (double t = 0; t < seconds; t += 0.05) {
+            radio->Voice()->Advance(0.05);
+            radio->Update();
+        }
+    }
+};
+
+TEST(RadioClips, EveryRadioKeyDecodesAsSixteenKilohertzSpeech) {
+    for (const char* key : {"flycarrier", "landcarrier", "takeoffcarrier", "flyairbase", "landairbase", "takeoffairbase",
+                            "flytotarget", "flynextwaypoint", "avoidradars500", "approachrecord", "recordingcomplete",
+                            "approachrefuel", "failure", "land", "ok1", "ok2", "ok3", "ok4", "background"}) {
+        auto clip = AudioRadio::Clip(key);
+        ASSERT_TRUE(clip) << key;
+        EXPECT_EQ(clip->frequency(), 16000) << key;
+        EXPECT_GT(clip->length(), 0.5f) << key;
+        EXPECT_LT(clip->length(), 8.0f) << key;
+    }
+}
+
+TEST(RadioClips, BytesThatAreNotAPcmWavGiveNoClip) {
+    for (const std::string& bytes : {std::string(), std::string("RIFF\x04\0\0\0WAVE", 12), std::string(64, 'x')})
+        EXPECT_FALSE(AudioRadio::DecodeWav("x", bytes));
+    EXPECT_FALSE(AudioRadio::Clip("no_such_key"));
+}
+
+TEST_F(Radio, OnlyTheLastMessageWaitsWhileOnePlays) {
+    radio->AddAudioMessage("flycarrier");
+    EXPECT_EQ(radio->Voice()->clip->name(), "flycarrier");
+    EXPECT_TRUE(chatter->isPaused()) << "the chatter pauses under the voice";
+    radio->AddAudioMessage("landcarrier");
+    radio->AddAudioMessage("recordingcomplete");
+    EXPECT_EQ(radio->SecondaryMessage, "recordingcomplete");
+    Run(radio->Voice()->clip->length() + 0.2);
+    EXPECT_EQ(radio->Voice()->clip->name(), "recordingcomplete");
+    EXPECT_TRUE(radio->Voice()->isPlaying());
+    Run(radio->Voice()->clip->length() + 0.2);
+    EXPECT_FALSE(radio->Voice()->isPlaying());
+    EXPECT_TRUE(chatter->isPlaying()) << "the chatter comes back";
+}
+
+TEST_F(Radio, AnAcknowledgementWhileTheRadioSpeaksIsDropped) {
+    radio->AddAudioMessage("landcarrier");
+    radio->AddAudioOkMessage();
+    EXPECT_EQ(radio->SecondaryMessage, "");
+    EXPECT_EQ(radio->Voice()->clip->name(), "landcarrier");
+    Run(radio->Voice()->clip->length() + 0.2);
+    radio->AddAudioOkMessage();
+    ASSERT_TRUE(radio->Voice()->isPlaying());
+    EXPECT_EQ(radio->Voice()->clip->name().substr(0, 2), "ok");
+}
+
+}  // namespace
