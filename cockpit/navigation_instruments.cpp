@@ -5,14 +5,14 @@
 
 #include "world/dw_navigation.h"
 
-LandingAidState LandingAid::Read(const LandingAidInput& in) {
-    if (!in.hasILS || in.gear != DOWN || in.state != INVOLO) return LandingAidState::Off;
-    if (engine::Vec3::Distance(in.ilsPosition, in.aircraftPosition) >= kRange) return LandingAidState::Off;
+LandingAidReading LandingAid::Read(const LandingAidInput& in) {
+    if (!in.hasILS || in.gear != DOWN || in.state != INVOLO) return LandingAidReading::Off;
+    if (engine::Vec3::Distance(in.ilsPosition, in.aircraftPosition) >= kRange) return LandingAidReading::Off;
     // Both sides of the landing line: a large negative angle is as far off as a positive one.
-    if (std::fabs(in.hAngle) >= kMaxHAngle) return LandingAidState::Off;
-    if (in.vAngle < kLowBelow) return LandingAidState::Low;
-    if (in.vAngle <= kHighAbove) return LandingAidState::OnPath;
-    return LandingAidState::High;
+    if (std::fabs(in.hAngle) >= kMaxHAngle) return LandingAidReading::Off;
+    if (in.vAngle < kLowBelow) return LandingAidReading::Low;
+    if (in.vAngle <= kHighAbove) return LandingAidReading::OnPath;
+    return LandingAidReading::High;
 }
 
 LandingAidInput LandingAid::FromFlight(const DW_NavigationManager* nav, eGearState gear, eAereoState state,
@@ -30,7 +30,7 @@ LandingAidInput LandingAid::FromFlight(const DW_NavigationManager* nav, eGearSta
     return in;
 }
 
-bool LandingAid::Refresh(LandingAidState reading) {
+bool LandingAid::Refresh(LandingAidReading reading) {
     if (reading == shown_) return false;
     shown_ = reading;
     return true;

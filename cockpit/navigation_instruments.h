@@ -10,7 +10,7 @@
 class DW_NavigationManager;
 
 // The optical landing aid's picture: off, high, on the glide path, low.
-enum class LandingAidState { Off = -1, High = 0, OnPath = 1, Low = 2 };
+enum class LandingAidReading { Off = -1, High = 0, OnPath = 1, Low = 2 };
 
 struct LandingAidInput {
     bool hasILS = false;
@@ -30,19 +30,19 @@ public:
     static constexpr float kHighAbove = 5.0f;      // degrees
     static constexpr float kRefreshEvery = 0.4f;   // s
 
-    static LandingAidState Read(const LandingAidInput& in);
+    static LandingAidReading Read(const LandingAidInput& in);
     // From the running flight's navigation manager, input hub and telemetry position.
     static LandingAidInput FromFlight(const DW_NavigationManager* nav, eGearState gear, eAereoState state,
                                       const engine::Vector3& aircraftPosition);
 
     // The shown state changes only when the reading does; each enabling starts at Off.
     // Returns true when the picture must change.
-    bool Refresh(LandingAidState reading);
-    void Reset() { shown_ = LandingAidState::Off; }
-    LandingAidState Shown() const { return shown_; }
+    bool Refresh(LandingAidReading reading);
+    void Reset() { shown_ = LandingAidReading::Off; }
+    LandingAidReading Shown() const { return shown_; }
 
 private:
-    LandingAidState shown_ = LandingAidState::Off;
+    LandingAidReading shown_ = LandingAidReading::Off;
 };
 
 // The scope: blip at Distance / Factor scope units up the scope, shown within Limit scope units.

@@ -16,7 +16,7 @@
 namespace {
 
 using engine::Vector3;
-using S = LandingAidState;
+using S = LandingAidReading;
 
 constexpr float kRad = 3.14159265f / 180.0f;
 
