@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <random>
 
 #include "cockpit/cockpit_host.h"
 #include "engine/base/data_files.h"
@@ -19,6 +20,14 @@ std::uint32_t U32(const std::string& b, std::size_t at) {
 }
 std::uint16_t U16(const std::string& b, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+// The chatter's start point has its own generator: a draw from the flight's seeded one would
+// shift every later draw (the carrier's start, the gusts), so a seed would fly differently with
+// the radio switched on or off.
+float ChatterStart(float length) {
+    static std::minstd_rand gen(20261227u);
+    return std::uniform_real_distribution<float>(0.0f, length)(gen);
 }
 
 }  // namespace
@@ -69,7 +78,7 @@ void AudioRadio::Awake() {
     const bool on = CockpitHost::Current().AudioRadioEnabled();
     voice_->volume = on ? kVoiceVolume : 0.0f;
     if (engine::AudioSource* bg = BackgroundRadio.get(); bg && on && bg->clip)
-        bg->setTime(engine::Random::Range(0.0f, bg->clip->length()));
+        bg->setTime(ChatterStart(bg->clip->length()));
 }
 
 void AudioRadio::Play(const std::string& name) {
