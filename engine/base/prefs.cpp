@@ -29,7 +29,19 @@ struct Value {
     std::int64_t i = 0;
     double f = 0.0;
     std::string s;
+    bool stored = true;  // the row on disk holds this value (false after a failed write)
 };
+
+// Same kind and value, bit for bit (so -0.0 differs from 0.0).
+bool sameValue(const Value& a, const Value& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case Kind::Int: return a.i == b.i;
+        case Kind::Float: return std::memcmp(&a.f, &b.f, sizeof a.f) == 0;
+        case Kind::String: return a.s == b.s;
+    }
+    return false;
+}
 
 // Why an open failed decides whether the file may be moved aside: only a file that SQLite says is
 // damaged or cannot be read at all. A locked or busy store is left alone (another process owns it).
@@ -194,7 +206,12 @@ void writeResult(int rc, const char* what, const std::string& key) {
 
 // Writes one row; a failure keeps the value in memory for this session and says so.
 void write(const std::string& key, const Value& v) {
-    g_store.cache[key] = v;
+    // Writing back what the store already holds commits nothing: skip its disk flush (start-up
+    // sets a dozen unchanged keys, each write otherwise waits for the disk).
+    const auto it = g_store.cache.find(key);
+    if (g_store.db && it != g_store.cache.end() && it->second.stored && sameValue(it->second, v)) return;
+    Value& cached = g_store.cache[key] = v;
+    cached.stored = false;
     if (!g_store.db) return;
     sqlite3_stmt* st = g_store.upsert;
     sqlite3_reset(st);
@@ -210,6 +227,7 @@ void write(const std::string& key, const Value& v) {
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    cached.stored = rc == SQLITE_DONE;
     writeResult(rc, "writing", key);
 }
 

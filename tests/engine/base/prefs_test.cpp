@@ -93,6 +93,42 @@ TEST_F(PrefsTest, NaNSurvivesReopen) {
     EXPECT_TRUE(std::isnan(Prefs::GetFloat("nan", 1.0f)));
 }
 
+// Each commit appends to the write-ahead log; writing back the value a key already holds on
+// disk commits nothing (no wait for the disk), any other write does.
+TEST_F(PrefsTest, RewritingTheStoredValueCommitsNothing) {
+    ASSERT_TRUE(Prefs::Open(path_));
+    Prefs::SetInt("n", 1);
+    Prefs::SetFloat("f", 0.0f);
+    Prefs::SetString("s", "a");
+    Reopen();  // values read from disk count as stored too
+    const std::string wal = path_ + "-wal";
+    auto walSize = [&] { return fs::exists(wal) ? fs::file_size(wal) : 0u; };
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool commits;
+    } cases[] = {
+        {"same int", [] { Prefs::SetInt("n", 1); }, false},
+        {"same float", [] { Prefs::SetFloat("f", 0.0f); }, false},
+        {"same string", [] { Prefs::SetString("s", "a"); }, false},
+        {"other int", [] { Prefs::SetInt("n", 2); }, true},
+        {"negative zero", [] { Prefs::SetFloat("f", -0.0f); }, true},
+        {"same value, other kind", [] { Prefs::SetFloat("n", 2.0f); }, true},
+        {"new key", [] { Prefs::SetString("t", "a"); }, true},
+        {"after a delete", [] { Prefs::DeleteKey("s"); Prefs::SetString("s", "a"); }, true},
+    };
+    for (const Case& c : cases) {
+        const auto before = walSize();
+        c.write();
+        EXPECT_EQ(walSize() > before, c.commits) << c.what;
+    }
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("n", 0), 0);  // now a float
+    EXPECT_EQ(Prefs::GetFloat("n"), 2.0f);
+    EXPECT_TRUE(std::signbit(Prefs::GetFloat("f", 1.0f)));
+    EXPECT_EQ(Prefs::GetString("s"), "a");
+}
+
 TEST_F(PrefsTest, ReadingAnotherKindGivesTheDefault) {
     ASSERT_TRUE(Prefs::Open(path_));
     Prefs::SetInt("int", 3);
