@@ -75,6 +75,11 @@ public:
     virtual void ViewBase() {}
     // The player's view button.
     virtual void NextView() {}
+    // The look-around (pan -1..1 each way, zoom -1..1) for the camera of the current view, and
+    // its return to rest.
+    virtual void PanView(float /*x*/, float /*y*/) {}
+    virtual void ZoomView(float /*z*/) {}
+    virtual void ResetLook() {}
 
     // The instruments' sources; false (or none) leaves their displays unchanged.
     virtual bool Telemetry(FlightTelemetry&) const { return false; }

@@ -101,6 +101,7 @@ const std::vector<engine::TimelineActionSpec>& FlightTimelineActions() {
         {"brake", 1, 0, 1},      {"gear", 1, 1, 1},      {"flaps_up", 1, 1, 1},  {"flaps_down", 1, 1, 1},
         {"wings", 1, 1, 1},      {"vertical", 1, 1, 1},  {"hook", 1, 1, 1},      {"launch", 1, 1, 1},
         {"view", 1, 1, 1},       {"radar", 1, 1, 1},     {"pause", 1, 0, 1},     {"tilt", 3, -2, 2},
+        {"look", 2, -1, 1},      {"view_reset", 1, 1, 1},
     };
     return specs;
 }
@@ -124,6 +125,11 @@ void ApplyFlightTimelineEvent(const engine::TimelineEvent& e) {
     else if (a == "launch") Input::TapButton(InputActionNames::CATAPULT);
     else if (a == "view") Input::TapButton(InputActionNames::CHANGE_VIEW);
     else if (a == "radar") Input::TapButton(InputActionNames::CHANGE_TARGET);
+    else if (a == "view_reset") Input::TapButton(InputActionNames::VIEW_RESET);
+    else if (a == "look" && e.values.size() == 2) {
+        Input::SetAxis(InputActionNames::VIEW_ROTATION_AXIS_X, e.values[0]);
+        Input::SetAxis(InputActionNames::VIEW_ROTATION_AXIS_Y, e.values[1]);
+    }
     else if (a == "pause") {
         if (v > 0.5f) Input::TapButton(InputActionNames::PAUSE);
         else if (InputManager* im = InputManager::ActiveInputManager.get()) im->SetResumed();

@@ -37,5 +37,7 @@ private:
 //   gear, flaps_up, flaps_down, wings, vertical, hook, launch, view, radar   1: one press
 //   pause v              1: pause; 0: resume (the pause screen's resume button)
 //   tilt x y z           device acceleration in units of gravity (-2..2 each)
+//   look x y             look axes "Look Horiz", "Look Vert" held at x, y (-1..1; 0 0 lets go)
+//   view_reset 1         one press of "View reset": the look-around glides back to rest
 const std::vector<engine::TimelineActionSpec>& FlightTimelineActions();
 void ApplyFlightTimelineEvent(const engine::TimelineEvent& event);

@@ -41,13 +41,16 @@ void InputManager::setStick(float horizontal, float vertical) {
     StickVertical = vertical;
 }
 
-// The cameras of the current view get the pan once the camera components exist.
 void InputManager::setPanAngle(float x, float y) {
     PanAngle[0] = x;
     PanAngle[1] = y;
+    CockpitHost::Current().PanView(x, y);
 }
 
-void InputManager::setZoom(float z) { Zoom = z; }
+void InputManager::setZoom(float z) {
+    Zoom = z;
+    CockpitHost::Current().ZoomView(z);
+}
 
 void InputManager::InitializeInputGUI(int startGearState, float startThrottle) {
     CockpitHost::Current().ClearVerticalMode();
@@ -136,8 +139,7 @@ void InputManager::SetViewChanged() {
     CockpitHost::Current().NextView();
 }
 
-// The look-around components (chase, touch orbit, cockpit look) reset themselves once they exist.
-void InputManager::ResetView(bool) {}
+void InputManager::ResetView(bool) { CockpitHost::Current().ResetLook(); }
 
 engine::GameObject* InputManager::FindGO(engine::GameObject* container, const std::string& name) {
     if (!container || !container->activeInHierarchy()) return nullptr;

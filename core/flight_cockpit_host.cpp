@@ -50,6 +50,15 @@ public:
     void NextView() override {
         if (Level* level = Level::ActiveLevel.get()) level->NextCameraView();
     }
+    void PanView(float x, float y) override {
+        if (Level* level = Level::ActiveLevel.get()) level->PanView(x, y);
+    }
+    void ZoomView(float z) override {
+        if (Level* level = Level::ActiveLevel.get()) level->ZoomView(z);
+    }
+    void ResetLook() override {
+        if (Level* level = Level::ActiveLevel.get()) level->ResetLook();
+    }
     bool Telemetry(FlightTelemetry& t) const override {
         const StateManager* sm = StateManager::ActiveStateManager.get();
         if (!sm || sm->lastSpeed == -999.0f) return false;  // no snapshot taken yet

@@ -8,6 +8,7 @@
 #include "cockpit/input_manager.h"
 #include "cockpit/single_control_manager.h"
 #include "core/camera_smooth.h"
+#include "core/camera_touch.h"
 #include "core/flight_aircraft_services.h"
 #include "core/flight_presentation.h"
 #include "core/level_aircraft.h"
@@ -181,6 +182,8 @@ void Level::BuildLevel() {
     }
 
     InnerCockpitCamera = engine::GameObject::Find("innercockpitcamera");
+    if (engine::GameObject* inner = InnerCockpitCamera.get())
+        if (!inner->GetComponent<CameraCockpitTouch>()) inner->AddComponent<CameraCockpitTouch>();
     if (engine::Transform* cc = aircraftObject->transform().FindDeep("CockpitCamera", true))
         CockpitCamera = &cc->gameObject();
     if (QualitySet::GlobalLevel <= 1) {
@@ -197,6 +200,7 @@ void Level::BuildLevel() {
         chase->currentDistance = chase->distance;
         chase->runningHeight = chase->height;
         chase->setEnabled(false);
+        if (!group->GetComponent<CameraTouch>()) group->AddComponent<CameraTouch>();
     }
 
     viewRect[0] = 0, viewRect[1] = 0, viewRect[2] = 1, viewRect[3] = 1;

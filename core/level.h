@@ -165,6 +165,12 @@ public:
     int StartView() const;
     void SetRecording(bool enabled);
     void Shake();
+    // The look-around routed to the camera of the current view (the input hub's pan, zoom and
+    // reset): pan -1..1 each way, zoom -1..1 as fields of view of 60 + 30 z (external cameras)
+    // and 70 + 15 z degrees (cockpit cameras).
+    void PanView(float x, float y);
+    void ZoomView(float z);
+    void ResetLook();
 
     // The message panel (GUIMessage) and the presentation hook of the front end, together.
     bool MessageShowing() const;

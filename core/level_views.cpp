@@ -4,6 +4,7 @@
 
 #include "cockpit/input_manager.h"
 #include "core/camera_smooth.h"
+#include "core/camera_touch.h"
 #include "core/level.h"
 #include "core/manager.h"
 #include "core/master.h"
@@ -42,9 +43,13 @@ int Level::StartView() const {
 
 void Level::SetView(int view) {
     if (InputManager* im = InputManager::ActiveInputManager.get()) im->ResetView();
-    if (engine::GameObject* group = CameraGroup.get())
-        if (auto* chase = group->GetComponent<CameraSmooth>()) chase->Reset();
+    else ResetLook();
+    auto touchOrbit = [&](bool on) {
+        if (engine::GameObject* group = CameraGroup.get())
+            if (auto* orbit = group->GetComponent<CameraTouch>()) orbit->setEnabled(on);
+    };
     auto external = [&] {
+        touchOrbit(true);
         SetActiveIf(CockpitCamera, false);
         SetActiveIf(MainCamera, true);
         SetActiveIf(AircraftCamera, true);
@@ -65,6 +70,7 @@ void Level::SetView(int view) {
         if (group) group->transform().SetParent(nullptr, true);
         external();
     } else if (view == 1 || view == 2) {
+        touchOrbit(false);
         SetActiveIf(MainCamera, false);
         SetActiveIf(AircraftCamera, false);
         if (view == 2)
@@ -103,10 +109,43 @@ void Level::SetGUIEnabled(bool enabled) {
     SetActiveIf(Controls, enabled);
     if (!enabled) {
         SetActiveIf(Cockpit, false);
+        SetActiveIf(InnerCockpitCamera, false);
         return;
     }
-    // Radar and HUD parts come with the control panel; the cockpit model shows in view 1 only.
+    // Radar and HUD parts come with the control panel; the cockpit model shows in view 1 only,
+    // and with it the inner cockpit camera's look-around.
     SetActiveIf(Cockpit, CameraView == 1);
+    SetActiveIf(InnerCockpitCamera, CameraView == 1);
+}
+
+void Level::PanView(float x, float y) {
+    if (Master::Replay) return;  // the replay's follow camera has its own orbit
+    if (CameraView == 0) {
+        if (engine::GameObject* group = CameraGroup.get())
+            if (auto* chase = group->GetComponent<CameraSmooth>()) chase->SetPanAngle(x, y);
+    } else if (CameraView == 1) {
+        if (engine::GameObject* inner = InnerCockpitCamera.get())
+            if (auto* look = inner->GetComponent<CameraCockpitTouch>()) look->SetPanAngle(x, y);
+    }
+}
+
+void Level::ZoomView(float z) {
+    if (engine::GameObject* group = CameraGroup.get())
+        for (engine::Camera* c : group->GetComponentsInChildren<engine::Camera>(false)) c->fieldOfView = 60.0f + 30.0f * z;
+    if (Master::Replay) return;
+    // the pilot's eye with the near camera that draws the cockpit frame over it
+    for (const auto* go : {&CockpitCamera, &InnerCockpitCamera})
+        if (engine::GameObject* g = go->get())
+            for (engine::Camera* c : g->GetComponentsInChildren<engine::Camera>(true)) c->fieldOfView = 70.0f + 15.0f * z;
+}
+
+void Level::ResetLook() {
+    if (engine::GameObject* group = CameraGroup.get()) {
+        if (auto* orbit = group->GetComponent<CameraTouch>()) orbit->Reset();
+        if (auto* chase = group->GetComponent<CameraSmooth>()) chase->Reset();
+    }
+    if (engine::GameObject* inner = InnerCockpitCamera.get())
+        if (auto* look = inner->GetComponent<CameraCockpitTouch>()) look->Reset();
 }
 
 void Level::SetRecording(bool enabled) {

@@ -120,7 +120,7 @@ public:
         if (!file_.active()) return;
         file_.stream() << "flight_time,level_time,x,y,z,pitch,heading,bank,speed,delta_speed,vertical_speed,altitude,"
                           "fuel_left,ils_state,vertical,state,gear,flaps,hook,wire,carrier_x,carrier_y,carrier_z,"
-                          "carrier_heading\n";
+                          "carrier_heading,view,cam_x,cam_y,cam_z,cam_pitch,cam_heading,cam_bank\n";
     }
     void Row(double flightTime, const StateManager& s) {
         if (!file_.active()) return;
@@ -159,6 +159,22 @@ public:
             PutNumber(out, carrier->transform().eulerAngles().y);
         } else {
             out << ",,,";
+        }
+        // The camera of the view in use: the pilot's eye in the cockpit views, else the main camera.
+        out << ',';
+        engine::GameObject* cam = nullptr;
+        if (level) cam = (level->currentView == 1 || level->currentView == 2) ? level->CockpitCamera.get() : level->MainCamera.get();
+        if (level && cam) {
+            num(level->currentView);
+            const engine::Vector3 p = cam->transform().position(), e = cam->transform().eulerAngles();
+            num(p.x);
+            num(p.y);
+            num(p.z);
+            num(e.x);
+            num(e.y);
+            PutNumber(out, e.z);
+        } else {
+            out << ",,,,,,";
         }
         out << '\n';
     }

@@ -1,5 +1,6 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace engine {
@@ -17,6 +18,9 @@ struct State {
     std::unordered_map<std::string, unsigned> axisWrites;
     std::unordered_map<std::string, ButtonState> buttons;
     Acceleration acceleration;
+    float mouseX = 0, mouseY = 0;
+    ButtonState mouse[3];
+    std::vector<Touch> touches;
 };
 
 State& state() {
@@ -27,6 +31,10 @@ State& state() {
 }  // namespace
 
 void Input::BeginFrame() {
+    for (ButtonState& b : state().mouse) b.down = b.up = false;
+    auto& touches = state().touches;
+    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : touches) t.phase = TouchPhase::Stationary;
     for (auto& [name, b] : state().buttons) {
         b.down = false;
         b.up = false;
@@ -85,6 +93,39 @@ bool Input::GetButtonUp(const std::string& name) {
 
 void Input::SetAcceleration(const Acceleration& a) { state().acceleration = a; }
 Acceleration Input::GetAcceleration() { return state().acceleration; }
+
+void Input::SetMousePosition(float x, float y) {
+    state().mouseX = x;
+    state().mouseY = y;
+}
+float Input::MouseX() { return state().mouseX; }
+float Input::MouseY() { return state().mouseY; }
+
+void Input::SetMouseButton(int button, bool down) {
+    if (button < 0 || button > 2) return;
+    ButtonState& b = state().mouse[button];
+    if (down && !b.held) b.down = true;
+    if (!down && b.held) b.up = true;
+    b.held = down;
+}
+bool Input::GetMouseButton(int button) { return button >= 0 && button <= 2 && state().mouse[button].held; }
+bool Input::GetMouseButtonDown(int button) { return button >= 0 && button <= 2 && state().mouse[button].down; }
+bool Input::GetMouseButtonUp(int button) { return button >= 0 && button <= 2 && state().mouse[button].up; }
+
+void Input::TouchEvent(int fingerId, float x, float y, TouchPhase phase) {
+    auto& touches = state().touches;
+    auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+    if (it == touches.end()) {
+        touches.push_back({fingerId, x, y, phase});
+        return;
+    }
+    it->x = x;
+    it->y = y;
+    const bool ending = phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+    if (ending || it->phase == TouchPhase::Stationary) it->phase = phase;
+    else if (it->phase == TouchPhase::Moved && phase == TouchPhase::Began) it->phase = TouchPhase::Began;
+}
+const std::vector<Touch>& Input::Touches() { return state().touches; }
 
 void Input::Reset() { state() = State{}; }
 

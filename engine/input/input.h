@@ -3,11 +3,14 @@
 //  [X] Axes by name (floats, -1..1 for sticks, 0..1 for levers); 0 until written.
 //  [X] Buttons by name: held state plus "went down" / "came up" edges that last one frame.
 //  [X] The device tilt (accelerometer) vector in units of gravity.
+//  [X] The mouse (position in pixels from the bottom left, buttons with their edges) and the
+//      touches of the frame, each finger once with its latest phase.
 //  [ ] Device back-ends: they call the setters; nothing here talks to a device.
 // Main thread only.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -15,6 +18,14 @@ struct Acceleration {
     float x = 0.0f;
     float y = 0.0f;
     float z = -1.0f;  // lying flat, screen up
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    float x = 0, y = 0;  // pixels, origin at the bottom left
+    TouchPhase phase = TouchPhase::Began;
 };
 
 class Input {
@@ -39,6 +50,20 @@ public:
 
     static void SetAcceleration(const Acceleration& a);
     static Acceleration GetAcceleration();
+
+    // Mouse buttons: 0 left, 1 right, 2 middle.
+    static void SetMousePosition(float x, float y);
+    static float MouseX();
+    static float MouseY();
+    static void SetMouseButton(int button, bool down);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+
+    // A device's report of one finger. Within a frame a finger keeps the phase that matters
+    // most: one that began stays Began while it moves, an end or a cancel is kept.
+    static void TouchEvent(int fingerId, float x, float y, TouchPhase phase);
+    static const std::vector<Touch>& Touches();
 
     // Everything back to rest (tests, scene changes of a headless run).
     static void Reset();

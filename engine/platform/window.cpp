@@ -174,6 +174,15 @@ bool Window::PumpEvents(Engine* eng) {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry it
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 const Vector2 px{float(e.button.x), float(e.button.y)};
+                {
+                    // the game reads the mouse from the bottom left, as the look-around expects
+                    int w = 0, h = 0;
+                    SDL_GetWindowSize(Win(window_), &w, &h);
+                    Input::SetMousePosition(px.x, float(h) - px.y);
+                    if (e.button.button == SDL_BUTTON_LEFT) Input::SetMouseButton(0, down);
+                    else if (e.button.button == SDL_BUTTON_RIGHT) Input::SetMouseButton(1, down);
+                    else if (e.button.button == SDL_BUTTON_MIDDLE) Input::SetMouseButton(2, down);
+                }
                 bool taken = false;
                 if (ui && e.button.button == SDL_BUTTON_LEFT)
                     taken = down ? ui->PointerDown(0, px) : ui->PointerUp(0, px);
@@ -187,6 +196,7 @@ bool Window::PumpEvents(Engine* eng) {
                 int w = 0, h = 0;
                 SDL_GetWindowSize(Win(window_), &w, &h);
                 devices_.OnMouseMove(px.x, px.y, w, h);
+                Input::SetMousePosition(px.x, float(h) - px.y);
                 break;
             }
             case SDL_MOUSEWHEEL:
@@ -199,11 +209,16 @@ bool Window::PumpEvents(Engine* eng) {
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION:
-                if (ui) {
+                {
                     int w = 0, h = 0;
                     SDL_GetWindowSize(Win(window_), &w, &h);
                     const Vector2 px{e.tfinger.x * w, e.tfinger.y * h};
                     const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF);  // 0 is the mouse
+                    const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                             : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                      : TouchPhase::Moved;
+                    Input::TouchEvent(id, px.x, float(h) - px.y, phase);
+                    if (!ui) break;
                     if (e.type == SDL_FINGERDOWN) ui->PointerDown(id, px, true);
                     else if (e.type == SDL_FINGERUP) ui->PointerUp(id, px, true);
                     else ui->PointerMove(id, px, true);

@@ -68,6 +68,6 @@ std::vector<engine::ControllerBinding> DefaultFlightControllerBindings() {
         {"dpleft", N::CHANGE_TARGET, false, 1.0f},
         {"dpright", N::WINGS, false, 1.0f},
         {"leftstick", kHookAction, false, 1.0f},
-        {"rightstick", N::CENTER_VIEW, false, 1.0f},
+        {"rightstick", N::VIEW_RESET, false, 1.0f},
     };
 }

@@ -148,7 +148,7 @@ TEST_F(FlightTest, ShortRunWritesAValidReportAndTrace) {
     EXPECT_EQ(rows[0],
               "flight_time,level_time,x,y,z,pitch,heading,bank,speed,delta_speed,vertical_speed,altitude,"
               "fuel_left,ils_state,vertical,state,gear,flaps,hook,wire,carrier_x,carrier_y,carrier_z,"
-              "carrier_heading");
+              "carrier_heading,view,cam_x,cam_y,cam_z,cam_pitch,cam_heading,cam_bank");
     // 4 s of 0.02 s physics steps, give or take the step in which the run stops.
     EXPECT_NEAR(static_cast<double>(rows.size() - 1), 200.0, 3.0);
     const std::set<std::string> states = {"INVOLO", "APPONTAGGIO", "ATTERRAGGIO", "AMMARAGGIO", "DECOLLO",
@@ -160,7 +160,7 @@ TEST_F(FlightTest, ShortRunWritesAValidReportAndTrace) {
         std::vector<std::string> f;
         std::stringstream ss(rows[i]);
         for (std::string x; std::getline(ss, x, ',');) f.push_back(x);
-        ASSERT_EQ(f.size(), 24u) << rows[i];
+        ASSERT_EQ(f.size(), 31u) << rows[i];
         for (std::size_t k = 0; k < f.size(); ++k) {
             if (k == 15) EXPECT_TRUE(states.count(f[k])) << rows[i];
             else if (k == 16) EXPECT_TRUE(gears.count(f[k])) << rows[i];
@@ -171,6 +171,41 @@ TEST_F(FlightTest, ShortRunWritesAValidReportAndTrace) {
     std::vector<std::string> f;
     for (std::string x; std::getline(first, x, ',');) f.push_back(x);
     EXPECT_EQ(std::stod(f[10]), 0.0) << "first snapshot: no vertical speed";
+}
+
+// The camera columns follow the view in use: the chase camera behind and above the aircraft, the
+// pilot's eye inside it.
+TEST_F(FlightTest, TraceCameraColumnsFollowTheView) {
+    Master::SetCameraView(0);
+    WriteFile("in.txt", "3 view 1\n");
+    FlightOptions o;
+    o.seed = 4;
+    o.seconds = 5;
+    o.input = Path("in.txt");
+    o.trace = Path("t.csv");
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+    const TraceTable t = ReadTrace(o.trace);
+    ASSERT_GT(t.rows.size(), 200u);
+    int chase = 0, eye = 0;
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+        const double dx = t.Number(i, "cam_x") - t.Number(i, "x"), dy = t.Number(i, "cam_y") - t.Number(i, "y"),
+                     dz = t.Number(i, "cam_z") - t.Number(i, "z");
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double time = t.Number(i, "flight_time");
+        if (time > 1.5 && time < 3) {
+            EXPECT_EQ(t.Text(i, "view"), "0");
+            EXPECT_GT(d, 10.0) << "the chase camera stands off; t " << time;
+            EXPECT_LT(d, 40.0) << "t " << time;
+            EXPECT_GT(dy, 0.0) << "above; t " << time;
+            ++chase;
+        } else if (time > 3.1) {
+            EXPECT_EQ(t.Text(i, "view"), "1");
+            EXPECT_LT(d, 8.0) << "the eye is in the aircraft; t " << time;
+            ++eye;
+        }
+    }
+    EXPECT_GT(chase, 50);
+    EXPECT_GT(eye, 50);
 }
 
 TEST_F(FlightTest, SameSeedAndInputFlyTheSameFlight) {
