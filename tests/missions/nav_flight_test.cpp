@@ -31,6 +31,7 @@ TEST_P(CarrierApproachNav, TargetsTheCarrierWithItsBearingAndAFallingDistance) {
     int frames = 0, carFrames = 0, finalSamples = 0;
     float worstBearing = 0, lastFinalDistance = -1, lastSampleT = -1;
     int rises = 0;
+    DW_NavigationState last;  // as the flight's last frame left it
     FlightOptions o;
     o.box = "0127";
     o.aircraft = GetParam().aircraft;
@@ -51,6 +52,7 @@ TEST_P(CarrierApproachNav, TargetsTheCarrierWithItsBearingAndAFallingDistance) {
         if (!nav || !sm || !carrier || t < 0.1) return;
         ++frames;
         const DW_NavigationState& s = nav->NavigationState;
+        last = s;
         if (s.Ident != "CAR") return;
         ++carFrames;
         EXPECT_TRUE(s.isILSAvailable);
@@ -78,7 +80,15 @@ TEST_P(CarrierApproachNav, TargetsTheCarrierWithItsBearingAndAFallingDistance) {
     EXPECT_EQ(rises, 0);
     std::ifstream in(o.report);
     const engine::Json r = engine::Json::parse(in);
+    // the report's block is the state the instruments read
     EXPECT_EQ(r["nav"]["ident"], "CAR");
+    EXPECT_NEAR(r["nav"]["distance"].get<double>(), last.Distance, 1e-3);
+    EXPECT_NEAR(r["nav"]["bearing"].get<double>(), last.Heading, 1e-3);
+    EXPECT_NEAR(r["nav"]["h_angle"].get<double>(), last.HAngle, 1e-3);
+    EXPECT_NEAR(r["nav"]["v_angle"].get<double>(), last.VAngle, 1e-3);
+    EXPECT_EQ(r["nav"]["ils"]["in_range"], last.isInRange);
+    EXPECT_EQ(r["nav"]["ils"]["aligned"], last.isAlignedForLanding);
+    EXPECT_EQ(r["nav"]["ils"]["runway"], "DECK");
     EXPECT_EQ(r["nav"]["ils"]["id"], "CAR_0_0");
     EXPECT_EQ(r["nav"]["ils"]["available"], true);
     EXPECT_LT(r["nav"]["distance"].get<double>(), 300.0) << "ends on the deck";

@@ -118,6 +118,29 @@ INSTANTIATE_TEST_SUITE_P(Markers, LandingAidTable,
                              return std::string(kMarkers[std::get<0>(info.param)]) + "_" + std::get<1>(info.param).name;
                          });
 
+// The thresholds themselves, on the angles as the navigation state gives them: 2.5 and 5 degrees
+// are on the glide path; 20 degrees off the landing line either way is off (the size of the angle
+// is compared, so a large negative one no longer lights the aid).
+TEST(LandingAidThresholds, EdgesOfTheGlidePathAndOfTheLandingLine) {
+    struct Case {
+        float hAngle, vAngle;
+        S expected;
+    } cases[] = {{0, 2.49f, S::Low},     {0, 2.5f, S::OnPath},    {0, 5.0f, S::OnPath},   {0, 5.01f, S::High},
+                 {0, -3.0f, S::Low},     {19.9f, 3, S::OnPath},   {-19.9f, 3, S::OnPath}, {20, 3, S::Off},
+                 {-20, 3, S::Off},       {-45, 3, S::Off},        {-170, 3, S::Off},      {45, 3, S::Off}};
+    for (const Case& c : cases) {
+        LandingAidInput in;
+        in.hasILS = true;
+        in.ilsPosition = Vector3(0, 0, 0);
+        in.aircraftPosition = Vector3(0, 100, -2000);
+        in.gear = DOWN;
+        in.state = INVOLO;
+        in.hAngle = c.hAngle;
+        in.vAngle = c.vAngle;
+        EXPECT_EQ(LandingAid::Read(in), c.expected) << "h " << c.hAngle << ", v " << c.vAngle;
+    }
+}
+
 // The picture changes only with the reading, and each enabling starts at off.
 TEST(LandingAidPicture, ChangesOnlyWhenTheReadingDoes) {
     LandingAid aid;
