@@ -210,10 +210,13 @@ void BuildDefault(UIAtlas& a) {
     for (int s = 0; s < 4; ++s) {
         Color col = ilsColors[s];
         a.Add("RADAR_" + std::to_string(s), 48, 48, [col](float u, float v) { return Solid(col, Circle(u, v, 0.5f, 0.5f, 0.4f)); });
+        // The landing aid's pictures by sprite index: 0 off (the datum bar alone), 1 high (the
+        // ball above the bar), 2 on the glide path (green, on the bar), 3 low (red, below it).
         a.Add("IFLOLS_" + std::to_string(s), 48, 48, [s](float u, float v) {
             Color c = Solid(kGrey, Box(u, v, 0.05f, 0.4f, 0.95f, 0.6f, 0.05f));
-            float y = s == 0 ? 0.78f : s == 2 ? 0.22f : 0.5f;
-            return s == 3 ? c : Over(c, s == 1 ? kGreen : kAmber, Circle(u, v, 0.5f, y, 0.14f));
+            if (s == 0) return c;
+            const float y = s == 1 ? 0.78f : s == 2 ? 0.5f : 0.22f;
+            return Over(c, s == 1 ? kAmber : s == 2 ? kGreen : kRed, Circle(u, v, 0.5f, y, 0.14f));
         });
     }
     // Map pins and flight-plan marks.

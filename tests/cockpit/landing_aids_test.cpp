@@ -1,8 +1,11 @@
 // The landing aids, radar, target mark and recording bar as drawn: which picture each state shows,
 // where the alignment markers and the blip go, and the recording bar only at a reconnaissance step.
+#include <algorithm>
+
 #include "cockpit/gui_hud.h"
 #include "cockpit/gui_landing.h"
 #include "cockpit/instrument_fixture.h"
+#include "engine/ui/atlas.h"
 
 namespace {
 
@@ -18,6 +21,52 @@ TEST_F(InstrumentTest, LandingAidShowsTheLightOfEachState) {
         Frames(25);  // past one 0.4 s refresh
         EXPECT_EQ(aid->sprite->spriteName, c.sprite) << "state " << c.state;
     }
+}
+
+// Each picture reads as its state: off the datum bar alone, high the ball above it, on the glide
+// path a green ball on it, low the ball below it (the pictures were one state out: on the path
+// showed the ball below the bar).
+TEST(LandingAidPictures, TheBallSitsAboveOnOrBelowTheBar) {
+    engine::UIAtlas* atlas = engine::UIAtlas::Default();
+    struct Rows {
+        int ball = 0, bar = 0;
+        float ballRow = 0, barRow = 0, green = 0;
+    };
+    auto measure = [&](const std::string& name) {
+        Rows r;
+        const engine::SpriteData* s = atlas->GetSprite(name);
+        if (!s) return r;
+        for (int y = 0; y < s->pixels.height; ++y)
+            for (int x = 0; x < s->pixels.width; ++x) {
+                const engine::Color c = atlas->image().GetPixel(int(s->pixels.x) + x, int(s->pixels.y) + y);
+                if (c.a < 0.5f) continue;
+                const float spread = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+                if (spread > 0.3f) {
+                    ++r.ball;
+                    r.ballRow += float(y);
+                    r.green += c.g > c.r && c.g > c.b ? 1.0f : 0.0f;
+                } else {
+                    ++r.bar;
+                    r.barRow += float(y);
+                }
+            }
+        if (r.ball) r.ballRow /= float(r.ball), r.green /= float(r.ball);
+        if (r.bar) r.barRow /= float(r.bar);
+        return r;
+    };
+    const Rows off = measure("IFLOLS_0"), high = measure("IFLOLS_1"), on = measure("IFLOLS_2"), low = measure("IFLOLS_3");
+    for (const Rows* r : {&off, &high, &on, &low}) EXPECT_GT(r->bar, 20) << "the datum bar";
+    EXPECT_EQ(off.ball, 0);
+    ASSERT_GT(high.ball, 20);
+    ASSERT_GT(on.ball, 20);
+    ASSERT_GT(low.ball, 20);
+    // the atlas rows run down the screen
+    EXPECT_LT(high.ballRow, high.barRow - 5);
+    EXPECT_NEAR(on.ballRow, on.barRow, 1.5f);
+    EXPECT_GT(low.ballRow, low.barRow + 5);
+    EXPECT_GT(on.green, 0.9f);
+    EXPECT_LT(high.green, 0.1f);
+    EXPECT_LT(low.green, 0.1f);
 }
 
 TEST_F(InstrumentTest, CeilingLampFollowsTheTelemetry) {
