@@ -20,9 +20,10 @@ namespace {
 struct NavCase {
     const char* aircraft;
     std::uint64_t seed;
+    const char* box = "0127";
 };
 
-void PrintTo(const NavCase& c, std::ostream* os) { *os << c.aircraft << " seed " << c.seed; }
+void PrintTo(const NavCase& c, std::ostream* os) { *os << "box " << c.box << " " << c.aircraft << " seed " << c.seed; }
 
 class CarrierApproachNav : public FlightTest, public testing::WithParamInterface<NavCase> {};
 
@@ -33,7 +34,7 @@ TEST_P(CarrierApproachNav, TargetsTheCarrierWithItsBearingAndAFallingDistance) {
     int rises = 0;
     DW_NavigationState last;  // as the flight's last frame left it
     FlightOptions o;
-    o.box = "0127";
+    o.box = GetParam().box;
     o.aircraft = GetParam().aircraft;
     o.seed = GetParam().seed;
     o.seconds = 720;
@@ -94,10 +95,15 @@ TEST_P(CarrierApproachNav, TargetsTheCarrierWithItsBearingAndAFallingDistance) {
     EXPECT_LT(r["nav"]["distance"].get<double>(), 300.0) << "ends on the deck";
 }
 
-// Aircraft of both carriers' boxes; seeds that start the ship on different legs.
+// Aircraft of the big carrier's landing box, seeds that start the ship on different legs, and
+// the landing boxes of the other scenarios.
 INSTANTIATE_TEST_SUITE_P(SeedsAndAircraft, CarrierApproachNav,
                          testing::Values(NavCase{"F18", 1}, NavCase{"F18", 5}, NavCase{"A6", 3}, NavCase{"F14", 8},
-                                         NavCase{"F4E", 6}, NavCase{"RAFALE", 4}),
-                         [](const auto& i) { return std::string(i.param.aircraft) + "Seed" + std::to_string(i.param.seed); });
+                                         NavCase{"F4E", 6}, NavCase{"RAFALE", 4}, NavCase{"F18", 2, "0227"},
+                                         NavCase{"C2A", 3, "0427"}, NavCase{"A7", 2, "0527"}),
+                         [](const auto& i) {
+                             return std::string("Box") + i.param.box + "_" + i.param.aircraft + "Seed" +
+                                    std::to_string(i.param.seed);
+                         });
 
 }  // namespace
