@@ -20,8 +20,16 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer_impl.h"
 #include "engine/scene/engine.h"
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
+namespace { struct PassT { double t[16]={}; int n=0; ~PassT(){ if(!n) return; const char* nm[]={"clear","opaque","blob","clouds","transp","particles","halos","precip","lines","trails"}; for(int i=0;i<10;++i) std::fprintf(stderr,"PASS %-10s %.3f ms\n",nm[i],t[i]/n);} } gPass;
+bool gTime = std::getenv("SKYDECK_PASS_TIMING");
+std::chrono::steady_clock::time_point gT0;
+void Mark(int i){ if(!gTime) return; glFinish(); auto t=std::chrono::steady_clock::now(); if(i>=0) gPass.t[i]+=std::chrono::duration<double,std::milli>(t-gT0).count(); gT0=t; }
+}
 
 using render_detail::MakeVertex;
 
@@ -45,7 +53,8 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     Impl& I = *impl_;
     I.BeginCamera(cam, width, height, framebuffer);
     const Impl::Lights lights = I.GatherLights();
-    I.Clear(cam, lights, stats_);
+    Mark(-1); if (gTime && cam.targetTexture == nullptr && cam.clearFlags == CameraClearFlags::Skybox) ++gPass.n;
+    I.Clear(cam, lights, stats_); Mark(0);
     I.SetSurfaceUniforms(lights);
 
     if (!Engine::HasCurrent()) return;
@@ -53,14 +62,14 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     for (LODGroup* g : eng.FindObjectsOfType<LODGroup>())
         if (g->enabled()) g->Select(I.camPos);
     const Impl::DrawLists lists = I.CollectMeshes(eng, cam, stats_);
-    I.DrawOpaque(lists.opaque, stats_);
-    I.DrawBlobShadows(eng, cam, stats_);
-    I.DrawClouds(cam, lights, stats_);
-    I.DrawTransparent(lists.transparent, stats_);
-    I.DrawParticles(eng, cam, stats_);
-    I.DrawHalos(eng, cam, stats_);
-    I.DrawLines(eng, cam, stats_);
-    I.DrawTrails(eng, cam, stats_);
+    I.DrawOpaque(lists.opaque, stats_); Mark(1);
+    I.DrawBlobShadows(eng, cam, stats_); Mark(2);
+    I.DrawClouds(cam, lights, stats_); Mark(3);
+    I.DrawTransparent(lists.transparent, stats_); Mark(4);
+    I.DrawParticles(eng, cam, stats_); Mark(5);
+    I.DrawHalos(eng, cam, stats_); Mark(6);
+    I.DrawLines(eng, cam, stats_); Mark(8);
+    I.DrawTrails(eng, cam, stats_); Mark(9);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -132,6 +141,7 @@ void Renderer::Impl::Clear(const Camera& cam, const Lights& lights, Stats& stats
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(sky);
+    currentSurface = ~0u;
     const glm::mat4 inv = glm::inverse(viewProj);
     glUniformMatrix4fv(s.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
     // with fog, the sea far below the horizon is as fogged as anything can be
@@ -157,43 +167,44 @@ void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glUseProgram(surface);
-    glUniform1i(u.tex, 0);
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+    ++cameraStamp;
+    currentSurface = ~0u;
+    auto put = [](float* dst, float x, float y, float z) { dst[0] = x, dst[1] = y, dst[2] = z; };
+    cam.viewProj = viewProj;
+    put(cam.camPos, camPos.x, camPos.y, camPos.z);
     const Color amb = RenderSettings::ambientLight;
-    glUniform3f(u.ambient, amb.r, amb.g, amb.b);
-    glUniform3f(u.sunDir, lights.sunDir.x, lights.sunDir.y, lights.sunDir.z);
-    glUniform3f(u.sunColor, lights.sunColor.r, lights.sunColor.g, lights.sunColor.b);
+    put(cam.ambient, amb.r, amb.g, amb.b);
+    put(cam.sunDir, lights.sunDir.x, lights.sunDir.y, lights.sunDir.z);
+    put(cam.sunColor, lights.sunColor.r, lights.sunColor.g, lights.sunColor.b);
     // the four point lights nearest the camera
     std::vector<Light*> points = lights.points;
     std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
         return glm::distance(a->transform().position(), camPos) < glm::distance(b->transform().position(), camPos);
     });
     const int np = static_cast<int>(std::min<std::size_t>(points.size(), 4));
-    float pp[16] = {}, pc[12] = {};
+    std::fill(std::begin(cam.pointPos), std::end(cam.pointPos), 0.0f);
+    std::fill(std::begin(cam.pointColor), std::end(cam.pointColor), 0.0f);
     for (int i = 0; i < np; ++i) {
         const Vector3 p = points[i]->transform().position();
+        float* pp = cam.pointPos;
         pp[i * 4] = p.x, pp[i * 4 + 1] = p.y, pp[i * 4 + 2] = p.z, pp[i * 4 + 3] = std::max(1e-3f, points[i]->range);
         const Color c = points[i]->color;
         const float k = points[i]->intensity;
-        pc[i * 3] = c.r * k, pc[i * 3 + 1] = c.g * k, pc[i * 3 + 2] = c.b * k;
+        put(cam.pointColor + i * 3, c.r * k, c.g * k, c.b * k);
     }
-    glUniform1i(u.pointCount, np);
-    glUniform4fv(u.pointPos, 4, pp);
-    glUniform3fv(u.pointColor, 4, pc);
-    int fogMode = 0;
+    cam.pointCount = np;
+    unsigned fogMode = 0;
     if (RenderSettings::fog)
         fogMode = RenderSettings::fogMode == FogMode::Linear ? 1 : RenderSettings::fogMode == FogMode::Exponential ? 2 : 3;
-    glUniform1i(u.fogMode, fogMode);
+    cam.fogBits = fogMode << kFogShift;
     const Color fc = RenderSettings::fogColor;
-    glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
-    glUniform3f(u.fogParams, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
-    glUniform1f(u.time, RenderSettings::waterTime);
+    put(cam.fogColor, fc.r, fc.g, fc.b);
+    put(cam.fogParams, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+    cam.time = RenderSettings::waterTime;
     const Color z = RenderSettings::skyZenithColor, h = RenderSettings::skyHorizonColor, d = RenderSettings::sunDiscColor;
-    glUniform3f(u.zenith, z.r, z.g, z.b);
-    glUniform3f(u.horizon, h.r, h.g, h.b);
-    glUniform3f(u.sunDisc, d.r, d.g, d.b);
+    put(cam.zenith, z.r, z.g, z.b);
+    put(cam.horizon, h.r, h.g, h.b);
+    put(cam.sunDisc, d.r, d.g, d.b);
 }
 
 Renderer::Impl::DrawLists Renderer::Impl::CollectMeshes(Engine& eng, const Camera& cam, Stats& stats) {
@@ -327,7 +338,7 @@ void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& 
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     ++stats.triangles;
-    glUseProgram(surface);
+    currentSurface = ~0u;
 }
 
 void Renderer::Impl::DrawHalos(Engine& eng, const Camera& cam, Stats& stats) {
@@ -359,13 +370,8 @@ void Renderer::Impl::DrawHalos(Engine& eng, const Camera& cam, Stats& stats) {
         m.SetFloat("_Cull", 0.0f);
         return m;
     }();
-    ApplyMaterial(&kGlow, false, true);
-    glUniform1i(u.fogMode, 0);
+    ApplyMaterial(&kGlow, false, true, false);
     StreamDraw(vs, idx, stats);
-    int fogMode = 0;
-    if (RenderSettings::fog)
-        fogMode = RenderSettings::fogMode == FogMode::Linear ? 1 : RenderSettings::fogMode == FogMode::Exponential ? 2 : 3;
-    glUniform1i(u.fogMode, fogMode);
 }
 
 void Renderer::Impl::DrawTransparent(const std::vector<Item>& items, Stats& stats) {
@@ -453,21 +459,23 @@ void Renderer::Impl::DrawTrails(Engine& eng, const Camera& cam, Stats& stats) {
 // ---------------------------------------------------------------------------------------------
 // Steps the passes share
 
-void Renderer::Impl::ApplyMaterial(const Material* m, bool lit, bool disc) {
+void Renderer::Impl::ApplyMaterial(const Material* m, bool lit, bool disc, bool fogged) {
     const ShaderKind k = m ? m->shader() : ShaderKind::Particles;
+    const bool shaderLit = k == ShaderKind::Standard || k == ShaderKind::Transparent;
+    const Texture* tex = m ? m->mainTexture().get() : nullptr;
+    unsigned key = (fogged ? cam.fogBits : 0u) | (disc ? kDisc : 0u) | (tex ? kTextured : 0u);
+    if (k == ShaderKind::Water) key |= kWater;
+    else if (lit && shaderLit) key |= kLit;
+    UseSurface(key);
     const Color c = m ? m->color() : Color::White();
     glUniform4f(u.color, c.r, c.g, c.b, c.a);
     const Color e = m ? m->GetColor("_EmissionColor") : Color(0, 0, 0, 0);
     glUniform3f(u.emission, e.r, e.g, e.b);
-    const bool shaderLit = k == ShaderKind::Standard || k == ShaderKind::Transparent;
-    glUniform1i(u.lit, lit && shaderLit ? 1 : 0);
-    glUniform1i(u.water, k == ShaderKind::Water ? 1 : 0);
-    glUniform1i(u.disc, disc ? 1 : 0);
     glUniform1f(u.cutoff, m ? m->GetFloat("_Cutoff") : 0.0f);
     if (m) glUniform4f(u.st, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
     else glUniform4f(u.st, 1, 1, 0, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureId(m ? m->mainTexture().get() : nullptr));
+    glBindTexture(GL_TEXTURE_2D, TextureId(tex));
     if (k == ShaderKind::Additive) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);

@@ -25,17 +25,12 @@ void Renderer::DrawUI(const UIDrawList& list, unsigned framebuffer) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
-    glUseProgram(I.surface);
     const glm::mat4 ortho = glm::ortho(0.0f, float(list.width), float(list.height), 0.0f, -1.0f, 1.0f);
-    glUniformMatrix4fv(I.u.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
+    I.UseSurfaceWithViewProj(Impl::kTextured, ortho);
     glUniform4f(I.u.color, 1, 1, 1, 1);
     glUniform3f(I.u.emission, 0, 0, 0);
-    glUniform1i(I.u.lit, 0);
-    glUniform1i(I.u.disc, 0);
     glUniform1f(I.u.cutoff, 0.0f);
-    glUniform1i(I.u.fogMode, 0);
     glUniform4f(I.u.st, 1, 1, 0, 0);
-    glUniform1i(I.u.tex, 0);
     std::vector<Vertex> vs;
     vs.reserve(list.vertices.size());
     for (const UIVertex& v : list.vertices)

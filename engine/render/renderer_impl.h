@@ -47,12 +47,31 @@ struct Renderer::Impl {
     using Vertex = render_detail::Vertex;
 
     std::uint64_t context = 0;
-    GLuint surface = 0, sky = 0, clouds = 0, cloudNoise = 0, emptyVao = 0, streamVao = 0, streamVbo = 0, streamEbo = 0, white = 0;
-    struct {
-        GLint model, viewProj, normalMat, st, tex, color, emission, lit, disc, cutoff, ambient, sunDir, sunColor,
-            pointCount, pointPos, pointColor, fogMode, fogColor, fogParams, camPos, water, time, zenith, horizon,
-            sunDisc;
-    } u{};
+    GLuint sky = 0, clouds = 0, cloudNoise = 0, emptyVao = 0, streamVao = 0, streamVbo = 0, streamEbo = 0, white = 0;
+    // The surface program comes in variants that keep only the branches they take: the software
+    // renderer runs every branch of a shader for every pixel.
+    enum SurfaceBits : unsigned { kWater = 1, kLit = 2, kDisc = 4, kTextured = 8, kFogShift = 4 };
+    struct SurfaceLocs {
+        GLint model, viewProj, normalMat, st, color, emission, cutoff, ambient, sunDir, sunColor, pointCount, pointPos,
+            pointColor, fogColor, fogParams, camPos, time, zenith, horizon, sunDisc;
+    };
+    struct SurfaceProgram {
+        GLuint id = 0;
+        SurfaceLocs u{};
+        std::uint64_t stamp = 0;  // the camera whose uniforms it holds
+    };
+    std::unordered_map<unsigned, SurfaceProgram> surfaces;
+    unsigned currentSurface = ~0u;  // ~0u: some other program is bound
+    std::uint64_t cameraStamp = 0;
+    // The camera's uniforms, given to each variant the first time it is bound for that camera.
+    struct CameraUniforms {
+        glm::mat4 viewProj{1.0f};
+        float camPos[3], ambient[3], sunDir[3], sunColor[3], fogColor[3], fogParams[3], zenith[3], horizon[3],
+            sunDisc[3], pointPos[16], pointColor[12], time;
+        int pointCount;
+        unsigned fogBits;
+    } cam{};
+    SurfaceLocs u{};  // the bound variant's
     struct {
         GLint invViewProj, zenith, horizon, sea, sunDir, sunColor, sunCos, stars, flash;
     } s{};
@@ -70,6 +89,10 @@ struct Renderer::Impl {
     // ---- programs and shared buffers (renderer_programs.cpp) ----
     void Init();
     void Release();
+    // Binds the variant `key` (SurfaceBits), building it on first use; sets `u`.
+    void UseSurface(unsigned key);
+    // The key of an unlit, unfogged, textured variant with the given view-projection (the UI's).
+    void UseSurfaceWithViewProj(unsigned key, const glm::mat4& viewProj);
 
     // ---- GPU copies of meshes and textures (renderer_resources.cpp) ----
     // False when the mesh has no triangle to draw.
@@ -114,7 +137,8 @@ struct Renderer::Impl {
 
     // ---- steps the passes share (render_camera.cpp) ----
     // Material state shared by meshes and streamed geometry.
-    void ApplyMaterial(const Material* m, bool lit, bool disc);
+    // Binds the surface variant for it; `fogged` false leaves fog out (added glows fade instead).
+    void ApplyMaterial(const Material* m, bool lit, bool disc, bool fogged = true);
     void StreamDraw(const std::vector<Vertex>& vs, const std::vector<std::uint32_t>& idx, Stats& stats);
     // A camera-facing ribbon through `pts` (world), width and colour interpolated end to end.
     void Ribbon(const std::vector<Vector3>& pts, float w0, float w1, const Color& c0, const Color& c1,

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -37,7 +38,8 @@ void main() {
 }
 )";
 
-const char* kSurfaceFs = R"(#version 330 core
+// Preceded by the variant's #version and #defines (SurfaceVariant::Source).
+const char* kSurfaceFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -47,8 +49,6 @@ out vec4 oColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uLit;
-uniform int uDisc;
 uniform float uCutoff;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
@@ -56,11 +56,9 @@ uniform vec3 uSunColor;
 uniform int uPointCount;
 uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
-uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 uniform vec3 uCamPos;
-uniform int uWater;
 uniform float uTime;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -96,36 +94,44 @@ vec3 WaterColor(vec3 base) {
     return c;
 }
 void main() {
+#if TEXTURED
     vec4 base = uColor * vColor * texture(uTex, vUV);
-    if (uDisc == 1) {
-        vec2 d = vRawUV * 2.0 - 1.0;
-        base.a *= clamp((1.0 - dot(d, d)) * 2.0, 0.0, 1.0);
-    }
+#else
+    vec4 base = uColor * vColor;
+#endif
+#if DISC
+    vec2 d = vRawUV * 2.0 - 1.0;
+    base.a *= clamp((1.0 - dot(d, d)) * 2.0, 0.0, 1.0);
+#endif
     if (base.a < uCutoff || base.a <= 0.0) discard;
     vec3 c = base.rgb;
-    if (uWater == 1) {
-        c = WaterColor(c);
-    } else if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient + uSunColor * max(dot(n, uSunDir), 0.0);
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i].xyz - vWorld;
-            float dist = length(d);
-            float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-            light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
-        }
-        c *= light;
+#if WATER
+    c = WaterColor(c);
+#elif LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient + uSunColor * max(dot(n, uSunDir), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
     }
+    c *= light;
+#endif
     c += uEmission;
-    if (uFogMode > 0) {
-        float dist = length(vWorld - uCamPos);
-        float f;
-        if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
-        else { float x = uFogParams.z * dist; f = exp(-x * x); }
-        c = mix(uFogColor, c, f);
-    }
+#if FOG > 0
+    float dist = length(vWorld - uCamPos);
+#if FOG == 1
+    float f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+#elif FOG == 2
+    float f = exp(-uFogParams.z * dist);
+#else
+    float x = uFogParams.z * dist;
+    float f = exp(-x * x);
+#endif
+    c = mix(uFogColor, c, f);
+#endif
     oColor = vec4(c, base.a);
 }
 )";
@@ -305,17 +311,8 @@ using render_detail::SetupVertexLayout;
 
 void Renderer::Impl::Init() {
     context = gl::CurrentContext();
-    surface = Link(kSurfaceVs, kSurfaceFs);
     sky = Link(kSkyVs, kSkyFs);
     clouds = Link(kSkyVs, kCloudFs);
-#define U(name, str) u.name = glGetUniformLocation(surface, str)
-    U(model, "uModel"); U(viewProj, "uViewProj"); U(normalMat, "uNormalMat"); U(st, "uST"); U(tex, "uTex");
-    U(color, "uColor"); U(emission, "uEmission"); U(lit, "uLit"); U(disc, "uDisc"); U(cutoff, "uCutoff");
-    U(ambient, "uAmbient"); U(sunDir, "uSunDir"); U(sunColor, "uSunColor"); U(pointCount, "uPointCount");
-    U(pointPos, "uPointPos"); U(pointColor, "uPointColor"); U(fogMode, "uFogMode"); U(fogColor, "uFogColor");
-    U(fogParams, "uFogParams"); U(camPos, "uCamPos"); U(water, "uWater"); U(time, "uTime");
-    U(zenith, "uZenith"); U(horizon, "uHorizon"); U(sunDisc, "uSunDisc");
-#undef U
 #define S(name, str) s.name = glGetUniformLocation(sky, str)
     S(invViewProj, "uInvViewProj"); S(zenith, "uZenith"); S(horizon, "uHorizon"); S(sea, "uSea");
     S(sunDir, "uSunDir"); S(sunColor, "uSunColor"); S(sunCos, "uSunCos"); S(stars, "uStars"); S(flash, "uFlash");
@@ -346,7 +343,7 @@ void Renderer::Impl::Init() {
 
 void Renderer::Impl::Release() {
     if (context != gl::CurrentContext()) return;
-    glDeleteProgram(surface);
+    for (auto& [key, p] : surfaces) glDeleteProgram(p.id);
     glDeleteProgram(sky);
     glDeleteProgram(clouds);
     glDeleteTextures(1, &cloudNoise);
@@ -356,6 +353,53 @@ void Renderer::Impl::Release() {
     glDeleteBuffers(1, &streamEbo);
     glDeleteTextures(1, &white);
     for (auto& [id, t] : uiTextures) glDeleteTextures(1, &t.first);
+}
+
+void Renderer::Impl::UseSurface(unsigned key) {
+    if (key == currentSurface) return;
+    SurfaceProgram& p = surfaces[key];
+    if (!p.id) {
+        const std::string src = "#version 330 core\n#define WATER " + std::to_string((key & kWater) ? 1 : 0) +
+                                "\n#define LIT " + std::to_string((key & kLit) ? 1 : 0) + "\n#define DISC " +
+                                std::to_string((key & kDisc) ? 1 : 0) + "\n#define TEXTURED " +
+                                std::to_string((key & kTextured) ? 1 : 0) + "\n#define FOG " +
+                                std::to_string((key >> kFogShift) & 3u) + "\n" + kSurfaceFs;
+        p.id = Link(kSurfaceVs, src.c_str());
+#define U(name, str) p.u.name = glGetUniformLocation(p.id, str)
+        U(model, "uModel"); U(viewProj, "uViewProj"); U(normalMat, "uNormalMat"); U(st, "uST"); U(color, "uColor");
+        U(emission, "uEmission"); U(cutoff, "uCutoff"); U(ambient, "uAmbient"); U(sunDir, "uSunDir");
+        U(sunColor, "uSunColor"); U(pointCount, "uPointCount"); U(pointPos, "uPointPos"); U(pointColor, "uPointColor");
+        U(fogColor, "uFogColor"); U(fogParams, "uFogParams"); U(camPos, "uCamPos"); U(time, "uTime");
+        U(zenith, "uZenith"); U(horizon, "uHorizon"); U(sunDisc, "uSunDisc");
+#undef U
+        glUseProgram(p.id);
+        glUniform1i(glGetUniformLocation(p.id, "uTex"), 0);
+    }
+    glUseProgram(p.id);
+    u = p.u;
+    currentSurface = key;
+    if (p.stamp == cameraStamp) return;
+    p.stamp = cameraStamp;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &cam.viewProj[0][0]);
+    glUniform3fv(u.camPos, 1, cam.camPos);
+    glUniform3fv(u.ambient, 1, cam.ambient);
+    glUniform3fv(u.sunDir, 1, cam.sunDir);
+    glUniform3fv(u.sunColor, 1, cam.sunColor);
+    glUniform1i(u.pointCount, cam.pointCount);
+    glUniform4fv(u.pointPos, 4, cam.pointPos);
+    glUniform3fv(u.pointColor, 4, cam.pointColor);
+    glUniform3fv(u.fogColor, 1, cam.fogColor);
+    glUniform3fv(u.fogParams, 1, cam.fogParams);
+    glUniform1f(u.time, cam.time);
+    glUniform3fv(u.zenith, 1, cam.zenith);
+    glUniform3fv(u.horizon, 1, cam.horizon);
+    glUniform3fv(u.sunDisc, 1, cam.sunDisc);
+}
+
+void Renderer::Impl::UseSurfaceWithViewProj(unsigned key, const glm::mat4& viewProj) {
+    UseSurface(key);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    surfaces[key].stamp = 0;  // a camera's draw must set its own again
 }
 
 }  // namespace engine
