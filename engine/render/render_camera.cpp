@@ -20,16 +20,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer_impl.h"
 #include "engine/scene/engine.h"
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 namespace engine {
-namespace { struct PassT { double t[16]={}; int n=0; ~PassT(){ if(!n) return; const char* nm[]={"clear","opaque","blob","clouds","transp","particles","halos","precip","lines","trails"}; for(int i=0;i<10;++i) std::fprintf(stderr,"PASS %-10s %.3f ms\n",nm[i],t[i]/n);} } gPass;
-bool gTime = std::getenv("SKYDECK_PASS_TIMING");
-std::chrono::steady_clock::time_point gT0;
-void Mark(int i){ if(!gTime) return; glFinish(); auto t=std::chrono::steady_clock::now(); if(i>=0) gPass.t[i]+=std::chrono::duration<double,std::milli>(t-gT0).count(); gT0=t; }
-}
 
 using render_detail::MakeVertex;
 
@@ -53,23 +45,26 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     Impl& I = *impl_;
     I.BeginCamera(cam, width, height, framebuffer);
     const Impl::Lights lights = I.GatherLights();
-    Mark(-1); if (gTime && cam.targetTexture == nullptr && cam.clearFlags == CameraClearFlags::Skybox) ++gPass.n;
-    I.Clear(cam, lights, stats_); Mark(0);
+    I.Clear(cam);
     I.SetSurfaceUniforms(lights);
 
-    if (!Engine::HasCurrent()) return;
+    if (!Engine::HasCurrent()) {
+        I.DrawSky(cam, lights, stats_);
+        return;
+    }
     Engine& eng = Engine::Current();
     for (LODGroup* g : eng.FindObjectsOfType<LODGroup>())
         if (g->enabled()) g->Select(I.camPos);
     const Impl::DrawLists lists = I.CollectMeshes(eng, cam, stats_);
-    I.DrawOpaque(lists.opaque, stats_); Mark(1);
-    I.DrawBlobShadows(eng, cam, stats_); Mark(2);
-    I.DrawClouds(cam, lights, stats_); Mark(3);
-    I.DrawTransparent(lists.transparent, stats_); Mark(4);
-    I.DrawParticles(eng, cam, stats_); Mark(5);
-    I.DrawHalos(eng, cam, stats_); Mark(6);
-    I.DrawLines(eng, cam, stats_); Mark(8);
-    I.DrawTrails(eng, cam, stats_); Mark(9);
+    I.DrawOpaque(lists.opaque, stats_);
+    I.DrawBlobShadows(eng, cam, stats_);
+    I.DrawSky(cam, lights, stats_);
+    I.DrawClouds(cam, lights, stats_);
+    I.DrawTransparent(lists.transparent, stats_);
+    I.DrawParticles(eng, cam, stats_);
+    I.DrawHalos(eng, cam, stats_);
+    I.DrawLines(eng, cam, stats_);
+    I.DrawTrails(eng, cam, stats_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -124,7 +119,7 @@ Renderer::Impl::Lights Renderer::Impl::GatherLights() const {
     return lights;
 }
 
-void Renderer::Impl::Clear(const Camera& cam, const Lights& lights, Stats& stats) {
+void Renderer::Impl::Clear(const Camera& cam) {
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
         case CameraClearFlags::SolidColor: {
@@ -136,30 +131,38 @@ void Renderer::Impl::Clear(const Camera& cam, const Lights& lights, Stats& stats
         case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClearFlags::Nothing: break;
     }
+}
+
+void Renderer::Impl::DrawSky(const Camera& cam, const Lights& lights, Stats& stats) {
     if (cam.clearFlags != CameraClearFlags::Skybox) return;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(sky);
+    const float stars = std::clamp(RenderSettings::starBrightness, 0.0f, 1.0f);
+    const int k = stars > 0.0f ? 1 : 0;
+    glUseProgram(sky[k]);
     currentSurface = ~0u;
     const glm::mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(s.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniformMatrix4fv(s[k].invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
     // with fog, the sea far below the horizon is as fogged as anything can be
     const Color z = RenderSettings::skyZenithColor, h = RenderSettings::skyHorizonColor;
     const Color sea = RenderSettings::fog ? RenderSettings::fogColor : RenderSettings::seaColor;
     const Vector3& sunDir = lights.sunDir;
-    glUniform3f(s.zenith, z.r, z.g, z.b);
-    glUniform3f(s.horizon, h.r, h.g, h.b);
-    glUniform3f(s.sea, sea.r, sea.g, sea.b);
-    glUniform3f(s.sunDir, sunDir.x, sunDir.y, sunDir.z);
+    glUniform3f(s[k].zenith, z.r, z.g, z.b);
+    glUniform3f(s[k].horizon, h.r, h.g, h.b);
+    glUniform3f(s[k].sea, sea.r, sea.g, sea.b);
+    glUniform3f(s[k].sunDir, sunDir.x, sunDir.y, sunDir.z);
     const Color disc = RenderSettings::sunDiscColor;
-    glUniform3f(s.sunColor, disc.r, disc.g, disc.b);
-    glUniform1f(s.sunCos, std::cos(glm::radians(RenderSettings::sunDiscDegrees * 0.5f)));
-    glUniform1f(s.stars, std::clamp(RenderSettings::starBrightness, 0.0f, 1.0f));
-    glUniform1f(s.flash, std::clamp(RenderSettings::flash, 0.0f, 1.0f));
+    glUniform3f(s[k].sunColor, disc.r, disc.g, disc.b);
+    glUniform1f(s[k].sunCos, std::cos(glm::radians(RenderSettings::sunDiscDegrees * 0.5f)));
+    glUniform1f(s[k].stars, stars);
+    glUniform1f(s[k].flash, std::clamp(RenderSettings::flash, 0.0f, 1.0f));
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
@@ -228,7 +231,10 @@ Renderer::Impl::DrawLists Renderer::Impl::CollectMeshes(Engine& eng, const Camer
         if (mr->material && mr->material->transparent()) lists.transparent.push_back(it);
         else lists.opaque.push_back(it);
     }
-    std::sort(lists.opaque.begin(), lists.opaque.end(), [](const Item& a, const Item& b) {
+    // water last: its costly pixels are then only those that nothing nearer hides
+    auto water = [](const Item& i) { return i.r->material && i.r->material->shader() == ShaderKind::Water; };
+    std::sort(lists.opaque.begin(), lists.opaque.end(), [&](const Item& a, const Item& b) {
+        if (water(a) != water(b)) return water(b);
         if (a.r->material != b.r->material) return a.r->material < b.r->material;
         return a.dist < b.dist;
     });
@@ -308,8 +314,7 @@ void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& 
     const float cover = std::clamp(RenderSettings::cloudCover, 0.0f, 1.0f);
     if (cam.clearFlags != CameraClearFlags::Skybox || !(cover > 0.0f)) return;
     glUseProgram(clouds);
-    const glm::mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(c.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform1f(c.extent, 80000.0f);  // where the layer has faded out
     glUniformMatrix4fv(c.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(c.camPos, camPos.x, camPos.y, camPos.z);
     glUniform1f(c.base, RenderSettings::cloudHeight);
@@ -334,10 +339,12 @@ void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_CLAMP);
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisable(GL_DEPTH_CLAMP);
     ++stats.drawCalls;
-    ++stats.triangles;
+    stats.triangles += 2;
     currentSurface = ~0u;
 }
 
@@ -465,7 +472,7 @@ void Renderer::Impl::ApplyMaterial(const Material* m, bool lit, bool disc, bool 
     const Texture* tex = m ? m->mainTexture().get() : nullptr;
     unsigned key = (fogged ? cam.fogBits : 0u) | (disc ? kDisc : 0u) | (tex ? kTextured : 0u);
     if (k == ShaderKind::Water) key |= kWater;
-    else if (lit && shaderLit) key |= kLit;
+    else if (lit && shaderLit) key |= kLit | (cam.pointCount > 0 ? kPoints : 0u);
     UseSurface(key);
     const Color c = m ? m->color() : Color::White();
     glUniform4f(u.color, c.r, c.g, c.b, c.a);

@@ -47,10 +47,11 @@ struct Renderer::Impl {
     using Vertex = render_detail::Vertex;
 
     std::uint64_t context = 0;
-    GLuint sky = 0, clouds = 0, cloudNoise = 0, emptyVao = 0, streamVao = 0, streamVbo = 0, streamEbo = 0, white = 0;
+    GLuint sky[2] = {0, 0};  // without and with stars
+    GLuint clouds = 0, cloudNoise = 0, emptyVao = 0, streamVao = 0, streamVbo = 0, streamEbo = 0, white = 0;
     // The surface program comes in variants that keep only the branches they take: the software
     // renderer runs every branch of a shader for every pixel.
-    enum SurfaceBits : unsigned { kWater = 1, kLit = 2, kDisc = 4, kTextured = 8, kFogShift = 4 };
+    enum SurfaceBits : unsigned { kWater = 1, kLit = 2, kDisc = 4, kTextured = 8, kFogShift = 4, kPoints = 64 };
     struct SurfaceLocs {
         GLint model, viewProj, normalMat, st, color, emission, cutoff, ambient, sunDir, sunColor, pointCount, pointPos,
             pointColor, fogColor, fogParams, camPos, time, zenith, horizon, sunDisc;
@@ -74,9 +75,9 @@ struct Renderer::Impl {
     SurfaceLocs u{};  // the bound variant's
     struct {
         GLint invViewProj, zenith, horizon, sea, sunDir, sunColor, sunCos, stars, flash;
-    } s{};
+    } s[2]{};
     struct {
-        GLint invViewProj, viewProj, camPos, base, cover, color, offset, noise, fogColor, fogDensity, sunDir, sunColor,
+        GLint extent, viewProj, camPos, base, cover, color, offset, noise, fogColor, fogDensity, sunDir, sunColor,
             ambient, flash;
     } c{};
     std::unordered_map<std::uint64_t, std::pair<GLuint, std::uint64_t>> uiTextures;  // id -> (tex, version)
@@ -118,7 +119,9 @@ struct Renderer::Impl {
     // Binds the camera's target and viewport and sets its view-projection.
     void BeginCamera(Camera& cam, int width, int height, unsigned framebuffer);
     Lights GatherLights() const;
-    void Clear(const Camera& cam, const Lights& lights, Stats& stats);
+    void Clear(const Camera& cam);
+    // The sky behind everything opaque, for a camera that clears to it.
+    void DrawSky(const Camera& cam, const Lights& lights, Stats& stats);
     void SetSurfaceUniforms(const Lights& lights);
     // Meshes in view, opaque by material then near to far, transparent by queue then far to near.
     DrawLists CollectMeshes(Engine& eng, const Camera& cam, Stats& stats);

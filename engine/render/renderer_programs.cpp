@@ -60,6 +60,7 @@ uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 uniform vec3 uCamPos;
 uniform float uTime;
+uniform int uWaveCount;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDisc;
@@ -69,12 +70,15 @@ const vec4 kWaves[8] = vec4[](vec4(0.8, 0.6, 61.0, 0.45), vec4(0.2, 0.98, 37.0, 
                               vec4(-0.2, -0.98, 3.1, 0.022), vec4(-0.9, 0.44, 1.9, 0.013));
 vec3 WaterNormal(vec2 p, float fade) {
     vec2 g = vec2(0.0);
-    for (int i = 0; i < 8; ++i) {
+    // longest first: the loop ends where the pixel's distance has faded the rest out (the count is
+    // a uniform so that the loop is kept and can end early)
+    for (int i = 0; i < uWaveCount; ++i) {
+        // short waves fade first with distance: they would only shimmer between pixels
+        float keep = clamp(1.0 - fade * 60.0 / kWaves[i].z, 0.0, 1.0);
+        if (keep <= 0.0) break;
         vec2 d = normalize(kWaves[i].xy);
         float k = 6.2831853 / kWaves[i].z;
         float w = sqrt(9.81 * k);
-        // short waves fade first with distance: they would only shimmer between pixels
-        float keep = clamp(1.0 - fade * 60.0 / kWaves[i].z, 0.0, 1.0);
         g += d * (kWaves[i].w * k * cos(k * dot(d, p) - w * uTime) * keep);
     }
     return normalize(vec3(-g.x, 1.0, -g.y));
@@ -87,7 +91,8 @@ vec3 WaterColor(vec3 base) {
     r.y = abs(r.y);
     vec3 sky = mix(uHorizon, uZenith, sqrt(r.y));
     float cosi = clamp(dot(-v, n), 0.0, 1.0);
-    float fres = 0.02 + 0.98 * pow(1.0 - cosi, 5.0);
+    float m = 1.0 - cosi, m2 = m * m;
+    float fres = 0.02 + 0.98 * m2 * m2 * m;
     vec3 body = base * (uAmbient + uSunColor * max(dot(n, uSunDir), 0.0) * 0.6);
     vec3 c = mix(body, sky, fres);
     c += uSunDisc * uSunColor * pow(max(dot(r, uSunDir), 0.0), 600.0) * 1.2;
@@ -111,12 +116,14 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient + uSunColor * max(dot(n, uSunDir), 0.0);
+#if POINTS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPos[i].xyz - vWorld;
         float dist = length(d);
         float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
         light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
     }
+#endif
     c *= light;
 #endif
     c += uEmission;
@@ -136,16 +143,24 @@ void main() {
 }
 )";
 
+// At the far plane's depth, so that it fills only what nothing was drawn over. The view ray's
+// direction is linear across the screen: it is found at the corners and interpolated.
 const char* kSkyVs = R"(#version 330 core
 const vec2 p[3] = vec2[](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-out vec2 vNdc;
-void main() { vNdc = p[gl_VertexID]; gl_Position = vec4(p[gl_VertexID], 0.0, 1.0); }
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec4 a = uInvViewProj * vec4(p[gl_VertexID], -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p[gl_VertexID], 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p[gl_VertexID], 1.0, 1.0);
+}
 )";
 
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
+// Preceded by #version and the STARS switch.
+const char* kSkyFs = R"(
+in vec3 vDir;
 out vec4 oColor;
-uniform mat4 uInvViewProj;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSea;
@@ -156,23 +171,21 @@ uniform float uStars;
 uniform float uFlash;
 float Hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 d = normalize(vDir);
     vec3 c;
     if (d.y >= 0.0) {
         c = mix(uHorizon, uZenith, sqrt(d.y));
-        if (uStars > 0.0) {
-            // one star in a few hundred cells of the direction sphere, each a small round point
-            vec3 q = d * 420.0;
-            vec3 cell = floor(q);
-            float h = Hash(cell);
-            if (h > 0.985) {
-                float r = length(fract(q) - 0.5);
-                float glow = (1.0 - smoothstep(0.12, 0.32, r)) * (0.4 + 0.6 * fract(h * 97.0));
-                c += vec3(glow * uStars * smoothstep(0.0, 0.12, d.y));
-            }
+#if STARS
+        // one star in a few hundred cells of the direction sphere, each a small round point
+        vec3 q = d * 420.0;
+        vec3 cell = floor(q);
+        float h = Hash(cell);
+        if (h > 0.985) {
+            float r = length(fract(q) - 0.5);
+            float glow = (1.0 - smoothstep(0.12, 0.32, r)) * (0.4 + 0.6 * fract(h * 97.0));
+            c += vec3(glow * uStars * smoothstep(0.0, 0.12, d.y));
         }
+#endif
         float s = dot(d, uSunDir);
         c += uSunColor * 0.35 * pow(max(s, 0.0), 48.0);
         if (s > uSunCos) c = uSunColor;
@@ -184,16 +197,26 @@ void main() {
 }
 )";
 
-// The cloud layer: the view ray meets the plane y = uBase, from below or from above. The depth
-// written is the hit's, so nearer ground and models hide the clouds and the clouds hide what
-// lies beyond them.
-const char* kCloudFs = R"(#version 330 core
-in vec2 vNdc;
-out vec4 oColor;
-uniform mat4 uInvViewProj;
+// The cloud layer: a square of the plane y = uBase centred under the camera, reaching as far as
+// the layer can be seen. Drawn with depth clamping, so that what lies beyond the far plane still
+// shows over the sky, and with fixed depth, so that nearer ground and models hide it cheaply.
+const char* kCloudVs = R"(#version 330 core
+const vec2 q[6] = vec2[](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, 1.0));
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform float uBase;
+uniform float uExtent;
+out vec3 vWorld;
+void main() {
+    vWorld = vec3(uCamPos.x + q[gl_VertexID].x * uExtent, uBase, uCamPos.z + q[gl_VertexID].y * uExtent);
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+const char* kCloudFs = R"(#version 330 core
+in vec3 vWorld;
+out vec4 oColor;
+uniform vec3 uCamPos;
 uniform float uCover;
 uniform vec3 uColor;
 uniform vec2 uOffset;
@@ -205,15 +228,10 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uFlash;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
-    float dy = uBase - uCamPos.y;
-    if (abs(d.y) < 1e-5) discard;
-    float t = dy / d.y;
-    if (t <= 0.0) discard;
-    vec3 hit = uCamPos + d * t;
-    vec2 q = hit.xz + uOffset;
+    vec3 ray = vWorld - uCamPos;
+    float t = length(ray);
+    float dy = ray.y / max(t, 1e-3);
+    vec2 q = vWorld.xz + uOffset;
     float n = texture(uNoise, q / 9000.0).r * 0.55 + texture(uNoise, q / 2300.0 + 0.37).r * 0.3 +
               texture(uNoise, q / 600.0 + 0.71).r * 0.15;
     float edge = 1.0 - uCover;
@@ -222,11 +240,9 @@ void main() {
     float alpha = dens * (1.0 - smoothstep(30000.0, 80000.0, t));
     if (alpha < 0.01) discard;
     vec3 light = uAmbient + uSunColor * max(uSunDir.y, 0.0);
-    float shade = d.y > 0.0 ? mix(0.62, 0.9, clamp(1.0 - n, 0.0, 1.0)) : mix(0.85, 1.05, n);
+    float shade = dy > 0.0 ? mix(0.62, 0.9, clamp(1.0 - n, 0.0, 1.0)) : mix(0.85, 1.05, n);
     vec3 c = uColor * shade * min(light, vec3(1.2)) + vec3(0.45, 0.47, 0.55) * uFlash;
     c = mix(uFogColor, c, exp(-uFogDensity * 0.5 * t));
-    vec4 clip = uViewProj * vec4(hit, 1.0);
-    gl_FragDepth = min(clip.z / clip.w * 0.5 + 0.5, 0.999999);
     oColor = vec4(c, alpha);
 }
 )";
@@ -311,14 +327,17 @@ using render_detail::SetupVertexLayout;
 
 void Renderer::Impl::Init() {
     context = gl::CurrentContext();
-    sky = Link(kSkyVs, kSkyFs);
-    clouds = Link(kSkyVs, kCloudFs);
-#define S(name, str) s.name = glGetUniformLocation(sky, str)
-    S(invViewProj, "uInvViewProj"); S(zenith, "uZenith"); S(horizon, "uHorizon"); S(sea, "uSea");
-    S(sunDir, "uSunDir"); S(sunColor, "uSunColor"); S(sunCos, "uSunCos"); S(stars, "uStars"); S(flash, "uFlash");
+    for (int k = 0; k < 2; ++k) {
+        const std::string src = std::string("#version 330 core\n#define STARS ") + (k ? "1" : "0") + "\n" + kSkyFs;
+        sky[k] = Link(kSkyVs, src.c_str());
+#define S(name, str) s[k].name = glGetUniformLocation(sky[k], str)
+        S(invViewProj, "uInvViewProj"); S(zenith, "uZenith"); S(horizon, "uHorizon"); S(sea, "uSea");
+        S(sunDir, "uSunDir"); S(sunColor, "uSunColor"); S(sunCos, "uSunCos"); S(stars, "uStars"); S(flash, "uFlash");
 #undef S
+    }
+    clouds = Link(kCloudVs, kCloudFs);
 #define C(name, str) c.name = glGetUniformLocation(clouds, str)
-    C(invViewProj, "uInvViewProj"); C(viewProj, "uViewProj"); C(camPos, "uCamPos"); C(base, "uBase");
+    C(extent, "uExtent"); C(viewProj, "uViewProj"); C(camPos, "uCamPos"); C(base, "uBase");
     C(cover, "uCover"); C(color, "uColor"); C(offset, "uOffset"); C(noise, "uNoise"); C(fogColor, "uFogColor");
     C(fogDensity, "uFogDensity"); C(sunDir, "uSunDir"); C(sunColor, "uSunColor"); C(ambient, "uAmbient");
     C(flash, "uFlash");
@@ -344,7 +363,7 @@ void Renderer::Impl::Init() {
 void Renderer::Impl::Release() {
     if (context != gl::CurrentContext()) return;
     for (auto& [key, p] : surfaces) glDeleteProgram(p.id);
-    glDeleteProgram(sky);
+    for (GLuint p : sky) glDeleteProgram(p);
     glDeleteProgram(clouds);
     glDeleteTextures(1, &cloudNoise);
     glDeleteVertexArrays(1, &emptyVao);
@@ -363,7 +382,8 @@ void Renderer::Impl::UseSurface(unsigned key) {
                                 "\n#define LIT " + std::to_string((key & kLit) ? 1 : 0) + "\n#define DISC " +
                                 std::to_string((key & kDisc) ? 1 : 0) + "\n#define TEXTURED " +
                                 std::to_string((key & kTextured) ? 1 : 0) + "\n#define FOG " +
-                                std::to_string((key >> kFogShift) & 3u) + "\n" + kSurfaceFs;
+                                std::to_string((key >> kFogShift) & 3u) + "\n#define POINTS " +
+                                std::to_string((key & kPoints) ? 1 : 0) + "\n" + kSurfaceFs;
         p.id = Link(kSurfaceVs, src.c_str());
 #define U(name, str) p.u.name = glGetUniformLocation(p.id, str)
         U(model, "uModel"); U(viewProj, "uViewProj"); U(normalMat, "uNormalMat"); U(st, "uST"); U(color, "uColor");
@@ -374,6 +394,7 @@ void Renderer::Impl::UseSurface(unsigned key) {
 #undef U
         glUseProgram(p.id);
         glUniform1i(glGetUniformLocation(p.id, "uTex"), 0);
+        glUniform1i(glGetUniformLocation(p.id, "uWaveCount"), 8);
     }
     glUseProgram(p.id);
     u = p.u;
