@@ -17,6 +17,8 @@ public:
     float t = 0;
     bool Playing() const override { return true; }
     bool GuiEnabled() const override { return true; }
+    int CameraView() const override { return 2; }  // the head-up view shows every part
+    std::string WeatherIcon() const override { return "day_clouds"; }
     bool Telemetry(FlightTelemetry& f) const override {
         f.eulerAngles = {std::fmod(350.0f + 10.0f * std::sin(t), 360.0f), std::fmod(40.0f * t, 360.0f),
                          std::fmod(360.0f + 30.0f * std::sin(0.7f * t), 360.0f)};

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/culture.h"
 #include "engine/math/vector3.h"
 
 class Aircraft;
+namespace engine { class Camera; }
 
 // The telemetry snapshot of the player aircraft as the instruments read it (metres, m/s, degrees).
 struct FlightTelemetry {
@@ -90,6 +92,18 @@ public:
     virtual bool GuiEnabled() const { return false; }
     // Seconds of recording left while the current objective step is a reconnaissance step.
     virtual std::optional<float> ReconnaissanceTimeLeft() const { return std::nullopt; }
+    // The camera of the level's cockpit camera object (whatever view is active), null without one.
+    virtual engine::Camera* CockpitCamera() const { return nullptr; }
+    // The view chosen (0 chase, 1 cockpit, 2 head-up, 3 and up extra mounts) and the quality
+    // tier's level (1 to 3; 0 when no tier was chosen), which decide the parts of the display shown.
+    virtual int CameraView() const { return 0; }
+    virtual int QualityLevel() const { return 0; }
+    // The current weather's icon ("day", "night_rain", ...), empty without a weather set.
+    virtual std::string WeatherIcon() const { return {}; }
+    // The running level's score, none without a level.
+    virtual std::optional<float> LevelScore() const { return std::nullopt; }
+    // The culture numbers are shown in.
+    virtual const engine::Culture& AppCulture() const { return engine::Culture::EnUS(); }
 
     // The player's radio switch.
     virtual bool AudioRadioEnabled() const { return true; }

@@ -10,6 +10,8 @@
 #include "cockpit/gui_message.h"
 #include "engine/ui/ui.h"
 
+#include <memory>
+
 using engine::Color;
 using engine::GameObject;
 using engine::Pivot;
@@ -181,6 +183,81 @@ void BuildVerticalSpeed(GameObject& root) {
     v->normalColor = kHud;
 }
 
+// The attitude picture: one repeat spans 180 degrees of pitch (nose up towards the top), sky over
+// ground with a line every 10 degrees; rows run down from the top.
+std::shared_ptr<engine::UIImage> HorizonPicture() {
+    constexpr int kW = 256, kH = 720;
+    auto img = std::make_shared<engine::UIImage>(kW, kH);
+    const Color sky(0.16f, 0.42f, 0.78f, 0.85f), ground(0.45f, 0.30f, 0.15f, 0.85f), line = Color::White();
+    for (int y = 0; y < kH; ++y) {
+        const float pitch = 90.0f - (static_cast<float>(y) + 0.5f) * 180.0f / kH;  // degrees at this row
+        const float nearest = std::round(pitch / 10.0f) * 10.0f;
+        const float half = std::fmod(std::abs(nearest), 20.0f) == 0.0f ? 20.0f : 11.0f;  // pixels
+        for (int x = 0; x < kW; ++x) {
+            Color c = pitch >= 0.0f ? sky : ground;
+            const bool horizon = std::abs(pitch) < 0.4f;
+            const bool rung = nearest != 0.0f && std::abs(pitch - nearest) < 0.3f &&
+                              std::abs(static_cast<float>(x) + 0.5f - kW / 2.0f) < half;
+            if (horizon || rung) c = line;
+            img->SetPixel(x, y, c);
+        }
+    }
+    return img;
+}
+
+// Attitude ball: the horizon texture behind a fixed aircraft symbol, in a framed window.
+void BuildHorizon(GameObject& root) {
+    GameObject* ball = Node(root, "Horizon", -480, -290);
+    Window(*ball, 110, 110, 1);
+    GameObject* tex = Node(*ball, "Texture");
+    auto* t = tex->AddComponent<UIRepeatingTexture>();
+    t->ownedTexture = HorizonPicture();
+    t->setSize(440, 440);  // 180 degrees of pitch over 440 units
+    t->setColor(Color::White());
+    tex->AddComponent<GUI_HorizontalHudTexture>();
+    const Color amber(1, 0.8f, 0.1f, 1);
+    Bar(*ball, "SymbolLeft", -24, 0, 26, 3, amber, 2);
+    Bar(*ball, "SymbolRight", 24, 0, 26, 3, amber, 2);
+    Bar(*ball, "SymbolCentre", 0, 0, 5, 5, amber, 2);
+    Sprite(*Node(*ball, "Rim"), 112, 112, Color(0.8f, 0.8f, 0.8f, 1), "frame", 3);
+}
+
+// Flight-path marker: a ring with wings and a fin, under a node centred on the screen.
+void BuildFlightPath(GameObject& root) {
+    GameObject* holder = Node(root, "FlightPath");
+    GameObject* marker = Node(*holder, "Marker");
+    Sprite(*Node(*marker, "Ring"), 16, 16, kHud, "hud_ring", 1);
+    Bar(*marker, "Left", -16, 0, 14, 2, kHud, 1);
+    Bar(*marker, "Right", 16, 0, 14, 2, kHud, 1);
+    Bar(*marker, "Fin", 0, 12, 2, 8, kHud, 1);
+    marker->AddComponent<hudfpm>();
+}
+
+// Compass card turning with the heading, its target pointer and a fixed lubber mark.
+void BuildCompass(GameObject& root) {
+    GameObject* c = Node(root, "Compass", -480, -150);
+    Sprite(*c, 110, 110, Color(1, 1, 1, 0.8f), "btn_round");
+    GameObject* card = Node(*c, "Card");
+    for (int a = 0; a < 360; a += 10) {
+        GameObject* spoke = Node(*card, "Spoke" + std::to_string(a));
+        spoke->transform().setLocalEulerAngles({0, 0, -static_cast<float>(a)});  // clockwise from north
+        Bar(*spoke, "Tick", 0, 44, 2, a % 90 == 0 ? 10.0f : a % 30 == 0 ? 7.0f : 4.0f, kHud, 1);
+        if (a % 90 == 0) {
+            static const char* kNames[] = {"N", "E", "S", "W"};
+            Text(*spoke, "Label", 0, 29, kNames[a / 90], 16, a == 0 ? Color::White() : kHud);
+        }
+    }
+    card->AddComponent<GUI_Compass>();
+    GameObject* target = Node(*c, "Target");
+    GameObject* point = Node(*target, "PointTo", 0, 44);
+    auto* p = Sprite(*point, 6, 16, kTarget, "white", 2);
+    auto* ct = target->AddComponent<GUI_Compass_Target>();
+    ct->PointTo = p;
+    p->setEnabled(false);
+    Bar(*c, "Lubber", 0, 58, 2, 8, Color::White(), 2);
+    Bar(*c, "Nose", 0, 0, 3, 16, Color::White(), 2);
+}
+
 void BuildLandingAids(GameObject& root) {
     GameObject* ifl = Node(root, "Iflols", 560, 120);
     Sprite(*ifl, 64, 64, Color::White(), "IFLOLS_0");
@@ -256,12 +333,49 @@ void BuildMessagePanel(GameObject& panel) {
 
 }  // namespace
 
+bool HudPartShown(HudPart part, int view, int q) {
+    const bool cockpit = view == 1 || view == 2;
+    const bool detailed = q != 1;  // 0: no tier was chosen (desktop builds), drawn in full
+    switch (part) {
+        case HudPart::Symbols: return cockpit && detailed;
+        case HudPart::Numbers: return true;
+        case HudPart::Levels: return view != 1 && detailed;
+        case HudPart::Radar: return view != 1;
+    }
+    return true;
+}
+
+HudPart HudPartOf(const std::string& name) {
+    static const std::string kSymbols[] = {"Attitude", "BankScale", "BankPointer", "Waterline", "HeadingTape",
+                                           "HeadingIndex", "FlightPath", "RunwayArrow", "RunwayAlign"};
+    static const std::string kLevels[] = {"SpeedTape", "AltitudeTape", "SpeedTrend", "VerticalSpeed", "Horizon",
+                                          "HorizonSymbol"};
+    static const std::string kRadar[] = {"Radar", "Compass", "Iflols", "CeilingLamp"};
+    for (const std::string& n : kSymbols)
+        if (n == name) return HudPart::Symbols;
+    for (const std::string& n : kLevels)
+        if (n == name) return HudPart::Levels;
+    for (const std::string& n : kRadar)
+        if (n == name) return HudPart::Radar;
+    return HudPart::Numbers;
+}
+
 void FlightInstruments::LateUpdate() {
     GameObject* h = hud.get();
     if (!h) return;
+    CockpitHost& host = CockpitHost::Current();
     FlightTelemetry t;
-    const bool shown = CockpitHost::Current().GuiEnabled() && CockpitHost::Current().Telemetry(t);
+    const bool shown = host.GuiEnabled() && host.Telemetry(t);
     if (h->activeSelf() != shown) h->SetActive(shown);
+    if (!shown) return;
+    const int view = host.CameraView(), q = host.QualityLevel();
+    if (view == shownView_ && q == shownQuality_) return;
+    shownView_ = view;
+    shownQuality_ = q;
+    for (engine::Transform* c : h->transform().children()) {
+        const bool on = HudPartShown(HudPartOf(c->gameObject().name()), view, q);
+        if (c->gameObject().activeSelf() != on) c->gameObject().SetActive(on);
+    }
 }
 
 GameObject* BuildFlightInstruments(GameObject& gui, GameObject& message, GameObject& timeRec) {
@@ -300,6 +414,16 @@ GameObject* BuildFlightInstruments(GameObject& gui, GameObject& message, GameObj
 
     GameObject* clock = Node(*hud, "Clock", -600, 350);
     Label(*clock, 20, kHud)->gameObject().AddComponent<GUI_CurrentTime_Label>();
+    GameObject* weather = Node(*hud, "Weather", -530, 350);
+    Sprite(*weather, 34, 34, Color::White(), "");
+    weather->AddComponent<GUI_CurrentWeather_Sprite>();
+    {
+        GameObject* score = Node(*hud, "Score", 600, 350);
+        auto* s = score->AddComponent<GUI_Score_Label>();
+        s->ScoreLabel = Label(*score, 22, Color::White(), engine::TextAlignment::Right, Pivot::Right);
+        s->DeltaLabel = Label(*Node(*score, "Delta", 0, -26), 18, Color(0, 1, 0, 1), engine::TextAlignment::Right, Pivot::Right);
+        s->DeltaLabel->setEnabled(false);
+    }
 
     // the distance and its unit show with a target's name
     GameObject* name = Node(*hud, "TargetName", 0, -318);
@@ -308,6 +432,9 @@ GameObject* BuildFlightInstruments(GameObject& gui, GameObject& message, GameObj
     Text(*name, "TargetDistanceUnit", 0, -26, "NM", 16, kTarget, Pivot::Left);
     Label(*name, 20, kTarget)->gameObject().AddComponent<GUI_Target_Name_Label>();
 
+    BuildHorizon(*hud);
+    BuildCompass(*hud);
+    BuildFlightPath(*hud);
     BuildLandingAids(*hud);
     BuildRadar(*hud);
     BuildTargetMark(*hud);

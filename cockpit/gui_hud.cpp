@@ -6,7 +6,9 @@
 #include "cockpit/cockpit_host.h"
 #include "cockpit/instrument_units.h"
 #include "engine/math/quaternion.h"
+#include "engine/render/camera.h"
 #include "engine/scene/time.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 
 using namespace instruments;
@@ -210,4 +212,114 @@ void GUI_Compass_Target::FixedUpdate() {
     const bool target = CockpitHost::Current().Navigation(nav) && !nav.ident.empty();
     if (PointTo && PointTo->enabled() != target) PointTo->setEnabled(target);
     if (target) SetZ(transform(), t.eulerAngles.y - nav.heading);
+}
+
+// --- horizon texture, flight-path marker --------------------------------------------------------
+
+void UIRepeatingTexture::Fill(engine::UIGeometry& g, const engine::Color& tint) {
+    const engine::UIImage* tex = texture();
+    if (!tex || uvRect.width <= 0.0f || uvRect.height <= 0.0f) return;
+    const engine::Rect r = localRect();
+    // Split the rectangle where the texture coordinates cross a whole number, so each piece
+    // samples one repeat.
+    const float x0 = uvRect.x, x1 = uvRect.xMax(), y0 = uvRect.y, y1 = uvRect.yMax();
+    for (float kx = std::floor(x0); kx < x1; kx += 1.0f) {
+        const float a = std::max(x0, kx), b = std::min(x1, kx + 1.0f);
+        if (b <= a) continue;
+        for (float ky = std::floor(y0); ky < y1; ky += 1.0f) {
+            const float c = std::max(y0, ky), d = std::min(y1, ky + 1.0f);
+            if (d <= c) continue;
+            const engine::Rect part{r.x + (a - x0) / uvRect.width * r.width, r.y + (c - y0) / uvRect.height * r.height,
+                                    (b - a) / uvRect.width * r.width, (d - c) / uvRect.height * r.height};
+            // uv rows run down from the picture's top
+            const engine::Rect uv{a - kx, 1.0f - (d - ky), b - a, d - c};
+            g.AddRect(part, uv, tint, tex);
+        }
+    }
+}
+
+void GUI_HorizontalHudTexture::Awake() { texture = gameObject().GetComponent<engine::UITexture>(); }
+
+void GUI_HorizontalHudTexture::OnEnable() {
+    FlightTelemetry t;
+    if (texture && Telemetry(t)) texture->uvRect = RectFor(t.eulerAngles.x);
+}
+
+void GUI_HorizontalHudTexture::Update() {
+    FlightTelemetry t;
+    if (!Telemetry(t)) return;
+    transform().setRotation(engine::Quat::Euler(0.0f, 0.0f, -t.eulerAngles.z));
+    if (texture) texture->uvRect = RectFor(t.eulerAngles.x);
+}
+
+void hudfpm::FixedUpdate() {
+    CockpitHost& host = CockpitHost::Current();
+    if (!host.Playing()) return;
+    engine::Vector2 s{0.5f, 0.5f};  // viewport: the screen centre
+    const Aircraft* a = host.ActiveAircraft();
+    const engine::Camera* cam = host.CockpitCamera();
+    FlightTelemetry t;
+    if (a && cam && Telemetry(t)) {
+        const engine::Vector3 v(a->Velocity.x, a->Velocity.y, a->Velocity.z);
+        const float len = engine::Vec3::Magnitude(v);
+        if (len > 1.0f) {
+            const engine::Vector3 p = cam->WorldToViewportPoint(t.position + v / len * 30000.0f);
+            s = {p.x, p.y};
+        }
+    }
+    const engine::UIRoot* root = engine::UIRoot::Find(gameObject());
+    const engine::Vector2 size = root ? root->size() : engine::Vector2(1366.0f, 768.0f);
+    const engine::Vector3 want{(s.x - 0.5f) * size.x, (s.y - 0.5f) * size.y, 0.0f};
+    const engine::Vector3 p = transform().localPosition();
+    const float k = std::clamp(5.0f * engine::Time::deltaTime(), 0.0f, 1.0f);
+    transform().setLocalPosition(p + (want - p) * k);
+}
+
+// --- dial needles -------------------------------------------------------------------------------
+
+namespace {
+
+void SetNeedle(engine::Transform& tr, float z) {
+    const engine::Vector3 e = tr.localEulerAngles();
+    tr.setLocalEulerAngles({e.x, e.y, z});
+}
+
+}  // namespace
+
+void AnalogicAlt::Awake() { rotationInversion = RotationInverted ? -1.0f : 1.0f; }
+
+void AnalogicAlt::OnEnable() {
+    InvokeRepeating("Sample", [this] {
+        FlightTelemetry t;
+        if (Telemetry(t)) altitude = Feet(t.altitude);
+    }, 0.0f, 0.5f);
+}
+void AnalogicAlt::OnDisable() { CancelInvoke("Sample"); }
+
+void AnalogicAlt::Update() {
+    currentAltitude = Ease(currentAltitude, altitude, 2.0f, engine::Time::deltaTime());
+    SetNeedle(transform(), rotationInversion * currentAltitude / (mode100 ? 100.0f : 1000.0f) * 36.0f);
+}
+
+float AnalogicSpeed::Angle(float v, float inv) {
+    if (v <= 20.0f) return 0.0f;
+    if (v <= 180.0f) return (v - 20.0f) * 0.5625f * inv;
+    if (v <= 500.0f) return (90.0f + (v - 180.0f) * 0.28125f) * inv;
+    if (v <= 1400.0f) return (180.0f + (v - 500.0f) * 0.15f) * inv;
+    return -35.0f * inv;
+}
+
+void AnalogicSpeed::Awake() { rotationInversion = RotationInverted ? -1.0f : 1.0f; }
+
+void AnalogicSpeed::OnEnable() {
+    InvokeRepeating("Sample", [this] {
+        FlightTelemetry t;
+        if (Telemetry(t)) speed = Knots(t.speed);
+    }, 0.0f, 0.5f);
+}
+void AnalogicSpeed::OnDisable() { CancelInvoke("Sample"); }
+
+void AnalogicSpeed::Update() {
+    currentSpeed = Ease(currentSpeed, speed, 2.0f, engine::Time::deltaTime());
+    SetNeedle(transform(), Angle(currentSpeed, rotationInversion));
 }

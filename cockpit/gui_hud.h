@@ -4,6 +4,7 @@
 //  [X] pitch ladder, bank pointer, heading tape, altitude and speed scales, speed-trend bar
 //  [X] altitude and speed tapes with their target markers, vertical-speed pointer
 //  [X] fuel gauge in seven steps, stall warning, compass card and its target pointer
+//  [X] horizon texture, flight-path marker, dial altimeter and airspeed needles
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "cockpit/gui_update_every.h"
 #include "engine/ui/ui_types.h"
+#include "engine/ui/widget.h"
 
 namespace engine {
 class UILabel;
@@ -62,6 +64,57 @@ public:
     float scale = 100.0f;
     void Awake() override;
     void UpdateEvery() override;
+};
+
+// A texture widget whose texture repeats: a texture rectangle outside 0..1 wraps.
+class UIRepeatingTexture : public engine::UITexture {
+public:
+    void Fill(engine::UIGeometry& geometry, const engine::Color& tint) override;
+};
+
+// Horizon texture: one repeat of the texture spans 180 degrees of pitch; turns with the bank.
+class GUI_HorizontalHudTexture : public engine::Component {
+public:
+    engine::UITexture* texture = nullptr;
+    // The texture rectangle for a pitch Euler angle in [0, 360).
+    static engine::Rect RectFor(float pitchEuler) { return {0.0f, 1.0f - pitchEuler / 180.0f, 1.0f, 1.0f}; }
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+};
+
+// Flight-path marker: where the velocity points, 30 km ahead, as the cockpit camera sees it,
+// eased at rate 5 per physics step; under a parent centred on the screen.
+class hudfpm : public engine::Component {
+public:
+    void FixedUpdate() override;
+};
+
+// Dial altimeter needle: 36 degrees per 1000 ft (per 100 ft with mode100); samples every 0.5 s.
+class AnalogicAlt : public engine::Component {
+public:
+    bool mode100 = false;
+    float currentAltitude = 0, altitude = 0;
+    bool RotationInverted = false;
+    float rotationInversion = 1.0f;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+};
+
+// Dial airspeed needle over three linear bands of knots; samples every 0.5 s.
+class AnalogicSpeed : public engine::Component {
+public:
+    float currentSpeed = 0, speed = 0;
+    bool RotationInverted = false;
+    float rotationInversion = 1.0f;
+    // The needle's angle for a speed in knots (inversion 1).
+    static float Angle(float knots, float inversion = 1.0f);
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
 };
 
 // A scrolling tape: tick texture, a strip of labels and a target marker.

@@ -1,10 +1,12 @@
 #include "cockpit/gui_labels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "cockpit/cockpit_host.h"
 #include "cockpit/instrument_units.h"
+#include "engine/scene/time.h"
 #include "engine/ui/widget.h"
 
 using namespace instruments;
@@ -91,4 +93,47 @@ void GUI_Target_Name_Label::Update() {
     if (label && label->text() != nav.ident) label->setText(nav.ident);
     for (engine::Transform* c : transform().children())
         if (c->gameObject().activeSelf() != !nav.ident.empty()) c->gameObject().SetActive(!nav.ident.empty());
+}
+
+void GUI_CurrentWeather_Sprite::Awake() { sprite = gameObject().GetComponent<engine::UISprite>(); }
+
+void GUI_CurrentWeather_Sprite::UpdateEvery() {
+    if (!sprite) return;
+    const std::string icon = CockpitHost::Current().WeatherIcon();
+    if (sprite->spriteName != icon) sprite->spriteName = icon;
+}
+
+void GUI_Score_Label::UpdateScore() { UpdateScore("{0:#,##0;-#,##0;}", ""); }
+
+void GUI_Score_Label::UpdateScore(const std::string& format, const std::string& unit) {
+    CockpitHost& host = CockpitHost::Current();
+    const std::optional<float> score = host.LevelScore();
+    if (!score || !ScoreLabel) return;
+    std::string text = engine::FormatComposite(format, {static_cast<double>(*score)}, host.AppCulture());
+    if (!unit.empty()) text += " " + unit;
+    ScoreLabel->setText(text);
+}
+
+void GUI_Score_Label::AddedScore(int score) {
+    CockpitHost& host = CockpitHost::Current();
+    const std::optional<float> level = host.LevelScore();
+    if (ScoreLabel && level)
+        ScoreLabel->setText(engine::FormatComposite("{0:#,##0}", {static_cast<double>(*level)}, host.AppCulture()));
+    if (!DeltaLabel) return;
+    DeltaLabel->setColor(score > 0 ? engine::Color(0, 1, 0, 1) : engine::Color(1, 0, 0, 1));
+    DeltaLabel->setText(engine::FormatComposite("{0:+#,##0;-#,##0;0}", {static_cast<double>(score)}, host.AppCulture()));
+    DeltaLabel->setEnabled(true);
+    added = true;
+    timeLeft = 1.0f;
+}
+
+void GUI_Score_Label::Update() {
+    if (!added) return;
+    if (timeLeft > 0.0f) {
+        timeLeft -= engine::Time::deltaTime();
+        if (DeltaLabel) DeltaLabel->setAlpha(std::max(0.0f, timeLeft));
+    } else {
+        added = false;
+        if (DeltaLabel) DeltaLabel->setEnabled(false);
+    }
 }

@@ -6,6 +6,8 @@
 
 #include "cockpit/gui_update_every.h"
 
+namespace engine { class UISprite; }
+
 class GUI_CurrentAltidute_Label : public GUI_UpdateEvery_Label {
 public:
     enum class AltitudeMode { Total = 0, Kilo = 1, Kilo_Part = 2 };
@@ -43,6 +45,28 @@ public:
     static std::string Text(float levelTime, float levelAvailableTime);
     void StartUpdates() override;
     void UpdateEvery() override;
+};
+
+// The current weather's icon as the sprite's name; the empty name without a weather set.
+class GUI_CurrentWeather_Sprite : public GUI_UpdateEvery {
+public:
+    engine::UISprite* sprite = nullptr;
+    void Awake() override;
+    void UpdateEvery() override;
+};
+
+// The level's score, and a change of it that fades out over a second.
+class GUI_Score_Label : public engine::Component {
+public:
+    engine::UILabel* ScoreLabel = nullptr;
+    engine::UILabel* DeltaLabel = nullptr;
+    float timeLeft = 0;
+    bool added = false;
+
+    void UpdateScore();
+    void UpdateScore(const std::string& scoreFormat, const std::string& scoreUnit);
+    void AddedScore(int Score);
+    void Update() override;
 };
 
 // The navigation target's name, each frame; the objects under it show only with a target.

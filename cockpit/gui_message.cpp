@@ -19,14 +19,14 @@ void GUIMessage::Begin(const std::string& text) {
         barWidth = kBarWidth;
     }
     gameObject().SetActive(true);
-    messageText = Label ? Label->Wrap(text) : text;
+    messageText = Label && !plain_ ? Label->Wrap(text) : text;
     Present();
 }
 
 void GUIMessage::Present() {
     if (Label && Label->text() != labelText) Label->setText(labelText);
-    if (Background && Background->enabled() != backgroundVisible) Background->setEnabled(backgroundVisible);
-    if (Bar) {
+    if (Background && !plain_ && Background->enabled() != backgroundVisible) Background->setEnabled(backgroundVisible);
+    if (Bar && !plain_) {
         if (Bar->enabled() != (barPresent && barVisible)) Bar->setEnabled(barPresent && barVisible);
         Bar->setWidth(static_cast<float>(barWidth));
     }
@@ -88,7 +88,7 @@ void GUIMessage::Update() {
         gameObject().SetActive(false);
         return;
     }
-    backgroundVisible = true;
+    backgroundVisible = !plain_;
     if (barPresent) {
         barVisible = true;
         if (duration < kUntilStopped)

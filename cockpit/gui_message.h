@@ -53,8 +53,21 @@ public:
     // Real-time clock reading (seconds); tests may replace it.
     static float Now();
 
+protected:
+    // The intro twin: the text as it stands (not wrapped), no background, no bar.
+    bool plain_ = false;
+
 private:
     void Begin(const std::string& text);
     // Copies the state above onto the widgets.
     void Present();
+};
+
+// The plainer twin for intro texts: no background, no time bar, no line wrapping.
+class GUIMessageIntro : public GUIMessage {
+public:
+    GUIMessageIntro() {
+        plain_ = true;
+        barPresent = false;
+    }
 };

@@ -7,8 +7,11 @@
 #include "core/level_step_navigation.h"
 #include "core/master.h"
 #include "core/play_box.h"
+#include "core/quality_set.h"
 #include "core/state_manager.h"
 #include "core/target_tag.h"
+#include "engine/render/camera.h"
+#include "terrain/dw_weather_set.h"
 #include "world/dw_navigation.h"
 
 namespace {
@@ -118,6 +121,26 @@ public:
         if (!step) return std::nullopt;
         return step->RecoinssanceTimeLeft;
     }
+    engine::Camera* CockpitCamera() const override {
+        const Level* level = Level::ActiveLevel.get();
+        engine::GameObject* cc = level ? level->CockpitCamera.get() : nullptr;
+        return cc ? cc->GetComponentInChildren<engine::Camera>(true) : nullptr;
+    }
+    int CameraView() const override {
+        const Level* level = Level::ActiveLevel.get();
+        return level ? level->CameraView : 0;
+    }
+    int QualityLevel() const override { return QualitySet::GlobalLevel; }
+    std::string WeatherIcon() const override {
+        const DW_WeatherSet* set = DW_WeatherSet::instance.get();
+        return set && set->currentWeather ? set->currentWeather->getMeteoIcon() : std::string();
+    }
+    std::optional<float> LevelScore() const override {
+        const Level* level = Level::ActiveLevel.get();
+        if (!level) return std::nullopt;
+        return level->Score;
+    }
+    const engine::Culture& AppCulture() const override { return Master::AppCulture; }
 };
 
 }  // namespace

@@ -237,6 +237,8 @@ void BuildDefault(UIAtlas& a) {
             return c;
         });
     }
+    // Rings of the head-up display (flight-path marker, instrument rims).
+    a.Add("hud_ring", 64, 64, [](float u, float v) { return Solid(kWhite, Ring(u, v, 0.5f, 0.5f, 0.42f, 0.07f)); });
     // Round control buttons for the touch controls.
     a.Add("btn_round", 96, 96, [](float u, float v) {
         return Over(Solid(Color(0.1f, 0.12f, 0.15f, 0.7f), Circle(u, v, 0.5f, 0.5f, 0.48f)), kWhite, Ring(u, v, 0.5f, 0.5f, 0.44f, 0.04f));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "aircraft/aircraft_templates.h"
+#include "cockpit/gui_hud.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -31,9 +32,24 @@ void Bow(MeshBuilder& mb, const Vector3& eye, float z, float halfWidth, float ra
     }
 }
 
+// The centre of a dial's face and its radius, for a dial of the panel below.
+struct Dial {
+    Vector3 face;
+    float radius;
+};
+
+constexpr float kPanelZ = 0.78f;
+
+Dial PanelDial(const Vector3& eye, float halfWidth, int columns, int row, int column) {
+    const float pitch = 2 * (halfWidth - 0.08f) / columns;
+    const float x = -halfWidth + 0.08f + pitch * (column + 0.5f);
+    const float y = -0.31f - 0.15f * row;
+    return {eye + Vector3(x, y, kPanelZ - 0.035f - 0.015f), 0.24f * pitch};
+}
+
 void Panel(MeshBuilder& mb, const Vector3& eye, float halfWidth, int columns) {
     // the panel face, slightly tilted back, under the line of sight
-    const float z = 0.78f, top = -0.22f, bottom = -0.80f;
+    const float z = kPanelZ, top = -0.22f, bottom = -0.80f;
     mb.Box(eye + Vector3(0, 0.5f * (top + bottom), z), {2 * halfWidth, top - bottom, 0.06f}, kPanel);
     // glare shield over it
     mb.Box(eye + Vector3(0, top + 0.015f, z - 0.1f), {2 * halfWidth, 0.03f, 0.22f}, kShield);
@@ -55,6 +71,22 @@ void Panel(MeshBuilder& mb, const Vector3& eye, float halfWidth, int columns) {
     // side consoles below the rails
     for (float sx : {-1.0f, 1.0f})
         mb.Box(eye + Vector3(sx * (halfWidth + 0.02f), -0.62f, 0.1f), {0.22f, 0.08f, 0.9f}, kPanel);
+}
+
+// A needle turning on a dial's face: a white bar from the hub up, on its own object.
+template <class Needle>
+void AddNeedle(GameObject& model, const std::string& name, const Dial& dial) {
+    MeshBuilder mb;
+    const float length = 0.85f * dial.radius;
+    mb.Box(Vector3(0, 0.4f * length, 0), {0.12f * dial.radius, length, 0.002f}, Color(0.95f, 0.95f, 0.95f));
+    mb.Box(Vector3(0, 0, 0), {0.25f * dial.radius, 0.25f * dial.radius, 0.003f}, Color(0.6f, 0.6f, 0.6f));
+    GameObject* go = GameObject::Create(name, &model.transform());
+    go->setLayer(kCockpitLayer);
+    go->transform().setLocalPosition(dial.face - Vector3(0, 0, 0.003f));
+    go->AddComponent<engine::MeshFilter>()->mesh = mb.Build();
+    static const auto material = std::make_shared<engine::Material>("Standard");
+    go->AddComponent<engine::MeshRenderer>()->material = material;
+    go->AddComponent<Needle>();
 }
 
 }  // namespace
@@ -110,6 +142,11 @@ GameObject* BuildCockpitModel(const std::string& id, GameObject& cockpitRoot, co
     auto* r = go->AddComponent<engine::MeshRenderer>();
     static const auto material = std::make_shared<engine::Material>("Standard");
     r->material = material;
+    // the airspeed indicator and the altimeter: the two dials of the top row
+    const float halfWidth = kind == CockpitKind::Transport ? 0.95f : 0.42f;
+    const int columns = kind == CockpitKind::Transport ? 6 : 4;
+    AddNeedle<AnalogicSpeed>(*go, "AirspeedNeedle", PanelDial(eye, halfWidth, columns, 0, 1));
+    AddNeedle<AnalogicAlt>(*go, "AltimeterNeedle", PanelDial(eye, halfWidth, columns, 0, 2));
     return go;
 }
 

@@ -18,6 +18,11 @@ public:
     NavigationReadings nav;
     bool hasTelemetry = true, hasNav = true, gui = true, playing = true;
     int landingAid = -1;
+    int view = 2, quality = 3;  // the head-up view shows every part
+    std::string weatherIcon;
+    std::optional<float> score;
+    Aircraft* aircraft = nullptr;
+    engine::Camera* cockpitCamera = nullptr;
     std::optional<float> recon;
     bool Playing() const override { return playing; }
     bool Telemetry(FlightTelemetry& t) const override {
@@ -30,6 +35,12 @@ public:
     }
     bool GuiEnabled() const override { return gui; }
     int LandingAidState() const override { return landingAid; }
+    int CameraView() const override { return view; }
+    Aircraft* ActiveAircraft() const override { return aircraft; }
+    engine::Camera* CockpitCamera() const override { return cockpitCamera; }
+    int QualityLevel() const override { return quality; }
+    std::string WeatherIcon() const override { return weatherIcon; }
+    std::optional<float> LevelScore() const override { return score; }
     std::optional<float> ReconnaissanceTimeLeft() const override { return recon; }
 };
 

@@ -10,6 +10,7 @@
 #include "../flight/flight_fixture.h"
 #include "aircraft/aircraft_templates.h"
 #include "app/runner/headless_flight.h"
+#include "cockpit/gui_hud.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -102,6 +103,20 @@ TEST_P(CockpitModel, ClearAheadFramedAtTheEdges) {
     EXPECT_TRUE(edge(-halfH, -halfV, -halfH, halfV)) << "left edge";
     EXPECT_TRUE(edge(halfH, -halfV, halfH, halfV)) << "right edge";
     EXPECT_TRUE(edge(-halfH, halfV, halfH, halfV)) << "top edge";
+
+    // the airspeed and altitude needles on the panel, in sight below the line of sight
+    for (const char* name : {"AirspeedNeedle", "AltimeterNeedle"}) {
+        engine::Transform* n = model_->transform().Find(name);
+        ASSERT_NE(n, nullptr) << name;
+        EXPECT_EQ(n->gameObject().layer(), kCockpitLayer) << name;
+        const Vector3 at = n->localPosition() - eye_;
+        EXPECT_GT(at.z, 0.5f) << name << " ahead of the eye";
+        const float down = std::atan2(-at.y, at.z) / kDeg;
+        EXPECT_GT(down, 10) << name;
+        EXPECT_LT(down, 34) << name << " inside the picture's lower half (35 degrees)";
+    }
+    EXPECT_NE(model_->transform().Find("AirspeedNeedle")->gameObject().GetComponent<AnalogicSpeed>(), nullptr);
+    EXPECT_NE(model_->transform().Find("AltimeterNeedle")->gameObject().GetComponent<AnalogicAlt>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAircraft, CockpitModel, ::testing::ValuesIn(AircraftModelIds()),
