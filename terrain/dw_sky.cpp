@@ -93,7 +93,7 @@ SkyState DW_Sky::Compose() const {
     // Sunlight: warm and weak near the horizon, gone below it, dimmed under a thick layer.
     const float warm = 1.0f - Smooth(0.0f, 25.0f, s.sunElevation);
     const float up = Smooth(-2.0f, 8.0f, s.sunElevation);
-    const float shade = s.belowClouds ? 1.0f - 0.6f * s.cloudCover : 1.0f;
+    const float shade = s.belowClouds ? 1.0f - 0.8f * s.cloudCover : 1.0f;
     s.sunColor = Scaled(Mix({1.0f, 0.98f, 0.92f, 1.0f}, {1.0f, 0.62f, 0.36f, 1.0f}, warm), up * shade);
     const engine::Color dayAmbient{0.42f, 0.44f, 0.48f, 1.0f}, nightAmbient{0.05f, 0.06f, 0.10f, 1.0f};
     s.ambientColor = Scaled(Mix(nightAmbient, dayAmbient, s.daylight), s.belowClouds ? 1.0f - 0.3f * s.cloudCover : 1.0f);

@@ -27,6 +27,9 @@ shot forest 0129 2
 # fog: the box starts above its layer; a dive takes it under the base, where the fog fades in
 printf '0 throttle 0.6\n0 pitch 0.4\n2.5 pitch -0.6\n3.9 pitch 0\n' > "$tmp/descend.txt"
 shot fog 0301 18 --input "$tmp/descend.txt"
+# under a low overcast: the box starts above its 1000 m base; a dive takes it under, into the rain
+printf '0 throttle 0.5\n0 pitch 0.3\n2.0 pitch -0.5\n3.0 pitch 0\n' > "$tmp/under.txt"
+shot overcast_low_below_rain 0114 12 --input "$tmp/under.txt"
 # the carrier at night: the catapult start of a free flight whose settings set the hour to 01:12
 "$app" --headless --data-dir "$tmp/data_night" --box 0126 --seconds 0.1 >/dev/null
 python3 - "$tmp/data_night/prefs.db" <<'EOF'

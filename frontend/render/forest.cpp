@@ -109,24 +109,35 @@ std::shared_ptr<engine::Material> TreeMaterial() {
     return m;
 }
 
-void AddLevel(engine::GameObject& root, const char* name, const MeshBuilder& mb) {
+// Each tree fades on its own, so each level has its own material; the simple model and the
+// impostor show the pixels the full model leaves out.
+void AddLevel(engine::GameObject& root, const char* name, const std::shared_ptr<engine::Mesh>& mesh, bool invert) {
     engine::GameObject* go = engine::GameObject::Create(name, &root.transform());
-    go->AddComponent<engine::MeshFilter>()->mesh = mb.Build();
-    go->AddComponent<engine::MeshRenderer>()->material = TreeMaterial();
+    go->AddComponent<engine::MeshFilter>()->mesh = mesh;
+    auto m = std::make_shared<engine::Material>("Standard");
+    if (invert) m->SetFloat("_StippleInvert", 1.0f);
+    go->AddComponent<engine::MeshRenderer>()->material = m;
 }
+
+struct TreeMeshes {
+    std::shared_ptr<engine::Mesh> full, simple, flat;
+};
 
 // The tree template, 1 m tall (its object's scale is the tree's height): a full model of three
 // tiers of foliage on a trunk, a simple model of one cone, and the flat impostor.
 void BuildTreeTemplate(engine::GameObject& root) {
-    MeshBuilder full, simple, flat;
-    full.Cylinder({0, 0, 0}, {0, 0.2f, 0}, 0.035f, 6, kTrunk);
-    for (int t = 0; t < 3; ++t) Cone(full, 0.12f + t * 0.25f, 0.55f + t * 0.22f, 0.32f - t * 0.07f, 8, kFoliage);
-    simple.Cylinder({0, 0, 0}, {0, 0.14f, 0}, 0.04f, 4, kTrunk);
-    Cone(simple, 0.12f, 1.0f, 0.3f, 5, kFoliage);
-    Silhouette(flat, {0, 0, 0}, 1.0f, 0.0f);
-    AddLevel(root, "Lod_0", full);
-    AddLevel(root, "Lod_1", simple);
-    AddLevel(root, "Lod_2", flat);
+    static const TreeMeshes meshes = [] {
+        MeshBuilder full, simple, flat;
+        full.Cylinder({0, 0, 0}, {0, 0.2f, 0}, 0.035f, 6, kTrunk);
+        for (int t = 0; t < 3; ++t) Cone(full, 0.12f + t * 0.25f, 0.55f + t * 0.22f, 0.32f - t * 0.07f, 8, kFoliage);
+        simple.Cylinder({0, 0, 0}, {0, 0.14f, 0}, 0.04f, 4, kTrunk);
+        Cone(simple, 0.12f, 1.0f, 0.3f, 5, kFoliage);
+        Silhouette(flat, {0, 0, 0}, 1.0f, 0.0f);
+        return TreeMeshes{full.Build(), simple.Build(), flat.Build()};
+    }();
+    AddLevel(root, "Lod_0", meshes.full, false);
+    AddLevel(root, "Lod_1", meshes.simple, true);
+    AddLevel(root, "Lod_2", meshes.flat, true);
     // full model within about 30 m of a 16 m tree, the impostor beyond about 50 m
     root.AddComponent<ImposterLOD>()->lodDistance = 2.6f;
 }

@@ -183,4 +183,32 @@ TEST_F(RenderTest, BlobShadowDarkensTheGroundUnderTheObjectAndFadesWithHeight) {
     EXPECT_NEAR(AtViewport(v.x, v.y).r, Byte(0.6f), 1);
 }
 
+// A screen-door fade: a box at stipple s covers about s of its pixels; the inverted one covers
+// the rest, so the two together cover every pixel once (a cross-fade with no double pixels).
+TEST_F(RenderTest, StippledBoxesShowTheirShareAndTogetherFillTheFace) {
+    engine::Camera* cam = MakeCamera({0, 0, -10});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = engine::Color::Black();
+    auto count = [this](int channel) {
+        int n = 0;
+        for (int y = 30; y < 60; ++y)
+            for (int x = 65; x < 95; ++x) n += (channel == 0 ? At(x, y).r : At(x, y).g) > 128;
+        return n;
+    };
+    engine::GameObject* full = MakeBox({0, 0, 0}, 4, {1, 0, 0});
+    engine::GameObject* simple = MakeBox({0, 0, 0.01f}, 4, {0, 1, 0});
+    Render();
+    ASSERT_EQ(count(0), 900) << "the square around the centre is inside the box";
+    for (float s : {0.25f, 0.5f, 0.8f}) {
+        full->GetComponent<engine::MeshRenderer>()->material->SetFloat("_Stippling", s);
+        auto& m = simple->GetComponent<engine::MeshRenderer>()->material;
+        m->SetFloat("_Stippling", s);
+        m->SetFloat("_StippleInvert", 1.0f);
+        Render();
+        const int red = count(0), green = count(1);
+        EXPECT_NEAR(red, 900 * s, 60) << "at " << s;
+        EXPECT_EQ(red + green, 900) << "at " << s;
+    }
+}
+
 }  // namespace
