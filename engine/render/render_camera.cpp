@@ -395,15 +395,17 @@ void Renderer::Impl::DrawParticles(Engine& eng, const Camera& cam, Stats& stats)
         if (!ps->enabled() || ps->particles().empty() || !Shows(cam, *ps)) continue;
         vs.clear();
         idx.clear();
-        // back to front within the system
+        // back to front within the system (not needed for streaks)
         std::vector<std::pair<float, const ParticleSystem::Particle*>> order;
         order.reserve(ps->particles().size());
         for (const auto& p : ps->particles()) {
             const Vector3 d = p.position - camPos;
             order.emplace_back(glm::dot(d, d), &p);
         }
-        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         const bool streaks = ps->velocityScale > 0.0f;
+        // thin faint streaks (rain) show no order; the rest go back to front
+        if (!streaks)
+            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [key, p] : order) {
             const float h = p->size * 0.5f;
             Vector3 rx = camRight * h, uy = camUp * h;
