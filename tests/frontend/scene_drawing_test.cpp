@@ -19,6 +19,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/halo.h"
 #include "engine/render/lines.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
@@ -26,6 +27,7 @@
 #include "engine/scene/scene.h"
 #include "frontend/render/aircraft_models.h"
 #include "frontend/render/flight_scene_dressing.h"
+#include "terrain/lights.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -219,6 +221,46 @@ TEST_F(ModelTest, PartsFollowTheFlightState) {
     v->Apply(*a, 10.0f);
     const Frame swept = Render();
     EXPECT_LT(swept.spanX(), spread.spanX() * 3 / 4) << "swing wings swept back";
+}
+
+// Fixed, swing and propeller wings: red at the left tip, green at the right, white astern, each
+// a light group that is dark by day and lit at night.
+TEST_F(ModelTest, NavigationLightsSitRedToPortGreenToStarboardWhiteAsternAndComeOnAtNight) {
+    for (const char* id : {"F18", "F14", "C130"}) {
+        SCOPED_TRACE(id);
+        GameObject* root = Make(id);
+        ASSERT_NE(root, nullptr);
+        engine_->RunFrames(1);
+        std::vector<LightsGroup*> lights;
+        for (LightsGroup* g : root->GetComponentsInChildren<LightsGroup>(true))
+            if (g->gameObject().name() == "NavLight") lights.push_back(g);
+        ASSERT_EQ(lights.size(), 3u);
+        const float span = AircraftModelSpan(id);
+        int red = 0, green = 0, white = 0;
+        for (LightsGroup* g : lights) {
+            auto* halo = g->gameObject().GetComponent<engine::Halo>();
+            ASSERT_NE(halo, nullptr);
+            EXPECT_FALSE(halo->enabled()) << "off by day";
+            g->SetNight(true);
+            EXPECT_TRUE(halo->enabled()) << "on at night";
+            const Vector3 p = g->transform().position();
+            if (halo->color.r > 0.9f && halo->color.g < 0.5f) {
+                ++red;
+                EXPECT_LT(p.x, -0.35f * span);
+            } else if (halo->color.g > 0.9f && halo->color.r < 0.5f) {
+                ++green;
+                EXPECT_GT(p.x, 0.35f * span);
+            } else {
+                ++white;
+                EXPECT_NEAR(p.x, 0.0f, 0.01f);
+                EXPECT_LT(p.z, -0.45f * length_);
+            }
+        }
+        EXPECT_EQ(red, 1);
+        EXPECT_EQ(green, 1);
+        EXPECT_EQ(white, 1);
+        engine::DestroyImmediate(root);
+    }
 }
 
 TEST_F(ModelTest, PropellersTurnWithThePower) {
