@@ -24,10 +24,9 @@ TEST_P(CloudSpawner, MakesCloudsByTheDensityWithinItsRange) {
     engine::Resources::Register(Clouds::kTemplate, [](engine::GameObject&) {});
     const Cover& c = GetParam();
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        engine::Random::InitState(seed);
         MakeWeatherSet()->cloudDensity = c.density;
         engine::GameObject* go = engine::GameObject::Create("Clouds");
-        go->transform().setPosition({100, 2000, -50});
+        go->transform().setPosition({100.0f + seed * 1000.0f, 2000, -50});  // each place its own draws
         auto* clouds = go->AddComponent<Clouds>();
         Run(1.0 / 60.0);
         EXPECT_GE(clouds->made, c.fewest) << "seed " << seed;
@@ -35,11 +34,26 @@ TEST_P(CloudSpawner, MakesCloudsByTheDensityWithinItsRange) {
         for (engine::Transform* t : go->transform().children()) {
             const engine::Vector3 p = t->position();
             EXPECT_FLOAT_EQ(p.y, 2000.0f);
-            EXPECT_LE(std::abs(p.x - 100.0f), 30000.0f);
+            EXPECT_LE(std::abs(p.x - 100.0f - seed * 1000.0f), 30000.0f);
             EXPECT_LE(std::abs(p.z + 50.0f), 30000.0f);
         }
         engine::DestroyImmediate(go);
     }
+    engine::Resources::Unregister(Clouds::kTemplate);
+}
+
+// Only a drawn flight has the clouds: placing them leaves the game's seeded draws (its gusts) alone.
+TEST_F(WeatherScene, CloudsTakeNoneOfTheGamesRandomDraws) {
+    engine::Resources::Register(Clouds::kTemplate, [](engine::GameObject&) {});
+    float draws[2];
+    for (int withClouds = 0; withClouds < 2; ++withClouds) {
+        engine::Random::InitState(5);
+        MakeWeatherSet()->cloudDensity = 1.0f;
+        if (withClouds) engine::GameObject::Create("Clouds")->AddComponent<Clouds>();
+        Run(0.5);
+        draws[withClouds] = engine::Random::Value();
+    }
+    EXPECT_EQ(draws[0], draws[1]);
     engine::Resources::Unregister(Clouds::kTemplate);
 }
 
