@@ -475,7 +475,15 @@ void Renderer::Impl::ApplyMaterial(const Material* m, bool lit, bool disc, bool 
     unsigned key = (fogged ? cam.fogBits : 0u) | (disc ? kDisc : 0u) | (tex ? kTextured : 0u);
     if (k == ShaderKind::Water) key |= kWater;
     else if (lit && shaderLit) key |= kLit | (cam.pointCount > 0 ? kPoints : 0u);
+    // "_Stippling" s shows a share s of the pixels, "_StippleInvert" the other share
+    const float stipple = m ? std::clamp(m->GetFloat("_Stippling", 1.0f), 0.0f, 1.0f) : 1.0f;
+    const bool invert = m && m->GetFloat("_StippleInvert") > 0.5f;
+    if (stipple < 1.0f || invert) key |= kStipple;
     UseSurface(key);
+    if (key & kStipple) {
+        if (invert) glUniform2f(u.stippleCut, 0.0f, stipple);
+        else glUniform2f(u.stippleCut, stipple, 2.0f);
+    }
     const Color c = m ? m->color() : Color::White();
     glUniform4f(u.color, c.r, c.g, c.b, c.a);
     const Color e = m ? m->GetColor("_EmissionColor") : Color(0, 0, 0, 0);

@@ -51,9 +51,11 @@ struct Renderer::Impl {
     GLuint clouds = 0, cloudNoise = 0, emptyVao = 0, streamVao = 0, streamVbo = 0, streamEbo = 0, white = 0;
     // The surface program comes in variants that keep only the branches they take: the software
     // renderer runs every branch of a shader for every pixel.
-    enum SurfaceBits : unsigned { kWater = 1, kLit = 2, kDisc = 4, kTextured = 8, kFogShift = 4, kPoints = 64 };
+    enum SurfaceBits : unsigned {
+        kWater = 1, kLit = 2, kDisc = 4, kTextured = 8, kFogShift = 4, kPoints = 64, kStipple = 128
+    };
     struct SurfaceLocs {
-        GLint model, viewProj, normalMat, st, color, emission, cutoff, ambient, sunDir, sunColor, pointCount, pointPos,
+        GLint model, viewProj, normalMat, st, color, emission, cutoff, stippleCut, ambient, sunDir, sunColor, pointCount, pointPos,
             pointColor, fogColor, fogParams, camPos, time, zenith, horizon, sunDisc;
     };
     struct SurfaceProgram {

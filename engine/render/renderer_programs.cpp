@@ -50,6 +50,10 @@ uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uCutoff;
+#if STIPPLE
+// screen-door fade: the pixels whose hash lies in [x, y) are left out
+uniform vec2 uStippleCut;
+#endif
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -109,6 +113,10 @@ void main() {
     base.a *= clamp((1.0 - dot(d, d)) * 2.0, 0.0, 1.0);
 #endif
     if (base.a < uCutoff || base.a <= 0.0) discard;
+#if STIPPLE
+    float h = fract(sin(dot(floor(gl_FragCoord.xy), vec2(12.9898, 78.233))) * 43758.5453);
+    if (h >= uStippleCut.x && h < uStippleCut.y) discard;
+#endif
     vec3 c = base.rgb;
 #if WATER
     c = WaterColor(c);
@@ -383,11 +391,13 @@ void Renderer::Impl::UseSurface(unsigned key) {
                                 std::to_string((key & kDisc) ? 1 : 0) + "\n#define TEXTURED " +
                                 std::to_string((key & kTextured) ? 1 : 0) + "\n#define FOG " +
                                 std::to_string((key >> kFogShift) & 3u) + "\n#define POINTS " +
-                                std::to_string((key & kPoints) ? 1 : 0) + "\n" + kSurfaceFs;
+                                std::to_string((key & kPoints) ? 1 : 0) + "\n#define STIPPLE " +
+                                std::to_string((key & kStipple) ? 1 : 0) + "\n" + kSurfaceFs;
         p.id = Link(kSurfaceVs, src.c_str());
 #define U(name, str) p.u.name = glGetUniformLocation(p.id, str)
         U(model, "uModel"); U(viewProj, "uViewProj"); U(normalMat, "uNormalMat"); U(st, "uST"); U(color, "uColor");
-        U(emission, "uEmission"); U(cutoff, "uCutoff"); U(ambient, "uAmbient"); U(sunDir, "uSunDir");
+        U(emission, "uEmission"); U(cutoff, "uCutoff"); U(stippleCut, "uStippleCut"); U(ambient, "uAmbient");
+        U(sunDir, "uSunDir");
         U(sunColor, "uSunColor"); U(pointCount, "uPointCount"); U(pointPos, "uPointPos"); U(pointColor, "uPointColor");
         U(fogColor, "uFogColor"); U(fogParams, "uFogParams"); U(camPos, "uCamPos"); U(time, "uTime");
         U(zenith, "uZenith"); U(horizon, "uHorizon"); U(sunDisc, "uSunDisc");
