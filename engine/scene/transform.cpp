@@ -25,13 +25,16 @@ Vector3 SafeDiv(const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
-void Transform::MarkChanged() {
-    changedByCode_ = true;
-    MarkDescendantsChanged();
+std::uint64_t Transform::NextMark() {
+    static std::uint64_t counter = 0;
+    return ++counter;
 }
 
-void Transform::MarkDescendantsChanged() {
-    for (Transform* c : children_) c->MarkChanged();
+bool Transform::changedByCode() const {
+    if (selfMark_ > clearMark_) return true;
+    for (const Transform* p = parent_; p; p = p->parent_)
+        if (p->selfMark_ > clearMark_ || p->descendantsMark_ > clearMark_) return true;
+    return false;
 }
 
 void Transform::setLocalPosition(const Vector3& p) {
@@ -237,7 +240,7 @@ Transform* Transform::FindDeep(std::string_view name, bool includeInactive) cons
 
 void Transform::setPoseFromPhysics(const Vector3& worldPosition, const Quaternion& worldRotation) {
     SetWorldPose(worldPosition, worldRotation);
-    changedByCode_ = false;
+    clearChangedByCode();
     MarkDescendantsChanged();
 }
 

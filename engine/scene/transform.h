@@ -10,6 +10,7 @@
 // writing a body's pose back goes through `setPoseFromPhysics`, which does not raise it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -81,16 +82,19 @@ public:
     Transform* FindDeep(std::string_view name, bool includeInactive = true) const;
 
     // Physics link (see the top of this file).
-    bool changedByCode() const { return changedByCode_; }
-    void clearChangedByCode() { changedByCode_ = false; }
+    bool changedByCode() const;
+    void clearChangedByCode() { clearMark_ = NextMark(); }
     void setPoseFromPhysics(const Vector3& worldPosition, const Quaternion& worldRotation);
 
 private:
     friend class GameObject;
     friend class Engine;
     explicit Transform(GameObject* owner) : owner_(owner) {}
-    void MarkChanged();
-    void MarkDescendantsChanged();
+    // A write stamps only the transform written; the flag is read by walking up to the root, so a
+    // write costs the same under an object with a thousand descendants as under a leaf.
+    static std::uint64_t NextMark();
+    void MarkChanged() { selfMark_ = NextMark(); }
+    void MarkDescendantsChanged() { descendantsMark_ = NextMark(); }
     void SetWorldPose(const Vector3& p, const Quaternion& q);
     void DetachFromParent();
 
@@ -100,7 +104,12 @@ private:
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
-    bool changedByCode_ = true;  // a new transform has never been pushed to a body
+    // Stamps from one counter: the flag is up when this transform was written (selfMark_), or
+    // an ancestor was written or had its pose set by physics (either of its marks), after the
+    // last clear (clearMark_). A new transform has never been pushed to a body.
+    std::uint64_t selfMark_ = NextMark();
+    std::uint64_t descendantsMark_ = 0;
+    std::uint64_t clearMark_ = 0;
 };
 
 }  // namespace engine

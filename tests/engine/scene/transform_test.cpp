@@ -109,6 +109,24 @@ TEST_F(Transforms, CodeMovesRaiseTheFlagForTheTransformAndItsDescendants) {
     child->Rotate({0, 10, 0});
     EXPECT_TRUE(child->changedByCode());
     EXPECT_NEAR(child->eulerAngles().y, 55.0f, 1e-3f);
+
+    // each transform's flag clears on its own: clearing a parent leaves what moved under it
+    for (Transform* t : {parent, child, grand}) t->clearChangedByCode();
+    parent->setPosition({2, 0, 0});
+    parent->clearChangedByCode();
+    EXPECT_TRUE(child->changedByCode());
+    child->clearChangedByCode();
+    EXPECT_TRUE(grand->changedByCode());
+    grand->clearChangedByCode();
+    EXPECT_FALSE(grand->changedByCode());
+
+    // a subtree moved to another parent moved as a whole
+    GameObject* other = GameObject::Create("other");
+    other->transform().clearChangedByCode();
+    child->SetParent(&other->transform());
+    EXPECT_TRUE(child->changedByCode());
+    EXPECT_TRUE(grand->changedByCode());
+    EXPECT_FALSE(other->transform().changedByCode());
 }
 
 TEST_F(Transforms, TranslateRotateAndLookAt) {
