@@ -108,7 +108,10 @@ public:
         for (Collider* c : colliders) {
             PhysicsShape* s = c->shape_;
             if (s && s->layer() != c->gameObject().layer()) world.setShapeLayer(s, c->gameObject().layer());
-            if (!s || !c->transform().changedByCode()) continue;
+            // a collider under its moving body moves with it unless something between them moved
+            if (!s || !(c->owner_ ? c->transform().changedByCodeWithin(c->owner_->transform())
+                                  : c->transform().changedByCode()))
+                continue;
             Pose p = !c->owner_ ? worldPose(c->transform())
                      : &c->owner_->transform() == &c->transform() ? Pose{}
                                                                    : relativePose(c->owner_->transform(), c->transform());

@@ -37,6 +37,17 @@ bool Transform::changedByCode() const {
     return false;
 }
 
+bool Transform::changedByCodeWithin(const Transform& frame) const {
+    if (!IsChildOf(frame)) return changedByCode();
+    if (selfMark_ > clearMark_) return true;
+    bool below = this != &frame;  // between this transform and `frame`
+    for (const Transform* p = parent_; p; p = p->parent_) {
+        if (p == &frame) below = false;
+        if (p->selfMark_ > clearMark_ || (below && p->descendantsMark_ > clearMark_)) return true;
+    }
+    return false;
+}
+
 void Transform::setLocalPosition(const Vector3& p) {
     localPosition_ = p;
     MarkChanged();

@@ -83,6 +83,10 @@ public:
 
     // Physics link (see the top of this file).
     bool changedByCode() const;
+    // changedByCode() for a transform carried by `frame` (an ancestor): a pose that physics wrote
+    // back to `frame` or above moved the two together, so it does not count; every write by code
+    // does (one to `frame` or above may change a scale). Not under `frame`: changedByCode().
+    bool changedByCodeWithin(const Transform& frame) const;
     void clearChangedByCode() { clearMark_ = NextMark(); }
     void setPoseFromPhysics(const Vector3& worldPosition, const Quaternion& worldRotation);
 

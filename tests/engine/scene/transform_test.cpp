@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "recorder.h"
 
 using engine::GameObject;
@@ -127,6 +129,37 @@ TEST_F(Transforms, CodeMovesRaiseTheFlagForTheTransformAndItsDescendants) {
     EXPECT_TRUE(child->changedByCode());
     EXPECT_TRUE(grand->changedByCode());
     EXPECT_FALSE(other->transform().changedByCode());
+}
+
+// A collider under its body (parent here) is moved relative to the body only by writes below it.
+TEST_F(Transforms, ChangedWithinAFrameIgnoresPhysicsWritesAtOrAboveIt) {
+    GameObject* top = GameObject::Create("top");
+    parent->SetParent(&top->transform());
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        bool within;
+    } cases[] = {
+        {"physics writes the body", [&] { parent->setPoseFromPhysics({0, 1, 0}, engine::Quat::Identity()); }, false},
+        {"physics writes above the body", [&] { top->transform().setPoseFromPhysics({5, 0, 0}, engine::Quat::Identity()); }, false},
+        {"physics writes between", [&] { child->setPoseFromPhysics({1, 1, 0}, engine::Quat::Identity()); }, true},
+        {"code writes the body", [&] { parent->setLocalScale({2, 2, 2}); }, true},
+        {"code writes above the body", [&] { top->transform().setPosition({1, 0, 0}); }, true},
+        {"code writes between", [&] { child->setLocalPosition({0, 0, 1}); }, true},
+        {"code writes the collider", [&] { grand->Rotate({0, 5, 0}); }, true},
+    };
+    for (const Case& c : cases) {
+        for (Transform* t : {&top->transform(), parent, child, grand}) t->clearChangedByCode();
+        c.move();
+        EXPECT_TRUE(grand->changedByCode()) << c.what;
+        EXPECT_EQ(grand->changedByCodeWithin(*parent), c.within) << c.what;
+    }
+    // not under the frame: the plain flag
+    Transform& elsewhere = GameObject::Create("elsewhere")->transform();
+    grand->clearChangedByCode();
+    top->transform().setPoseFromPhysics({0, 0, 0}, engine::Quat::Identity());
+    EXPECT_TRUE(grand->changedByCodeWithin(elsewhere));
+    EXPECT_FALSE(grand->changedByCodeWithin(*parent));
 }
 
 TEST_F(Transforms, TranslateRotateAndLookAt) {
