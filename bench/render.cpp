@@ -116,9 +116,7 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
             ctx->RenderFrame();
             ctx->Finish();
             drawMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            int live = 0;  // rain and snow are particle systems
-            for (engine::ParticleSystem* ps : eng.FindObjectsOfType<engine::ParticleSystem>()) live += ps->particleCount();
-            drops = std::max(drops, live);
+            drops = std::max(drops, ctx->renderer().stats().particles);  // rain and snow are particle systems
         });
     };
     o.pilot = [&](double) {

@@ -14,19 +14,11 @@
 
 namespace engine {
 
-std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out;
-    if (!Engine::HasCurrent()) return out;
-    for (Camera* c : Engine::Current().FindObjectsOfType<Camera>())
-        if (c->enabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    return out;
-}
-
 namespace {
-// Camera::main is asked several times a frame. The scene walk behind it keeps the scene's cameras
-// (active or not) until a camera is made, destroyed, or switched on or off; each call then only
-// checks those few cameras, so what it returns matches a full walk made at that moment.
+// Camera::main and allCameras are asked several times a frame. The scene walk behind them keeps
+// the scene's cameras (active or not) until a camera is made, destroyed, or switched on or off;
+// each call then only checks those few cameras, so what it returns matches a full walk made at
+// that moment.
 struct MainCameraCache {
     const Engine* engine = nullptr;
     unsigned long long generation = 0;
@@ -46,8 +38,9 @@ void Camera::OnEnable() { CamerasChanged(); }
 void Camera::OnDisable() { CamerasChanged(); }
 void Camera::OnDestroy() { CamerasChanged(); }
 
-Camera* Camera::main() {
-    if (!Engine::HasCurrent()) return nullptr;
+namespace {
+// The current engine's cameras, active or not, in creation order.
+const std::vector<Camera*>& SceneCameras() {
     const Engine& engine = Engine::Current();
     MainCameraCache& cache = Cache();
     if (cache.engine != &engine || cache.cachedGeneration != cache.generation) {
@@ -55,9 +48,25 @@ Camera* Camera::main() {
         cache.engine = &engine;
         cache.cachedGeneration = cache.generation;
     }
+    return cache.cameras;
+}
+bool Live(const Camera& c) { return c.enabled() && !c.destroyQueued() && c.gameObject().activeInHierarchy(); }
+}  // namespace
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    if (!Engine::HasCurrent()) return out;
+    for (Camera* c : SceneCameras())
+        if (Live(*c)) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+Camera* Camera::main() {
+    if (!Engine::HasCurrent()) return nullptr;
     Camera* found = nullptr;
-    for (Camera* c : cache.cameras) {
-        if (!c->enabled() || c->destroyQueued() || !c->gameObject().activeInHierarchy()) continue;
+    for (Camera* c : SceneCameras()) {
+        if (!Live(*c)) continue;
         if (c->CompareTag("MainCamera")) return c;
         if (!found) found = c;
     }

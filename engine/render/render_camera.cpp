@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,7 @@ bool Shows(const Camera& cam, const Component& c) { return cam.cullingMask & (1u
 
 void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebuffer) {
     Impl& I = *impl_;
+    if (!I.sceneGathered && Engine::HasCurrent()) I.GatherScene(Engine::Current());
     I.BeginCamera(cam, width, height, framebuffer);
     const Impl::Lights lights = I.GatherLights();
     I.Clear(cam);
@@ -52,19 +54,18 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
         I.DrawSky(cam, lights, stats_);
         return;
     }
-    Engine& eng = Engine::Current();
-    for (LODGroup* g : eng.FindObjectsOfType<LODGroup>())
+    for (LODGroup* g : I.scene.lods)
         if (g->enabled()) g->Select(I.camPos);
-    const Impl::DrawLists lists = I.CollectMeshes(eng, cam, stats_);
+    const Impl::DrawLists lists = I.CollectMeshes(cam, stats_);
     I.DrawOpaque(lists.opaque, stats_);
-    I.DrawBlobShadows(eng, cam, stats_);
+    I.DrawBlobShadows(cam, stats_);
     I.DrawSky(cam, lights, stats_);
     I.DrawClouds(cam, lights, stats_);
     I.DrawTransparent(lists.transparent, stats_);
-    I.DrawParticles(eng, cam, stats_);
-    I.DrawHalos(eng, cam, stats_);
-    I.DrawLines(eng, cam, stats_);
-    I.DrawTrails(eng, cam, stats_);
+    I.DrawParticles(cam, stats_);
+    I.DrawHalos(cam, stats_);
+    I.DrawLines(cam, stats_);
+    I.DrawTrails(cam, stats_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -106,7 +107,7 @@ Renderer::Impl::Lights Renderer::Impl::GatherLights() const {
     Lights lights{RenderSettings::SunDirection(), Color{0, 0, 0, 1}, {}};
     Light* sun = RenderSettings::sun.get();
     if (Engine::HasCurrent())
-        for (Light* l : Engine::Current().FindObjectsOfType<Light>()) {
+        for (Light* l : scene.lights) {
             if (!l->enabled()) continue;
             if (l->type == LightType::Directional) {
                 if (!sun) sun = l;
@@ -210,9 +211,40 @@ void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
     put(cam.sunDisc, d.r, d.g, d.b);
 }
 
-Renderer::Impl::DrawLists Renderer::Impl::CollectMeshes(Engine& eng, const Camera& cam, Stats& stats) {
+void Renderer::Impl::GatherScene(Engine& eng) {
+    scene.lods.clear(), scene.meshes.clear(), scene.blobs.clear(), scene.halos.clear();
+    scene.particles.clear(), scene.lines.clear(), scene.trails.clear(), scene.lights.clear();
+    for (Component* c : eng.FindObjectsOfType<Component>()) {
+        // which lists a type belongs to is found once per type; a component then costs a look-up
+        auto it = kinds.find(&typeid(*c));
+        if (it == kinds.end()) {
+            unsigned k = 0;
+            if (dynamic_cast<LODGroup*>(c)) k |= 1u;
+            if (dynamic_cast<MeshRenderer*>(c)) k |= 2u;
+            if (dynamic_cast<BlobShadow*>(c)) k |= 4u;
+            if (dynamic_cast<Halo*>(c)) k |= 8u;
+            if (dynamic_cast<ParticleSystem*>(c)) k |= 16u;
+            if (dynamic_cast<LineRenderer*>(c)) k |= 32u;
+            if (dynamic_cast<TrailRenderer*>(c)) k |= 64u;
+            if (dynamic_cast<Light*>(c)) k |= 128u;
+            it = kinds.emplace(&typeid(*c), k).first;
+        }
+        const unsigned k = it->second;
+        if (!k) continue;
+        if (k & 1u) scene.lods.push_back(static_cast<LODGroup*>(c));
+        if (k & 2u) scene.meshes.push_back(static_cast<MeshRenderer*>(c));
+        if (k & 4u) scene.blobs.push_back(static_cast<BlobShadow*>(c));
+        if (k & 8u) scene.halos.push_back(static_cast<Halo*>(c));
+        if (k & 16u) scene.particles.push_back(static_cast<ParticleSystem*>(c));
+        if (k & 32u) scene.lines.push_back(static_cast<LineRenderer*>(c));
+        if (k & 64u) scene.trails.push_back(static_cast<TrailRenderer*>(c));
+        if (k & 128u) scene.lights.push_back(static_cast<Light*>(c));
+    }
+}
+
+Renderer::Impl::DrawLists Renderer::Impl::CollectMeshes(const Camera& cam, Stats& stats) {
     DrawLists lists;
-    for (MeshRenderer* mr : eng.FindObjectsOfType<MeshRenderer>()) {
+    for (MeshRenderer* mr : scene.meshes) {
         if (!mr->enabled()) continue;
         const MeshFilter* mf = mr->gameObject().GetComponent<MeshFilter>();
         if (!mf || !mf->mesh || mf->mesh->triangles.empty()) continue;
@@ -270,7 +302,7 @@ void Renderer::Impl::DrawOpaque(const std::vector<Item>& items, Stats& stats) {
 }
 
 // Discs laid on the ground, drawn through a slight depth bias.
-void Renderer::Impl::DrawBlobShadows(Engine& eng, const Camera& cam, Stats& stats) {
+void Renderer::Impl::DrawBlobShadows(const Camera& cam, Stats& stats) {
     static const Material kShadow = [] {
         Material m("Particles");
         m.SetFloat("_Cull", 0.0f);
@@ -278,7 +310,7 @@ void Renderer::Impl::DrawBlobShadows(Engine& eng, const Camera& cam, Stats& stat
     }();
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
-    for (BlobShadow* b : eng.FindObjectsOfType<BlobShadow>()) {
+    for (BlobShadow* b : scene.blobs) {
         if (!b->enabled() || !Shows(cam, *b)) continue;
         Vector3 p, nrm;
         float a;
@@ -348,12 +380,12 @@ void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& 
     currentSurface = ~0u;
 }
 
-void Renderer::Impl::DrawHalos(Engine& eng, const Camera& cam, Stats& stats) {
+void Renderer::Impl::DrawHalos(const Camera& cam, Stats& stats) {
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
     // the picture's angle per pixel, for the smallest glow
     const float pixelAngle = glm::radians(std::clamp(cam.fieldOfView, 1e-3f, 179.0f)) / float(std::max(1, viewportHeight));
-    for (Halo* h : eng.FindObjectsOfType<Halo>()) {
+    for (Halo* h : scene.halos) {
         if (!h->enabled() || !Shows(cam, *h)) continue;
         const Vector3 p = h->transform().position();
         const float d = glm::distance(p, camPos);
@@ -388,10 +420,10 @@ void Renderer::Impl::DrawTransparent(const std::vector<Item>& items, Stats& stat
     }
 }
 
-void Renderer::Impl::DrawParticles(Engine& eng, const Camera& cam, Stats& stats) {
+void Renderer::Impl::DrawParticles(const Camera& cam, Stats& stats) {
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
-    for (ParticleSystem* ps : eng.FindObjectsOfType<ParticleSystem>()) {
+    for (ParticleSystem* ps : scene.particles) {
         if (!ps->enabled() || ps->particles().empty() || !Shows(cam, *ps)) continue;
         vs.clear();
         idx.clear();
@@ -402,6 +434,7 @@ void Renderer::Impl::DrawParticles(Engine& eng, const Camera& cam, Stats& stats)
             const Vector3 d = p.position - camPos;
             order.emplace_back(glm::dot(d, d), &p);
         }
+        stats.particles += static_cast<int>(order.size());
         const bool streaks = ps->velocityScale > 0.0f;
         // thin faint streaks (rain) show no order; the rest go back to front
         if (!streaks)
@@ -434,10 +467,10 @@ void Renderer::Impl::DrawParticles(Engine& eng, const Camera& cam, Stats& stats)
     }
 }
 
-void Renderer::Impl::DrawLines(Engine& eng, const Camera& cam, Stats& stats) {
+void Renderer::Impl::DrawLines(const Camera& cam, Stats& stats) {
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
-    for (LineRenderer* lr : eng.FindObjectsOfType<LineRenderer>()) {
+    for (LineRenderer* lr : scene.lines) {
         if (!lr->enabled() || lr->positions.size() < 2 || !Shows(cam, *lr)) continue;
         vs.clear();
         idx.clear();
@@ -448,10 +481,10 @@ void Renderer::Impl::DrawLines(Engine& eng, const Camera& cam, Stats& stats) {
     }
 }
 
-void Renderer::Impl::DrawTrails(Engine& eng, const Camera& cam, Stats& stats) {
+void Renderer::Impl::DrawTrails(const Camera& cam, Stats& stats) {
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
-    for (TrailRenderer* tr : eng.FindObjectsOfType<TrailRenderer>()) {
+    for (TrailRenderer* tr : scene.trails) {
         if (!tr->enabled() || tr->points().size() < 2 || !Shows(cam, *tr)) continue;
         vs.clear();
         idx.clear();

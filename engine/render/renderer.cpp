@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer_impl.h"
+#include "engine/scene/engine.h"
 
 namespace engine {
 
@@ -37,10 +38,15 @@ void Renderer::RenderFrame(int width, int height, unsigned framebuffer) {
     // cameras drawing into textures first, so that screen cameras see this frame's pictures
     std::stable_partition(cams.begin(), cams.end(), [](Camera* c) { return c->targetTexture != nullptr; });
     bool screenDrawn = false;
+    if (Engine::HasCurrent() && !cams.empty()) {
+        impl_->GatherScene(Engine::Current());
+        impl_->sceneGathered = true;
+    }
     for (Camera* c : cams) {
         RenderCamera(*c, width, height, framebuffer);
         if (!c->targetTexture) screenDrawn = true;
     }
+    impl_->sceneGathered = false;
     if (!screenDrawn) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glDisable(GL_SCISSOR_TEST);

@@ -40,6 +40,7 @@ public:
         int drawCalls = 0;
         int triangles = 0;
         int culled = 0;  // renderers skipped by frustum, mask or LOD
+        int particles = 0;  // drawn
     };
     const Stats& stats() const { return stats_; }  // of the last frame
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,9 +21,15 @@ namespace engine {
 
 class BlobShadow;
 class Camera;
+class Component;
 class Engine;
+class Halo;
 class Light;
+class LineRenderer;
+class LODGroup;
 class MeshRenderer;
+class ParticleSystem;
+class TrailRenderer;
 
 namespace render_detail {
 
@@ -84,6 +91,22 @@ struct Renderer::Impl {
     } c{};
     std::unordered_map<std::uint64_t, std::pair<GLuint, std::uint64_t>> uiTextures;  // id -> (tex, version)
 
+    // The scene's drawable components, gathered in one walk a frame (a walk per kind and camera
+    // cost more than the drawing of a small scene): active ones, in the engine's order.
+    struct SceneLists {
+        std::vector<LODGroup*> lods;
+        std::vector<MeshRenderer*> meshes;
+        std::vector<BlobShadow*> blobs;
+        std::vector<Halo*> halos;
+        std::vector<ParticleSystem*> particles;
+        std::vector<LineRenderer*> lines;
+        std::vector<TrailRenderer*> trails;
+        std::vector<Light*> lights;
+    } scene;
+    bool sceneGathered = false;  // true while RenderFrame draws its cameras
+    std::unordered_map<const std::type_info*, unsigned> kinds;  // a component type's SceneLists, as bits
+    void GatherScene(Engine& eng);
+
     // per camera
     glm::mat4 viewProj{1.0f};
     Vector3 camPos{0.0f}, camRight{1, 0, 0}, camUp{0, 1, 0};
@@ -126,19 +149,19 @@ struct Renderer::Impl {
     void DrawSky(const Camera& cam, const Lights& lights, Stats& stats);
     void SetSurfaceUniforms(const Lights& lights);
     // Meshes in view, opaque by material then near to far, transparent by queue then far to near.
-    DrawLists CollectMeshes(Engine& eng, const Camera& cam, Stats& stats);
+    DrawLists CollectMeshes(const Camera& cam, Stats& stats);
     void DrawMesh(const Item& it, Stats& stats);
     void DrawOpaque(const std::vector<Item>& items, Stats& stats);
-    void DrawBlobShadows(Engine& eng, const Camera& cam, Stats& stats);
+    void DrawBlobShadows(const Camera& cam, Stats& stats);
     // The cloud layer after the opaque meshes, for a camera that clears to the sky.
     void DrawClouds(const Camera& cam, const Lights& lights, Stats& stats);
     void DrawTransparent(const std::vector<Item>& items, Stats& stats);
     // Glows of the enabled halos, added to the picture, never smaller than a few pixels.
-    void DrawHalos(Engine& eng, const Camera& cam, Stats& stats);
+    void DrawHalos(const Camera& cam, Stats& stats);
     // Rain or snow around a camera that clears to the sky.
-    void DrawParticles(Engine& eng, const Camera& cam, Stats& stats);
-    void DrawLines(Engine& eng, const Camera& cam, Stats& stats);
-    void DrawTrails(Engine& eng, const Camera& cam, Stats& stats);
+    void DrawParticles(const Camera& cam, Stats& stats);
+    void DrawLines(const Camera& cam, Stats& stats);
+    void DrawTrails(const Camera& cam, Stats& stats);
 
     // ---- steps the passes share (render_camera.cpp) ----
     // Material state shared by meshes and streamed geometry.

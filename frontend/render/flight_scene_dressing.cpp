@@ -348,7 +348,23 @@ void DressFlightScene() {
     DressCockpit();
 }
 
-void FlightSceneDresser::LateUpdate() { DressFlightScene(); }
+void FlightSceneDresser::LateUpdate() {
+    // Dressing looks through the whole scene: it runs when objects come or go, the scene or the
+    // level's aircraft or cockpit change, and a few times a second for an object switched on.
+    auto look = [] {
+        Seen s{engine::SceneManager::activeSceneName(), engine::Engine::Current().objectCount()};
+        if (Level* level = Level::ActiveLevel.get()) {
+            s.aircraft = level->ActiveAircraft.gameObject();
+            s.cockpit = level->Cockpit.get();
+            s.cockpitCamera = level->CockpitCamera.get();
+        }
+        return s;
+    };
+    if (look() == seen_ && ++framesSince_ < 20) return;
+    DressFlightScene();
+    seen_ = look();
+    framesSince_ = 0;
+}
 
 GameObject* InstallFlightSceneDresser() {
     if (GameObject* existing = GameObject::Find("/SceneDresser")) return existing;

@@ -4,6 +4,7 @@
 // wires, each aircraft's model and a chase camera on "CameraGroup/MainCamera".
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/scene/component.h"
@@ -15,11 +16,24 @@ namespace engine { class GameObject; }
 // every frame; does nothing outside the flight scenes ("scene1".."scene5").
 void DressFlightScene();
 
-// Calls DressFlightScene every frame; lives on a root kept across scene loads, so aircraft and
-// carriers made later (a restart, a new level) are dressed on the frame they appear.
+// Calls DressFlightScene on each frame that objects come or go or the level's aircraft or cockpit
+// change (and every 20th); lives on a root kept across scene loads, so aircraft and carriers made
+// later (a restart, a new level) are dressed on the frame they appear.
 class FlightSceneDresser : public engine::Component {
 public:
     void LateUpdate() override;
+
+private:
+    // What the last dressing saw: the scene walks again when any of it changes.
+    struct Seen {
+        std::string scene;
+        std::size_t objects = 0;
+        const void* aircraft = nullptr;
+        const void* cockpit = nullptr;
+        const void* cockpitCamera = nullptr;
+        bool operator==(const Seen&) const = default;
+    } seen_;
+    int framesSince_ = 0;
 };
 
 // Makes the dresser's object ("SceneDresser") once per engine and returns it.
