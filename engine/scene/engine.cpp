@@ -38,12 +38,15 @@ std::size_t ComponentList::UpperBound(std::uint64_t serial) const {
 }
 
 void ComponentList::Insert(std::uint64_t serial, Component* c) {
-    ++version_;
     if (entries_.empty() || entries_.back().serial < serial) {
+        ++version_;
         entries_.push_back({serial, c});
         return;
     }
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(UpperBound(serial)), Entry{serial, c});
+    const std::size_t i = UpperBound(serial);
+    if (i > 0 && entries_[i - 1].serial == serial) return;  // listed already
+    ++version_;
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), Entry{serial, c});
 }
 
 void ComponentList::Erase(std::uint64_t serial) {
@@ -113,9 +116,6 @@ GameObject* Engine::NewObject(const std::string& name, Transform* parent) {
 void Engine::RegisterComponent(Component* c) {
     c->serial_ = nextComponentSerial_++;
     components_.Insert(c->serial_, c);
-    fixedUpdates_.Insert(c->serial_, c);
-    updates_.Insert(c->serial_, c);
-    lateUpdates_.Insert(c->serial_, c);
     if (!c->timers_.empty()) ListTimers(c);
 }
 
@@ -128,6 +128,19 @@ void Engine::UnlistComponent(Component* c) {
     if (c->listed_ & Component::kInTimers) timers_.Erase(c->serial_);
     if (c->listed_ & Component::kInRoutines) routines_.Erase(c->serial_);
     c->listed_ = 0;
+}
+
+// The hook lists hold live, started components only: a pass walks what it may call.
+void Engine::ListHooks(Component& c) {
+    if (!(c.unusedHooks_ & Component::kNoFixedUpdate)) fixedUpdates_.Insert(c.serial_, &c);
+    if (!(c.unusedHooks_ & Component::kNoUpdate)) updates_.Insert(c.serial_, &c);
+    if (!(c.unusedHooks_ & Component::kNoLateUpdate)) lateUpdates_.Insert(c.serial_, &c);
+}
+
+void Engine::UnlistHooks(Component& c) {
+    fixedUpdates_.Erase(c.serial_);
+    updates_.Erase(c.serial_);
+    lateUpdates_.Erase(c.serial_);
 }
 
 void Engine::ListTimers(Component* c) {
@@ -169,6 +182,7 @@ void Engine::RefreshComponent(Component& c) {
     bool shouldLive = active && c.enabled_ && c.awoken_ && !c.destroyQueued_;
     if (shouldLive && !c.live_) {
         c.live_ = true;
+        if (c.started_) ListHooks(c);
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             startQueue_.emplace_back(&c);
@@ -177,6 +191,7 @@ void Engine::RefreshComponent(Component& c) {
         if (!self) return;
     } else if (!shouldLive && c.live_) {
         c.live_ = false;
+        UnlistHooks(c);
         c.OnDisable();
         if (!self) return;
     }
@@ -246,6 +261,7 @@ void Engine::RunStarts() {
             // a component disabled before its Start is queued again by its next OnEnable
             if (!c->live_) continue;
             c->started_ = true;
+            ListHooks(*c);
             c->Start();
         }
     }
@@ -411,6 +427,7 @@ void Engine::DestroyComponentNow(Component* c) {
     c->destroyQueued_ = true;
     if (c->live_) {
         c->live_ = false;
+        UnlistHooks(*c);
         c->OnDisable();
     }
     if (self && c->awoken_) c->OnDestroy();
@@ -444,6 +461,7 @@ void Engine::DestroyObjectNow(GameObject* root) {
         Component* c = r.get();
         if (c && c->live_) {
             c->live_ = false;
+            UnlistHooks(*c);
             c->OnDisable();
         }
     }

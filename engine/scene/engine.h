@@ -175,6 +175,8 @@ private:
     void RegisterComponent(Component* c);
     // Takes a component out of every list before it is freed.
     void UnlistComponent(Component* c);
+    void ListHooks(Component& c);
+    void UnlistHooks(Component& c);
     // A component that got its first timer or routine.
     void ListTimers(Component* c);
     void ListRoutines(Component* c);
@@ -208,8 +210,9 @@ private:
     PhysicsHook* physicsHook_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    // Every registered component, and those that can get each per-frame callback; the hook lists
-    // drop a component once it turns out not to override that callback.
+    // Every registered component, and those that can get each per-frame callback: live (enabled,
+    // active, OnEnable ran) and started; a hook list drops a component for good once it turns out
+    // not to override that callback.
     detail::ComponentList components_, fixedUpdates_, updates_, lateUpdates_, timers_, routines_;
     std::uint64_t nextComponentSerial_ = 1;
     std::uint64_t freedCount_ = 0;  // components unlisted so far

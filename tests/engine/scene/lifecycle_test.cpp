@@ -103,6 +103,33 @@ TEST_F(Lifecycle, PassesVisitEachComponentOnceInCreationOrderWhileCallbacksChang
     EXPECT_EQ(Filter(":LateUpdate"), (Log{"A:LateUpdate", "B:LateUpdate", "D:LateUpdate", "E:LateUpdate"}));
 }
 
+// Switching a started component on or off during a pass counts from that moment in the same pass.
+TEST_F(Lifecycle, EnablingOrDisablingDuringAPassTakesEffectAtOnceAndKeepsTheOrder) {
+    Recorder* a = GameObject::Create("A")->AddComponent<Recorder>("A", &log);
+    Recorder* b = GameObject::Create("B")->AddComponent<Recorder>("B", &log);
+    GameObject* cObject = GameObject::Create("C");
+    Recorder* c = cObject->AddComponent<Recorder>("C", &log);
+    eng.Tick();  // all started
+    cObject->SetActive(false);
+    bool flip = true;
+    a->onUpdate = [&] {
+        if (!flip) return;
+        flip = false;
+        b->setEnabled(false);
+        cObject->SetActive(true);
+    };
+    log.clear();
+    eng.Tick();
+    EXPECT_EQ(Filter(":Update"), (Log{"A:Update", "C:Update"}));
+    b->setEnabled(true);
+    c->setEnabled(false);
+    c->setEnabled(true);
+    log.clear();
+    eng.Tick();
+    EXPECT_EQ(Filter(":Update"), (Log{"A:Update", "B:Update", "C:Update"}));
+    EXPECT_EQ(Filter(":LateUpdate"), (Log{"A:LateUpdate", "B:LateUpdate", "C:LateUpdate"}));
+}
+
 TEST_F(Lifecycle, InactiveObjectsWakeOnActivationAndDisabledComponentsStartWhenEnabled) {
     GameObject* parent = GameObject::Create("parent");
     parent->SetActive(false);
