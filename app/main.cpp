@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     engine::Localization::SetLanguage(Master::LanguageFor(Master::SystemLanguage()));
 
     Master master;
+    if (opt.tiltSteering) Master::SetTiltSteering(*opt.tiltSteering);
     LOG_INFO("skydeck: " << Master::Aircrafts.size() << " aircraft, " << Master::Scenarios.size() << " scenarios, "
                          << PlayBox::PlayBoxes.size() << " play boxes");
 

@@ -40,6 +40,12 @@ const std::vector<OptionSpec>& specs() {
              return true;
          }},
         {"--headless", nullptr, "no window", [](Options& o, const std::string&) { return o.headless = true; }},
+        {"--steering", "MODE", "keys (stick keys and pad) or tilt (accelerometer, else keypad 4 6 8 2 and right-mouse drag); kept for later runs",
+         [](Options& o, const std::string& v) {
+             if (v != "keys" && v != "tilt") return false;
+             o.tiltSteering = v == "tilt";
+             return true;
+         }},
     };
     static const std::vector<OptionSpec> withFlight = [] {
         std::vector<OptionSpec> all = list;

@@ -14,6 +14,7 @@ struct Options {
     bool headless = false;
     std::string dataDir;                 // user data folder; empty: the default one
     std::optional<std::uint64_t> seed;   // none: seed from the clock
+    std::optional<bool> tiltSteering;    // --steering: none keeps the stored choice
     bool fly = false;                    // a flight option was given: fly instead of only starting up
     FlightOptions flight;
 };

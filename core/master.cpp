@@ -283,7 +283,7 @@ void Master::InitScenarios() {
 void Master::LoadPrefs() {
     EnsureInitialised();
     IsMobile = false;  // a desktop build: never a phone player
-    InputKeyboard = !IsMobile;
+    InputKeyboard = !IsMobile && engine::Prefs::GetInt("TiltSteering", 0) == 0;
     if (!engine::Prefs::HasKey("AudioRadioEnabled")) engine::Prefs::SetString("AudioRadioEnabled", "1");
     if (!engine::Prefs::HasKey("Aircraft")) engine::Prefs::SetString("Aircraft", "F18");
     Aircraft = engine::Prefs::GetString("Aircraft", "F18");
@@ -434,6 +434,13 @@ void Master::SetControlModeFull(bool value) {
     if (value == controlModeFull) return;
     controlModeFull = value;
     engine::Prefs::SetString("ControlModeFull", value ? "1" : "0");
+}
+
+bool Master::TiltSteering() { return engine::Prefs::GetInt("TiltSteering", 0) != 0; }
+
+void Master::SetTiltSteering(bool value) {
+    engine::Prefs::SetInt("TiltSteering", value ? 1 : 0);
+    InputKeyboard = !IsMobile && !value;
 }
 
 bool Master::ControlModeSimulation() {

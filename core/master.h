@@ -90,6 +90,10 @@ public:
     static void SetMusicEnabled(bool value);
     static bool ControlModeFull();
     static void SetControlModeFull(bool value);
+    // Steering by tilting the device (the accelerometer, or on a desktop the keypad and a right
+    // mouse drag) instead of the stick keys and pad; stored as "TiltSteering".
+    static bool TiltSteering();
+    static void SetTiltSteering(bool value);
     static bool ControlModeSimulation();
     static void SetControlModeSimulation(bool value);
     static std::string ServerIP();

@@ -17,6 +17,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/frame_capture.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/time.h"
 #include "frontend/render/flight_bindings.h"
 #include "frontend/render/flight_scene_dressing.h"
 #include "world/dw_resources.h"
@@ -142,12 +143,19 @@ int RunWindowedFlight(const FlightOptions& o) {
     InstallFlightSceneDresser();
     eng.LoadSceneNow(scene);
     bool started = false;
+    double startClock = 0;
     const int rc = engine::RunWindowed(eng, w, [&] {
         // the player presses start on the "Start" screen once the level is up
         if (!started && Level::ActiveLevel.get()) {
-            if (InputManager* im = InputManager::ActiveInputManager.get()) im->SetResumed();
+            if (InputManager* im = InputManager::ActiveInputManager.get()) {
+                // the "Start" screen takes the device's attitude as level before the flight
+                if (Master::TiltSteering()) im->SetCalibration();
+                im->SetResumed();
+            }
             started = true;
+            startClock = engine::Time::realtimeAsDouble();
         }
+        if (started && o.windowFrame) return o.windowFrame(engine::Time::realtimeAsDouble() - startClock);
         return true;
     });
     if (rc != 0) std::cerr << kNoWindow;

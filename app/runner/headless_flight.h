@@ -28,6 +28,9 @@ struct FlightOptions {
     // flight time; and once the flight has ended, while its scene is still alive.
     std::function<void(engine::Engine&, std::function<double()> flightClock)> onEngine;
     std::function<void(engine::Engine&)> onEnd;
+    // A windowed flight (RunWindowedFlight) calls this every frame once the flight has started,
+    // with the seconds since then; false closes the window (window tests).
+    std::function<bool(double seconds)> windowFrame;
 };
 
 // 0: flown; 1: the flight could not be built or a file could not be written; 2: bad options or

@@ -6,6 +6,7 @@
 #include "cockpit/flight_hud.h"
 #include "cockpit/audio_radio.h"
 #include "cockpit/flight_input_bridge.h"
+#include "cockpit/joy_binder.h"
 #include "cockpit/input_manager.h"
 #include "core/level_weather.h"
 #include "core/scenery_lights.h"
@@ -132,6 +133,7 @@ void BuildFlightScene(const std::string& scene) {
     GameObject* hub = GameObject::Create("InputManager");
     hub->AddComponent<InputManager>();
     hub->AddComponent<FlightInputBridge>();
+    hub->AddComponent<JoyBinder>()->JoyMappings = JoyBinder::FlightMappings();
     GameObject::Create("StateManager")->AddComponent<StateManager>();
 
     BuildFlightWeather();

@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 namespace engine {
@@ -21,6 +22,7 @@ struct State {
     float mouseX = 0, mouseY = 0;
     ButtonState mouse[3];
     std::vector<Touch> touches;
+    std::map<int, ButtonState> keys;
 };
 
 State& state() {
@@ -32,6 +34,7 @@ State& state() {
 
 void Input::BeginFrame() {
     for (ButtonState& b : state().mouse) b.down = b.up = false;
+    for (auto& [code, b] : state().keys) b.down = b.up = false;
     auto& touches = state().touches;
     std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches) t.phase = TouchPhase::Stationary;
@@ -93,6 +96,27 @@ bool Input::GetButtonUp(const std::string& name) {
 
 void Input::SetAcceleration(const Acceleration& a) { state().acceleration = a; }
 Acceleration Input::GetAcceleration() { return state().acceleration; }
+
+void Input::SetKey(int code, bool down) {
+    ButtonState& b = state().keys[code];
+    if (down && !b.held) b.down = true;
+    if (!down && b.held) b.up = true;
+    b.held = down;
+}
+bool Input::GetKey(int code) {
+    auto it = state().keys.find(code);
+    return it != state().keys.end() && it->second.held;
+}
+bool Input::GetKeyDown(int code) {
+    auto it = state().keys.find(code);
+    return it != state().keys.end() && it->second.down;
+}
+std::vector<int> Input::KeysHeld() {
+    std::vector<int> out;
+    for (const auto& [code, b] : state().keys)
+        if (b.held) out.push_back(code);
+    return out;
+}
 
 void Input::SetMousePosition(float x, float y) {
     state().mouseX = x;

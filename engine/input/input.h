@@ -51,6 +51,13 @@ public:
     static void SetAcceleration(const Acceleration& a);
     static Acceleration GetAcceleration();
 
+    // Keys by the platform's key code (letters and digits are their lower-case ASCII codes), held
+    // with their edges; the capture of a key binding reads them.
+    static void SetKey(int code, bool down);
+    static bool GetKey(int code);
+    static bool GetKeyDown(int code);
+    static std::vector<int> KeysHeld();  // ascending
+
     // Mouse buttons: 0 left, 1 right, 2 middle.
     static void SetMousePosition(float x, float y);
     static float MouseX();

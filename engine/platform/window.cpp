@@ -95,6 +95,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o) {
 }
 
 Window::~Window() {
+    joysticks_.CloseAll();
     for (auto& [id, c] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
     for (void* s : sensors_) SDL_SensorClose(static_cast<SDL_Sensor*>(s));
     SDL_GL_MakeCurrent(Win(window_), static_cast<SDL_GLContext>(context_));
@@ -152,7 +153,10 @@ bool Window::PumpEvents(Engine* eng) {
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) devices_.ReleaseAll();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    devices_.ReleaseAll();
+                    for (int code : Input::KeysHeld()) Input::SetKey(code, false);
+                }
                 if (eng && e.window.event == SDL_WINDOWEVENT_MINIMIZED) eng->SendApplicationPause(true);
                 if (eng && e.window.event == SDL_WINDOWEVENT_RESTORED) eng->SendApplicationPause(false);
                 break;
@@ -166,7 +170,10 @@ bool Window::PumpEvents(Engine* eng) {
                     break;
                 }
                 if (down && ui && ToUIKey(k) != UIKey::None) ui->KeyDown(ToUIKey(k), (e.key.keysym.mod & KMOD_SHIFT) != 0);
-                if (!e.key.repeat) devices_.OnKey(SDL_GetKeyName(k), down);
+                if (!e.key.repeat) {
+                    devices_.OnKey(SDL_GetKeyName(k), down);
+                    Input::SetKey(static_cast<int>(k), down);
+                }
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -225,6 +232,8 @@ bool Window::PumpEvents(Engine* eng) {
                 }
                 break;
             case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
+            case SDL_JOYDEVICEADDED: joysticks_.Open(e.jdevice.which); break;
+            case SDL_JOYDEVICEREMOVED: joysticks_.Close(e.jdevice.which); break;
             case SDL_CONTROLLERDEVICEREMOVED: {
                 auto it = std::find_if(controllers_.begin(), controllers_.end(),
                                        [&](auto& c) { return c.first == e.cdevice.which; });
@@ -251,6 +260,7 @@ bool Window::PumpEvents(Engine* eng) {
             default: break;
         }
     }
+    joysticks_.Apply();
     Screen::SetSize(width(), height());
     if (ui) ui->setScreenSize(width(), height());
     return open;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/platform/device_input.h"
+#include "engine/platform/joysticks.h"
 
 namespace engine {
 
@@ -66,6 +67,7 @@ private:
     std::vector<std::pair<std::int32_t, void*>> controllers_;  // instance id, SDL_GameController
     std::vector<void*> sensors_;
     DeviceInput devices_;
+    Joysticks joysticks_;
     std::unique_ptr<Renderer> renderer_;
 };
 

@@ -2,30 +2,22 @@
 
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_action_names.h"
+#include "cockpit/input_keys.h"
+#include "engine/input/key_codes.h"
 
 using engine::BindingKind;
 using N = InputActionNames;
 
 std::vector<engine::KeyBinding> DefaultFlightKeyBindings() {
-    return {
+    std::vector<engine::KeyBinding> keys = {
         {"Up", N::CLOCHE_AXIS_Y, BindingKind::AxisNegative},  // stick forward: nose down
         {"Down", N::CLOCHE_AXIS_Y, BindingKind::AxisPositive},
         {"Left", N::CLOCHE_AXIS_X, BindingKind::AxisNegative},
         {"Right", N::CLOCHE_AXIS_X, BindingKind::AxisPositive},
-        // The lever moves from where the flight set it; the keys only move it.
-        {"W", N::THROTTLE_MOVE, BindingKind::AxisPositive},
-        {"S", N::THROTTLE_MOVE, BindingKind::AxisNegative},
         {"Q", N::LEFT_RUDDER, BindingKind::Button},
         {"E", N::RIGHT_RUDDER, BindingKind::Button},
-        {"G", N::LANDING_GEAR, BindingKind::Button},
-        {"B", N::BRAKE, BindingKind::Button},
-        {"F", N::FLAPS_DOWN, BindingKind::Button},
-        {"R", N::FLAPS_UP, BindingKind::Button},
-        {"X", N::WINGS, BindingKind::Button},
-        {"V", N::VERTICAL_MOTOR, BindingKind::Button},
-        {"H", kHookAction, BindingKind::Button},
+        {"N", kHookAction, BindingKind::Button},
         {"Space", N::CATAPULT, BindingKind::Button},
-        {"Tab", N::CHANGE_TARGET, BindingKind::Button},
         {"C", N::CHANGE_VIEW, BindingKind::Button},
         {"M", N::MAP, BindingKind::Button},
         {"P", N::PAUSE, BindingKind::Button},
@@ -33,7 +25,6 @@ std::vector<engine::KeyBinding> DefaultFlightKeyBindings() {
         {"T", N::TIME_ACCELERATION, BindingKind::Button},
         {"Home", N::CENTER_VIEW, BindingKind::Button},
         {"End", N::VIEW_RESET, BindingKind::Button},
-        {"Y", N::REFUEL, BindingKind::Button},
         {"J", N::VIEW_ROTATION_AXIS_X, BindingKind::AxisNegative},
         {"L", N::VIEW_ROTATION_AXIS_X, BindingKind::AxisPositive},
         {"I", N::VIEW_ROTATION_AXIS_Y, BindingKind::AxisPositive},
@@ -45,6 +36,18 @@ std::vector<engine::KeyBinding> DefaultFlightKeyBindings() {
         {"Keypad 8", "", BindingKind::TiltForward},
         {"Keypad 2", "", BindingKind::TiltBack},
     };
+    // The nine the player may change, as stored; the lever keys only move the lever.
+    InputKeys::Load();
+    for (int i = 0; i < InputKeys::kCount; ++i) {
+        const auto b = static_cast<InputKeys::Binding>(i);
+        const std::string name = engine::KeyCodeName(InputKeys::Get(b));
+        if (InputKeys::Get(b) == 0 || name.empty()) continue;
+        const BindingKind kind = b == InputKeys::ThrottleUp     ? BindingKind::AxisPositive
+                                 : b == InputKeys::ThrottleDown ? BindingKind::AxisNegative
+                                                                : BindingKind::Button;
+        keys.push_back({name, InputKeys::Table()[i].action, kind});
+    }
+    return keys;
 }
 
 std::vector<engine::ControllerBinding> DefaultFlightControllerBindings() {

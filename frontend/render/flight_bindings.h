@@ -6,5 +6,6 @@
 
 #include "engine/platform/device_input.h"
 
+// The fixed keys and the player's nine from the preference store (InputKeys).
 std::vector<engine::KeyBinding> DefaultFlightKeyBindings();
 std::vector<engine::ControllerBinding> DefaultFlightControllerBindings();

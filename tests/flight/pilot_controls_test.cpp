@@ -106,7 +106,7 @@ TEST_P(StartThrottle, IsKeptUntilTheLeverMovesAndTheLeverMovesFromIt) {
                 break;
             case Source::Keyboard:
                 devices.OnKey("Up", stickTime);
-                devices.OnKey("W", moveTime);
+                devices.OnKey("S", moveTime);  // throttle up as the key store has it
                 devices.Apply(1.0f / 60.0f);
                 break;
             case Source::Pad:

@@ -37,7 +37,7 @@ check "windowed start with no display exits 1" $?
 grep -q "cannot open a window" "$tmp/out"
 check "windowed start with no display says why" $?
 
-for bad in "--bogus" "--seed" "--seed abc" "--seed -1" "--data-dir" "--headless=1"; do
+for bad in "--bogus" "--seed" "--seed abc" "--seed -1" "--data-dir" "--headless=1" "--steering" "--steering wheel"; do
     # shellcheck disable=SC2086
     "$bin" $bad >"$tmp/out" 2>"$tmp/err"
     rc=$?

@@ -1,0 +1,51 @@
+#!/bin/sh
+# A remapped key in a real window: under Xvfb, the gear's key-binding row captures J (typed with
+# xdotool), then a second process flies with the stored binding: G no longer moves the gear, J
+# does. $1 = skydeck binary, $2 = build folder
+set -u
+build=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v xdotool >/dev/null 2>&1; then
+    echo "skip: no xvfb-run or xdotool"
+    exit 0
+fi
+cat >"$tmp/run.sh" <<'INNER'
+#!/bin/sh
+# $1 test binary, $2 gtest filter, then the keys to hold one after the other on the window
+bin=$1; filter=$2; shift 2
+"$bin" --gtest_filter="$filter" >"$SKYDECK_KEYS_DATA/$filter.out" 2>&1 &
+pid=$!
+win=""
+for i in $(seq 1 200); do
+    win=$(xdotool search --onlyvisible --name Skydeck 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
+if [ -n "$win" ]; then
+    sleep 2  # the flight starts on the first frames
+    xdotool mousemove --window "$win" 640 360 2>/dev/null
+    xdotool windowfocus "$win" 2>/dev/null
+    for key in "$@"; do
+        kill -0 $pid 2>/dev/null || break
+        xdotool keydown "$key"; sleep 0.4; xdotool keyup "$key"; sleep 1.5
+    done
+fi
+wait $pid
+rc=$?
+cat "$SKYDECK_KEYS_DATA/$filter.out" | grep -E "OK|FAILED|Failure|Expected|SKIPPED|error" | head -20
+exit $rc
+INNER
+export SKYDECK_KEYS_DATA="$tmp"
+export SDL_AUDIODRIVER=dummy
+fail=0
+xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/run.sh" "$build/tests/test_flight" "WindowKeys.RowCapturesTheKeyHeld" j ||
+    { echo "FAIL: the row did not capture J"; fail=1; }
+if [ $fail -eq 0 ]; then
+    xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/run.sh" "$build/tests/test_flight" "WindowKeys.StoredKeyActsAfterARestart" g g j ||
+        { echo "FAIL: the stored J did not act after the restart"; fail=1; }
+fi
+for f in "$tmp"/*.out; do grep -q "SKIPPED\|\[  SKIPPED" "$f" && { echo "FAIL: skipped under Xvfb: $f"; fail=1; }; done
+[ $fail -eq 0 ] && echo "ok: remapped key captured, stored and acting after a restart"
+exit $fail
