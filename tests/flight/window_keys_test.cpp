@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "aircraft/aircraft.h"
@@ -22,6 +23,13 @@ namespace {
 
 class WindowKeys : public ::testing::Test {
 protected:
+    // Tells the script that the flight runs and keys may come.
+    void Ready() {
+        if (ready_) return;
+        ready_ = true;
+        std::ofstream(std::string(std::getenv("SKYDECK_KEYS_DATA")) + "/ready") << "1\n";
+    }
+    bool ready_ = false;
     void SetUp() override {
         const char* dir = std::getenv("SKYDECK_KEYS_DATA");
         if (!dir || !*dir) GTEST_SKIP() << "run by tests/scripts/remap_keys.sh under Xvfb";
@@ -47,6 +55,7 @@ TEST_F(WindowKeys, RowCapturesTheKeyHeld) {
             row = engine::GameObject::Create("KeyGearRow")->AddComponent<InputKeyText>();
             row->KeyPrefCode = "KeyGear";
             row->changeClick();
+            Ready();
         }
         captured = !row->changing;
         return !captured && t < 30;
@@ -68,6 +77,7 @@ TEST_F(WindowKeys, StoredKeyActsAfterARestart) {
         Level* level = Level::ActiveLevel.get();
         const Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
         if (!a) return t < 40;
+        Ready();
         const bool moved = a->LandingGearState != UP;
         if (engine::Input::GetKeyDown('g')) sawG = true;
         if (engine::Input::GetKeyDown('j')) sawJ = true;

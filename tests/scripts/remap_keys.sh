@@ -14,6 +14,7 @@ cat >"$tmp/run.sh" <<'INNER'
 #!/bin/sh
 # $1 test binary, $2 gtest filter, then the keys to hold one after the other on the window
 bin=$1; filter=$2; shift 2
+rm -f "$SKYDECK_KEYS_DATA/ready"
 "$bin" --gtest_filter="$filter" >"$SKYDECK_KEYS_DATA/$filter.out" 2>&1 &
 pid=$!
 win=""
@@ -23,8 +24,13 @@ for i in $(seq 1 200); do
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
 done
+# the test says when its flight runs
+for i in $(seq 1 600); do
+    [ -f "$SKYDECK_KEYS_DATA/ready" ] && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
 if [ -n "$win" ]; then
-    sleep 2  # the flight starts on the first frames
     xdotool mousemove --window "$win" 640 360 2>/dev/null
     xdotool windowfocus "$win" 2>/dev/null
     for key in "$@"; do
