@@ -12,35 +12,37 @@ if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v xdotool >/dev/null 2>&1
 fi
 cat >"$tmp/run.sh" <<'INNER'
 #!/bin/sh
-# $1 test binary, $2 gtest filter, then the keys to hold one after the other on the window
+# $1 test binary, $2 gtest filter, then the keys to hold one after the other on the window; the
+# last key is held again every few seconds until the test ends (a loaded machine may be slow to
+# show its frames).
 bin=$1; filter=$2; shift 2
 rm -f "$SKYDECK_KEYS_DATA/ready"
 "$bin" --gtest_filter="$filter" >"$SKYDECK_KEYS_DATA/$filter.out" 2>&1 &
 pid=$!
+alive() { kill -0 $pid 2>/dev/null; }
+hold() { xdotool keydown "$1"; sleep 0.5; xdotool keyup "$1"; sleep 1.5; }
+# the test says when its flight runs; its window is up by then
+while alive && [ ! -f "$SKYDECK_KEYS_DATA/ready" ]; do sleep 0.1; done
 win=""
-for i in $(seq 1 200); do
+while alive && [ -z "$win" ]; do
     win=$(xdotool search --onlyvisible --name Skydeck 2>/dev/null | head -n 1)
-    [ -n "$win" ] && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
-# the test says when its flight runs
-for i in $(seq 1 600); do
-    [ -f "$SKYDECK_KEYS_DATA/ready" ] && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
+    [ -n "$win" ] || sleep 0.2
 done
 if [ -n "$win" ]; then
     xdotool mousemove --window "$win" 640 360 2>/dev/null
     xdotool windowfocus "$win" 2>/dev/null
+    last=""
     for key in "$@"; do
-        kill -0 $pid 2>/dev/null || break
-        xdotool keydown "$key"; sleep 0.4; xdotool keyup "$key"; sleep 1.5
+        alive || break
+        hold "$key"
+        last=$key
     done
+    n=0
+    while alive && [ $n -lt 20 ]; do hold "$last"; n=$((n + 1)); done
 fi
 wait $pid
 rc=$?
-cat "$SKYDECK_KEYS_DATA/$filter.out" | grep -E "OK|FAILED|Failure|Expected|SKIPPED|error" | head -20
+grep -E "OK|FAILED|Failure|Expected|SKIPPED|error" "$SKYDECK_KEYS_DATA/$filter.out" | head -20
 exit $rc
 INNER
 export SKYDECK_KEYS_DATA="$tmp"
