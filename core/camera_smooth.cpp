@@ -64,11 +64,12 @@ void CameraSmooth::Step(float t) {
     const Vector3 d(std::sin(yr), 0.0f, std::cos(yr));
     const Vector3 f = target->forward();
     const Vector3 at = target->position();
-    factor = 1.0f;
     const Vector3 from = rig.position();
     Vector3 to(at.x - d.x * currentDistance + 0.9f * t * V * f.x, Lerp(from.y, at.y + runningHeight, heightDampingFactor * t),
                at.z - d.z * currentDistance + 0.9f * t * V * f.z);
+    // After SmoothIn the rig moves only part of the way, a growing part, for a second.
     to = from + (to - from) * factor;
+    factor = std::min(1.0f, factor + kCatchUpRate * t);
     rig.setPosition(to);
 
     const float L = LookAheadFor(V);
@@ -151,8 +152,7 @@ void CameraSmooth::Reset() {
     runningHeight = height;
 }
 
-// The softened catch-up is left out: each step moves the rig the whole way (see the docs).
-void CameraSmooth::SmoothIn() { factor = 0.5f; }
+void CameraSmooth::SmoothIn() { factor = kCatchUpStart; }
 
 void CameraSmooth::ToggleRotation() {
     const bool wasOn = rotating;
@@ -161,5 +161,5 @@ void CameraSmooth::ToggleRotation() {
     ResetCameraPose();
     currentDistance = wasOn ? distance : kOrbitDistance;
     runningHeight = height;
-    if (wasOn) factor = 0.5f;
+    if (wasOn) factor = kCatchUpStart;
 }

@@ -35,6 +35,10 @@ public:
     static constexpr float kOrbitDistance = 60.0f;  // refuelling orbit
     static constexpr float kGroundClearance = 1.0f;
     static constexpr unsigned kGroundMask = 0xA000u;  // layers 13 and 15
+    // The catch-up after SmoothIn and after the refuelling orbit: the rig moves this share of the
+    // way at the first step, and a share growing to the whole way within a second.
+    static constexpr float kCatchUpStart = 0.05f;
+    static constexpr float kCatchUpRate = 0.95f;
 
     // The speed-dependent terms of the follow step.
     static float HeightDampingFor(float speed) ;
@@ -48,6 +52,7 @@ public:
 
     void SetPanAngle(float x, float y);
     void Reset();
+    // The rig glides into its place instead of jumping there (the mission start puts it 50 m above).
     void SmoothIn();
     void ToggleRotation();
 

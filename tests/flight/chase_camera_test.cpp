@@ -261,3 +261,40 @@ TEST_F(FlightTest, RefuellingOrbitCirclesAtItsRate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mission start puts the rig 50 m above the aircraft; it glides to its place behind within
+// about a second instead of dropping there at once.
+TEST_F(FlightTest, ChaseCameraGlidesInAtTheMissionStart) {
+    Master::SetCameraView(0);
+    FlightOptions o;
+    o.box = "0101";
+    o.aircraft = "F18";
+    o.seed = 1;
+    o.seconds = 3;
+    float heightAt03 = -1, worstDistanceLate = 0, firstHeight = -1;
+    o.pilot = [&](double t) {
+        Level* level = Level::ActiveLevel.get();
+        engine::GameObject* rig = level ? level->CameraGroup.get() : nullptr;
+        Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        if (!rig || !a) return;
+        const engine::Vector3 at = level->ActiveAircraft.gameObject()->transform().position(), r = rig->transform().position();
+        if (firstHeight < 0) firstHeight = r.y - at.y;
+        if (t >= 0.3 && heightAt03 < 0) heightAt03 = r.y - at.y;
+        if (t >= 2) {
+            const auto* chase = rig->GetComponent<CameraSmooth>();
+            const engine::Vector3 back(r.x - at.x, 0, r.z - at.z);
+            worstDistanceLate = std::max(worstDistanceLate, std::fabs(engine::Vec3::Magnitude(back) -
+                                                                      (chase->distance + 0.1f * kStep * a->Velocita)));
+        }
+    };
+    engine_.reset();
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+    EXPECT_GT(firstHeight, 45.0f) << "starts from above";
+    // A rig dropping at its height rate alone would be some 11 m up after 0.3 s.
+    EXPECT_GT(heightAt03, 25.0f) << "still gliding down";
+    EXPECT_LT(worstDistanceLate, 0.3f) << "in its place after the glide";
+}
+
+}  // namespace
