@@ -43,6 +43,7 @@ void BuildAircraft(engine::GameObject& root, const std::string& id, const Aircra
         wc->suspensionSpring.spring = setups[i]->spring;
         wc->suspensionSpring.damper = setups[i]->damper;
         wc->suspensionSpring.targetPosition = setups[i]->targetPosition;
+        wc->sidewaysFriction.extremumSlip = setups[i]->sideSlip;
         auto* wheel = go->AddComponent<Wheel>();
         wheel->WheelRadius = setups[i]->radius;
         wheel->index = i;

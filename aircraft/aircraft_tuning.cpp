@@ -75,6 +75,7 @@ struct Reader {
         num(*v, "spring", w.spring, 0.f, 1e8f);
         num(*v, "damper", w.damper, 0.f, 1e8f);
         num(*v, "targetPosition", w.targetPosition, 0.f, 1.f);
+        num(*v, "sideSlip", w.sideSlip, 0.5f, 60.f);
     }
 };
 

@@ -16,6 +16,7 @@ struct WheelSetup {
     float spring = 60000.f;           // N/m
     float damper = 6000.f;            // N s/m
     float targetPosition = 0.5f;      // 0..1 of the travel
+    float sideSlip = 8.f;             // degrees of slip at which the tyre's side force reaches its grip
 };
 
 struct AircraftTuning {

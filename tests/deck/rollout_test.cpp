@@ -12,6 +12,7 @@
 #include "../aircraft/flight_rig.h"
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_templates.h"
+#include "core/aircraft_item.h"
 #include "core/master.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -78,6 +79,9 @@ protected:
         object_ = t ? engine::Instantiate(t, Vector3(0, 10, 100), engine::Quat::Identity()) : nullptr;
         if (!object_) return nullptr;
         Aircraft* a = AircraftComponent::Find(*object_);
+        // Internal tanks full, as a flight of a box starts (the aircraft's own default is 10 t).
+        for (const AircraftItemPtr& item : Master::Aircrafts)
+            if (item && item->ID == id) a->InitialFuel = a->FuelLeft = item->InternalFuel;
         a->rafficaStrength = 0.f;
         a->LandingGearState = DOWN;
         a->ShowLandingGears();
@@ -121,6 +125,16 @@ protected:
         }
         return lowest;
     }
+    // Rolling along the nose at `speed` on the settled struts, the throttle at `throttle`.
+    void Roll(Aircraft& a, float speed, float throttle) {
+        for (int i = 0; i < 60; ++i) Frame();  // settle on the struts
+        const fm::Vec3 nose = a.Body()->rotation().forward();
+        body()->setVelocity(Vector3(nose.x, nose.y, nose.z) * speed);
+        a.Velocita = speed;
+        a.lastPosition = Pos() - nose * (speed * engine::Time::fixedDeltaTime());
+        a.Stato = ATERRA;
+        pilot_->throttle = throttle;
+    }
     void Frame() {
         engine_->Tick();
         if (pilot_) pilot_->time += 1.f / 60.f;
@@ -131,67 +145,96 @@ protected:
     engine::GameObject* object_ = nullptr;
 };
 
-// Roll-outs: from 60 m/s on the runway at a low throttle, wheel brakes on. With the throttle at
-// half or less there is no lift on the ground, so the whole weight stays on the struts however
-// fast the aircraft rolls: the body must ride on its wheels, never on its fuselage. (The wheel
-// brakes are weak against thrust: above idle most models keep rolling.)
+// Roll-outs at part throttle, brakes off, from 60 m/s: with the throttle at half or less there is
+// no lift on the ground, so the whole weight stays on the struts however fast the aircraft rolls:
+// the body must ride on its wheels, never on its fuselage, and roll a runway's length.
 struct RollCase {
     const char* id;
     float throttle;
-    bool stops;  // idle: the roll ends at rest on the runway; otherwise it rolls a runway's length
 };
+
+void PrintTo(const RollCase& c, std::ostream* os) { *os << c.id << " at throttle " << c.throttle; }
 
 class RollOut : public Runway, public testing::WithParamInterface<RollCase> {};
 
-TEST_P(RollOut, RidesOnItsWheelsAndStopsWhenTheBrakesWin) {
+TEST_P(RollOut, RidesOnItsWheelsAtPartThrottle) {
     const RollCase& c = GetParam();
     Aircraft* a = Park(c.id);
     ASSERT_NE(a, nullptr) << c.id;
-    for (int i = 0; i < 60; ++i) Frame();  // settle on the struts
-    const fm::Vec3 nose = a->Body()->rotation().forward();
-    body()->setVelocity(Vector3(nose.x, nose.y, nose.z) * 60.f);
-    a->Velocita = 60.f;
-    a->lastPosition = Pos() - nose * (60.f * engine::Time::fixedDeltaTime());
-    a->Stato = ATERRA;
-    pilot_->throttle = c.throttle;
-    a->AirBrake = 1.f;
+    Roll(*a, 60.f, c.throttle);
+    a->AirBrake = 0.f;
     float minClearance = 1e9f, maxBank = 0.f, maxPitch = 0.f;
-    bool rolled = false;
-    for (int i = 0; i < 60 * 90; ++i) {
+    for (int i = 0; i < 60 * 90 && Pos().z <= kRollLength; ++i) {
         Frame();
         minClearance = std::min(minClearance, FuselageClearance(*a));
         maxBank = std::max(maxBank, std::fabs(Bank()));
         maxPitch = std::max(maxPitch, std::fabs(Pitch()));
-        rolled = rolled || a->Stato == ATERRA;
         ASSERT_LT(std::fabs(Pos().x), kHalfWidth) << c.id << " left the runway at " << i / 60.f << " s";
-        ASSERT_TRUE(a->Stato == ATERRA || a->Stato == ATTERRATOBASE)
-            << c.id << " at " << i / 60.f << " s, " << a->Velocita << " m/s: " << ToString(a->Stato) << " "
-            << a->CollisionName;
-        if (c.stops && a->Stato == ATTERRATOBASE) break;
-        if (!c.stops && Pos().z > kRollLength) break;
+        ASSERT_EQ(a->Stato, ATERRA) << c.id << " at " << i / 60.f << " s, " << a->Velocita << " m/s: "
+                                    << ToString(a->Stato) << " " << a->CollisionName;
     }
-    EXPECT_TRUE(rolled);
     EXPECT_GT(minClearance, 0.2f) << c.id << ": the fuselage came within " << minClearance << " m of the runway";
     EXPECT_LT(maxBank, 2.f) << c.id;
     EXPECT_LT(maxPitch, 3.f) << c.id;
-    if (c.stops) {
-        EXPECT_EQ(a->Stato, ATTERRATOBASE) << c.id << " still rolling at " << a->Velocita << " m/s";
-        EXPECT_LT(a->Velocita, 2.f) << c.id;
-        EXPECT_LT(Pos().z, kRunwayLength) << c.id << " ran off the runway's end";
-    } else {
-        EXPECT_GT(Pos().z, kRollLength) << c.id << " stopped short at " << a->Velocita << " m/s";
-    }
+    EXPECT_GT(Pos().z, kRollLength) << c.id << " stopped short at " << a->Velocita << " m/s";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AircraftAndThrottle, RollOut,
-    testing::Values(RollCase{"F18", 0.f, true}, RollCase{"F18", 0.25f, false},
-                    RollCase{"F18", 0.5f, false}, RollCase{"C130", 0.f, true}, RollCase{"C130", 0.5f, false},
-                    RollCase{"A10", 0.f, true}, RollCase{"A10", 0.4f, false}, RollCase{"F104", 0.f, true},
-                    RollCase{"F104", 0.5f, false}, RollCase{"HAR", 0.f, true}, RollCase{"F14", 0.3f, false}),
+    testing::Values(RollCase{"F18", 0.25f}, RollCase{"F18", 0.5f}, RollCase{"C130", 0.5f}, RollCase{"A10", 0.4f},
+                    RollCase{"F104", 0.5f}, RollCase{"HAR", 0.5f}, RollCase{"F14", 0.3f}),
     [](const auto& i) {
         return std::string(i.param.id) + "_throttle" + std::to_string(static_cast<int>(i.param.throttle * 100));
     });
+
+// A braked stop at idle from a touchdown speed (1.2 stall speeds). A transport's strongest automatic
+// braking on a dry runway is 12 to 14 ft/s^2 (0.37 to 0.43 g), full pedal braking more: the wheel
+// brakes alone, read at taxi speeds where the ground damping adds little, give 0.3 to 0.5 g. The
+// weight moves onto the nose wheel, and the roll stays straight: a braked tricycle gear whose nose
+// tyre holds sideways as firmly per load as the mains swerves off the runway.
+class BrakingStop : public Runway, public testing::WithParamInterface<std::string> {};
+
+TEST_P(BrakingStop, StopsStraightOnItsWheels) {
+    const std::string& id = GetParam();
+    Aircraft* a = Park(id);
+    ASSERT_NE(a, nullptr) << id;
+    const float touchdown = 1.2f * a->StallSpeed;
+    Roll(*a, touchdown, 0.f);
+    a->AirBrake = 1.f;
+    const float z0 = Pos().z;
+    float minClearance = 1e9f, maxBank = 0.f, maxNoseDown = 0.f, maxSide = 0.f;
+    double at25 = -1, at5 = -1;
+    int i = 0;
+    for (; i < 60 * 90 && a->Stato != ATTERRATOBASE; ++i) {
+        Frame();
+        minClearance = std::min(minClearance, FuselageClearance(*a));
+        maxBank = std::max(maxBank, std::fabs(Bank()));
+        maxNoseDown = std::max(maxNoseDown, Pitch());
+        maxSide = std::max(maxSide, std::fabs(Pos().x));
+        if (at25 < 0 && a->Velocita < 25.f) at25 = i / 60.0;
+        if (at5 < 0 && a->Velocita < 5.f) at5 = i / 60.0;
+        ASSERT_TRUE(a->Stato == ATERRA || a->Stato == ATTERRATOBASE)
+            << id << " at " << i / 60.f << " s, " << a->Velocita << " m/s: " << ToString(a->Stato) << " "
+            << a->CollisionName;
+    }
+    ASSERT_EQ(a->Stato, ATTERRATOBASE) << id << " still rolling at " << a->Velocita << " m/s";
+    ASSERT_GT(at5, at25);
+    const double decel = 20.0 / (at5 - at25) / 9.81;
+    RecordProperty("brake_decel_g", std::to_string(decel));
+    RecordProperty("roll_m", std::to_string(Pos().z - z0));
+    EXPECT_GT(decel, 0.3) << id;
+    EXPECT_LT(decel, 0.5) << id;
+    EXPECT_LT(maxSide, 5.f) << id << " swerved";
+    EXPECT_LT(maxBank, 2.f) << id;
+    EXPECT_GT(minClearance, 0.2f) << id << ": the fuselage came within " << minClearance << " m of the runway";
+    // The nose sinks at most by its strut's whole travel over the wheelbase.
+    const AircraftTuning& t = a->Tuning();
+    const float wheelbase = t.WheelFront.position.z - t.WheelLeft.position.z;
+    EXPECT_LT(maxNoseDown, std::atan(t.WheelFront.suspensionDistance / wheelbase) * 57.29578f) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAircraft, BrakingStop, testing::ValuesIn(AircraftIds()),
+                         [](const auto& i) { return i.param; });
 
 // A take-off roll at full throttle, hands off the stick until the rotation, in gusty air (the
 // gusts nudge the sticks, the nose wheel follows): the wings stay level and the aircraft on the
@@ -206,9 +249,6 @@ class TakeOffRoll : public Runway, public testing::WithParamInterface<TakeOffCas
 
 TEST_P(TakeOffRoll, WingsStayLevelUntilLiftOff) {
     const TakeOffCase& c = GetParam();
-    // Known fault, reported as skipped: hands off, these two drift 25 m sideways after 16 to 32 s
-    // of rolling, before they lift off (steered, they keep the centre line: the runway boxes).
-    if (c.id == "HAR" || c.id == "F104") GTEST_SKIP() << "known fault: drifts off the centre line hands off";
     engine::Random::InitState(c.seed);
     Aircraft* a = Park(c.id);
     ASSERT_NE(a, nullptr) << c.id;
@@ -241,5 +281,6 @@ std::vector<TakeOffCase> TakeOffCases() {
 
 INSTANTIATE_TEST_SUITE_P(AircraftAndSeed, TakeOffRoll, testing::ValuesIn(TakeOffCases()),
                          [](const auto& i) { return i.param.id + "_seed" + std::to_string(i.param.seed); });
+
 
 }  // namespace

@@ -115,16 +115,8 @@ struct ApproachCase {
 void PrintTo(const ApproachCase& c, std::ostream* os) { *os << c.aircraft << " seed " << c.seed; }
 class AirportApproach : public FreeFlightBox, public testing::WithParamInterface<ApproachCase> {};
 
-// Known fault, reported as skipped: at seed 4 these land long and roll off the runway's end at 2
-// to 30 m/s. The data's wheel brakes (1500 N m scaled by weight) stop at about 0.06 g; stronger
-// ones pitch and roll the aircraft over on the wheel colliders.
-bool KnownOverrun(const ApproachCase& c) {
-    return c.seed == 4 && (c.aircraft == "M29" || c.aircraft == "HAR" || c.aircraft == "F22" || c.aircraft == "F104");
-}
-
 TEST_P(AirportApproach, LandsAtTheAirbase) {
     const ApproachCase& c = GetParam();
-    if (KnownOverrun(c)) GTEST_SKIP() << "known fault: the roll-out overruns the runway (weak wheel brakes)";
     engine::GameObject* runway = nullptr;
     std::unique_ptr<RunwayLandingPilot> pilot;
     const engine::Json r = Fly("0128", 420, "", [&](double t) {
@@ -148,6 +140,12 @@ TEST_P(AirportApproach, LandsAtTheAirbase) {
     EXPECT_EQ(Completed(r), (std::vector<std::string>{"LevelStep_FlyTo", "LevelStep_LandingAirbase"}));
     EXPECT_EQ(r["current_step"], "LevelStep_FreeFlight");
     EXPECT_EQ(r["aircraft"]["state"], "ATTERRATOBASE") << r["end_message"];
+    if (pilot) {
+        const auto& p = r["aircraft"]["position"];
+        const engine::Vector3 stop(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+        RecordProperty("touchdown_past_threshold_m", std::to_string(pilot->PastThreshold(pilot->touchdownAt)));
+        RecordProperty("stop_past_threshold_m", std::to_string(pilot->PastThreshold(stop)));
+    }
 }
 
 std::vector<ApproachCase> ApproachCases() {

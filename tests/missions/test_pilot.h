@@ -85,6 +85,9 @@ public:
     }
 
     int phase() const { return phase_; }
+    // Where the wheels first touched; how far past the threshold along the runway a point lies.
+    engine::Vector3 touchdownAt{0.0f};
+    float PastThreshold(const engine::Vector3& p) const { return engine::Vec3::Dot(p - threshold_, dir_); }
 
     void Fly(double t) {
         Sense s;
@@ -129,10 +132,12 @@ public:
             default:  // on the ground: wings level, idle and the brakes once slow
                 // Above half throttle the wings still carry the aircraft on the ground; dropping
                 // it at once at landing speed puts the nose on the runway.
-                if (touchdown_ < 0) touchdown_ = t;
+                if (touchdown_ < 0) {
+                    touchdown_ = t;
+                    touchdownAt = s.position;
+                }
                 Set("throttle", t - touchdown_ < 1.5 ? 0.55f : 0.0f);
-                // Braking pitches the nose down: the brakes come off while it dips.
-                Set("brake", t - touchdown_ >= 1.5 && s.pitchUp > -1.5f ? 1 : 0);
+                Set("brake", t - touchdown_ >= 1.5 ? 1 : 0);
                 Set("pitch", std::clamp(0.3f * s.pitchUp, -1.0f, 0.0f));  // keep the nose off the runway
                 Set("roll", 0);
                 break;
