@@ -6,17 +6,11 @@
 #include <iostream>
 #include <memory>
 
-#include "cockpit/input_manager.h"
-#include "core/level.h"
-#include "core/manager.h"
-#include "core/master.h"
-#include "core/play_box.h"
-#include "core/scenes/flight_scenes.h"
+#include "app/runner/flight_start.h"
 #include "engine/base/message_text.h"
-#include "engine/input/input.h"
 #include "engine/platform/window.h"
 #include "engine/render/frame_capture.h"
-#include "engine/scene/scene.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "frontend/render/flight_bindings.h"
 #include "frontend/render/flight_scene_dressing.h"
@@ -97,66 +91,36 @@ const char* kNoWindow = "skydeck: cannot open a window (no display, or no OpenGL
 
 }  // namespace
 
+int StartWindowedFlight(const FlightOptions& o, engine::Engine& eng) {
+    FlightStart start;
+    std::string error;
+    if (const int rc = PrepareFlight(o, start, error)) {
+        std::cerr << error << "\n";
+        return rc;
+    }
+    InstallFlightSceneDresser();
+    if (!StartFlight(eng, start)) {
+        std::cerr << "the flight of box " << (start.box ? start.box->ID : std::string("?")) << " could not be built\n";
+        return 1;
+    }
+    return 0;
+}
+
 int RunWindowedFlight(const FlightOptions& o) {
     if (!HaveDisplay()) {
         std::cerr << kNoWindow;
         return 1;
     }
-    Master::EnsureInitialised();
-    RegisterFlightContent();
-    PlayBoxPtr box = PlayBox::Find(o.box.empty() ? "0101" : o.box);
-    if (!o.box.empty() && !box) {
-        std::cerr << "--box: no play box '" << engine::MessageText(o.box) << "'\n";
-        return 2;
-    }
-    if (!o.aircraft.empty()) {
-        bool known = false;
-        for (const auto& item : Master::Aircrafts) known = known || (item && item->ID == o.aircraft);
-        if (!known) {
-            std::cerr << "--aircraft: no aircraft '" << engine::MessageText(o.aircraft) << "'\n";
-            return 2;
-        }
-    }
-    const std::string scene = box ? FlightSceneFor(box->sceneName()) : "scene1";
-    if (!engine::SceneManager::Exists(scene)) {
-        std::cerr << "box " << (box ? box->ID : engine::MessageText(o.box)) << ": scene '" << scene << "' cannot be flown yet\n";
-        return 2;
-    }
-    if (o.seed) {
-        SeedLevelRuntimeRandom(static_cast<unsigned>(*o.seed));
-        Manager::SeedFromClock = false;
-    } else {
-        Manager::SeedFromClock = true;
-    }
-    Master::SelectedPlayBox = o.box.empty() ? nullptr : box;
-    if (!o.aircraft.empty()) Master::Aircraft = o.aircraft;
-    else if (box && box->randomAircraft) Master::Aircraft = Master::GetRandomAircraft();
-    else if (box && !box->aircraft.empty()) Master::Aircraft = box->aircraft;
-
     engine::WindowOptions w;
     w.controllerDatabase = DW_Resources::DataDir() + "/gamecontrollerdb.txt";
     w.keyBindings = DefaultFlightKeyBindings();
     w.controllerBindings = DefaultFlightControllerBindings();
 
-    engine::Input::Reset();
     engine::Engine eng;
-    InstallFlightSceneDresser();
-    eng.LoadSceneNow(scene);
-    bool started = false;
-    double startClock = 0;
+    if (const int rc = StartWindowedFlight(o, eng)) return rc;
+    const double startClock = engine::Time::realtimeAsDouble();
     const int rc = engine::RunWindowed(eng, w, [&] {
-        // the player presses start on the "Start" screen once the level is up
-        if (!started && Level::ActiveLevel.get()) {
-            if (InputManager* im = InputManager::ActiveInputManager.get()) {
-                // the "Start" screen takes the device's attitude as level before the flight
-                if (Master::TiltSteering()) im->SetCalibration();
-                im->SetResumed();
-            }
-            started = true;
-            startClock = engine::Time::realtimeAsDouble();
-        }
-        if (started && o.windowFrame) return o.windowFrame(engine::Time::realtimeAsDouble() - startClock);
-        return true;
+        return o.windowFrame ? o.windowFrame(engine::Time::realtimeAsDouble() - startClock) : true;
     });
     if (rc != 0) std::cerr << kNoWindow;
     return rc;

@@ -11,6 +11,8 @@
 
 #include "app/runner/headless_flight.h"
 
+namespace engine { class Engine; }
+
 struct FlightOptionSpec {
     const char* name;       // "--box"
     const char* valueName;  // "ID"
@@ -28,3 +30,8 @@ int RunFlightFromCommandLine(FlightOptions options);
 // The same flight in a window, flown with the keyboard, mouse and controllers until the window
 // closes. 1 with a message on standard error when no window can be opened; 2 for bad options.
 int RunWindowedFlight(const FlightOptions& options);
+
+// The window's flight up to the player's press of start, in `eng` and without the window: the
+// flight prepared and started as headless, with the scene dressed for drawing. 0, or the exit
+// status with a message on standard error.
+int StartWindowedFlight(const FlightOptions& options, engine::Engine& eng);

@@ -1,5 +1,7 @@
 #include "app/runner/headless_flight.h"
 
+#include "app/runner/flight_start.h"
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -306,38 +308,11 @@ int RunHeadlessFlight(const FlightOptions& o) {
         cursor = engine::TimelineCursor(std::move(parsed.events), std::move(presses), 0.06);
     }
 
-    Master::EnsureInitialised();
-    RegisterFlightContent();
-
-    PlayBoxPtr box;
-    if (!o.box.empty()) {
-        box = PlayBox::Find(o.box);
-        if (!box) return Fail(2, "--box: no play box '" + engine::MessageText(o.box) + "'");
-    } else {
-        box = PlayBox::Find("0101");  // the flight scenes' TestLevel
-    }
-    if (!o.aircraft.empty()) {
-        bool known = false;
-        for (const auto& item : Master::Aircrafts) known = known || (item && item->ID == o.aircraft);
-        if (!known) return Fail(2, "--aircraft: no aircraft '" + engine::MessageText(o.aircraft) + "'");
-    }
-    const std::string scene = box ? FlightSceneFor(box->sceneName()) : "scene1";
-    if (!engine::SceneManager::Exists(scene))
-        return Fail(2, "box " + engine::MessageText(o.box) + ": scene '" + scene + "' cannot be flown headless yet");
-
-    if (o.seed) {
-        engine::Random::InitState(*o.seed);
-        SeedLevelRuntimeRandom(static_cast<unsigned>(*o.seed));
-        Manager::SeedFromClock = false;
-    } else {
-        Manager::SeedFromClock = true;
-    }
-
-    // As the menu does when the player picks the box.
-    Master::SelectedPlayBox = o.box.empty() ? nullptr : box;
-    if (!o.aircraft.empty()) Master::Aircraft = o.aircraft;
-    else if (box && box->randomAircraft) Master::Aircraft = Master::GetRandomAircraft();
-    else if (box && !box->aircraft.empty()) Master::Aircraft = box->aircraft;
+    FlightStart start;
+    std::string error;
+    if (const int rc = PrepareFlight(o, start, error)) return Fail(rc, error);
+    const PlayBoxPtr& box = start.box;
+    const std::string& scene = start.scene;
 
     OutputFile traceFile, reportFile;
     if (!o.trace.empty() && !traceFile.Open(o.trace))
@@ -360,7 +335,6 @@ int RunHeadlessFlight(const FlightOptions& o) {
     TraceWriter trace(traceFile);
     trace.Header();
 
-    engine::Input::Reset();
     engine::Engine eng;
     double flightTime = 0.0;
     double startClock = -1.0;
@@ -377,26 +351,17 @@ int RunHeadlessFlight(const FlightOptions& o) {
     StateManager::OnSnapshot = [&](const StateManager& s) { trace.Row(flightTime, s); };
     if (o.onEngine) o.onEngine(eng, [&flightTime] { return flightTime; });
 
-    eng.LoadSceneNow(scene);
-    // the sound sources move with the clock as in the window, where each frame hands them its time
-    auto tick = [&eng] {
-        eng.Tick();
-        engine::AudioSystem::Get().Update(eng.frameTime());
-    };
-    tick();  // the level starts and opens the "Start" screen
-    Level* level = Level::ActiveLevel.get();
-    if (!level || !level->ActiveAircraft) {
+    if (!StartFlight(eng, start)) {
         StateManager::OnSnapshot = nullptr;
         traceFile.Discard();
         reportFile.Discard();
         return Fail(1, "the flight of box " + (box ? box->ID : std::string("?")) + " could not be built");
     }
-    // The player presses start on the "Start" screen.
     startClock = engine::Time::realtimeAsDouble();
-    if (InputManager* im = InputManager::ActiveInputManager.get()) im->SetResumed();
+    Level* level = nullptr;
 
     while (flightTime < o.seconds) {
-        tick();
+        TickFlightFrame(eng);
         flightTime = engine::Time::realtimeAsDouble() - startClock;
         level = Level::ActiveLevel.get();
         if (!level || level->Ended()) break;

@@ -84,7 +84,8 @@ std::vector<TakeOffCase> Cases() {
                                             "F22", "SU47", "C130", "EF", "RAFALE", "A10", "TORNADO", "F104", "AC130"};
     // Each scenario's take-off box; the seeds pick among its airports, down to the shortest
     // runway of the catalogue (1800 m, scenario 4).
-    static const std::pair<const char*, std::uint64_t> kBoxSeed[] = {{"0129", 3}, {"0229", 6}, {"0429", 2}, {"0529", 5}};
+    static const std::pair<const char*, std::uint64_t> kBoxSeed[] = {
+        {"0129", 3}, {"0229", 6}, {"0329", 1}, {"0429", 2}, {"0529", 5}};
     std::vector<TakeOffCase> out;
     for (const char* a : kAircraft)
         for (const auto& [box, seed] : kBoxSeed) out.push_back({a, box, seed});

@@ -1,0 +1,74 @@
+#include "app/runner/flight_start.h"
+
+#include "cockpit/input_manager.h"
+#include "core/level.h"
+#include "core/manager.h"
+#include "core/master.h"
+#include "core/scenes/flight_scenes.h"
+#include "engine/audio/audio_system.h"
+#include "engine/base/message_text.h"
+#include "engine/base/random.h"
+#include "engine/input/input.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene.h"
+
+int PrepareFlight(const FlightOptions& o, FlightStart& start, std::string& error) {
+    Master::EnsureInitialised();
+    RegisterFlightContent();
+
+    start.box = PlayBox::Find(o.box.empty() ? "0101" : o.box);  // none asked: the scenes' test box
+    if (!o.box.empty() && !start.box) {
+        error = "--box: no play box '" + engine::MessageText(o.box) + "'";
+        return 2;
+    }
+    if (!o.aircraft.empty()) {
+        bool known = false;
+        for (const auto& item : Master::Aircrafts) known = known || (item && item->ID == o.aircraft);
+        if (!known) {
+            error = "--aircraft: no aircraft '" + engine::MessageText(o.aircraft) + "'";
+            return 2;
+        }
+    }
+    start.scene = start.box ? FlightSceneFor(start.box->sceneName()) : "scene1";
+    if (!engine::SceneManager::Exists(start.scene)) {
+        error = "box " + (start.box ? start.box->ID : engine::MessageText(o.box)) + ": scene '" + start.scene +
+                "' cannot be flown yet";
+        return 2;
+    }
+
+    // The seed places the carrier on its course and draws the gusts and the start.
+    if (o.seed) {
+        engine::Random::InitState(*o.seed);
+        SeedLevelRuntimeRandom(static_cast<unsigned>(*o.seed));
+        Manager::SeedFromClock = false;
+    } else {
+        Manager::SeedFromClock = true;
+    }
+
+    // As the menu does when the player picks the box.
+    Master::SelectedPlayBox = o.box.empty() ? nullptr : start.box;
+    if (!o.aircraft.empty()) Master::Aircraft = o.aircraft;
+    else if (start.box && start.box->randomAircraft) Master::Aircraft = Master::GetRandomAircraft();
+    else if (start.box && !start.box->aircraft.empty()) Master::Aircraft = start.box->aircraft;
+    return 0;
+}
+
+void TickFlightFrame(engine::Engine& eng) {
+    eng.Tick();
+    engine::AudioSystem::Get().Update(eng.frameTime());
+}
+
+bool StartFlight(engine::Engine& eng, const FlightStart& start) {
+    engine::Input::Reset();
+    eng.LoadSceneNow(start.scene);
+    TickFlightFrame(eng);  // the level starts and opens the "Start" screen
+    Level* level = Level::ActiveLevel.get();
+    if (!level || !level->ActiveAircraft) return false;
+    // The player presses start on the "Start" screen, which takes the device's attitude as level
+    // when the aircraft is steered by tilting.
+    if (InputManager* im = InputManager::ActiveInputManager.get()) {
+        if (Master::TiltSteering()) im->SetCalibration();
+        im->SetResumed();
+    }
+    return true;
+}

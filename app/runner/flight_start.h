@@ -1,0 +1,30 @@
+// How a flight of a play box starts, one way for the window and the headless run: the options
+// checked, the generators seeded, the box and its aircraft selected as the menu does, then the
+// scene built and start pressed on its "Start" screen. A window flight and a headless flight of
+// the same box, aircraft and seed therefore start from the same state.
+#pragma once
+
+#include <string>
+
+#include "app/runner/headless_flight.h"
+#include "core/play_box.h"
+
+namespace engine { class Engine; }
+
+struct FlightStart {
+    PlayBoxPtr box;      // the box flown (the scenes' test box 0101 when none was asked for)
+    std::string scene;   // its flight scene
+};
+
+// Checks the options' box, aircraft and scene, seeds the engine's and the level's generators from
+// the seed (or marks them for the clock) and selects the box and its aircraft. 0, or 2 with the
+// message in `error` when an option names nothing that can be flown.
+int PrepareFlight(const FlightOptions& options, FlightStart& start, std::string& error);
+
+// Loads the prepared scene in `eng` with the input cleared, runs its first frame (the level starts
+// and opens its "Start" screen) and presses start. False when no level with an aircraft was built.
+bool StartFlight(engine::Engine& eng, const FlightStart& start);
+
+// One frame at the engine's frame time; the sound sources move with the clock as in the window,
+// where each frame hands them its time.
+void TickFlightFrame(engine::Engine& eng);
