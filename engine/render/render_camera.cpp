@@ -59,8 +59,10 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     const Impl::DrawLists lists = I.CollectMeshes(cam, stats_);
     I.DrawOpaque(lists.opaque, stats_);
     I.DrawBlobShadows(cam, stats_);
-    I.DrawSky(cam, lights, stats_);
-    I.DrawClouds(cam, lights, stats_);
+    const bool overcast = I.OvercastFirst(cam);
+    if (overcast) I.DrawClouds(cam, lights, stats_, 1);
+    I.DrawSky(cam, lights, stats_, overcast);
+    I.DrawClouds(cam, lights, stats_, overcast ? 2 : 0);
     I.DrawTransparent(lists.transparent, stats_);
     I.DrawParticles(cam, stats_);
     I.DrawHalos(cam, stats_);
@@ -81,6 +83,12 @@ void Renderer::Impl::BeginCamera(Camera& cam, int width, int height, unsigned fr
         th = cam.targetTexture->height();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    if (fbo == 0 && windowStencil < 0) {
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
+        windowStencil = bits;
+    }
+    stencil = fbo != 0 || windowStencil > 0;  // the renderer's own targets all have one
     const Rect r = cam.rect;
     const int vx = static_cast<int>(std::clamp(r.x, 0.0f, 1.0f) * tw + 0.5f);
     const int vy = static_cast<int>(std::clamp(r.y, 0.0f, 1.0f) * th + 0.5f);
@@ -126,16 +134,29 @@ void Renderer::Impl::Clear(const Camera& cam) {
         case CameraClearFlags::SolidColor: {
             const Color b = cam.clearFlags == CameraClearFlags::Skybox ? RenderSettings::skyHorizonColor : cam.backgroundColor;
             glClearColor(b.r, b.g, b.b, b.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glStencilMask(0xFF);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
         }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Depth:
+            glStencilMask(0xFF);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            break;
         case CameraClearFlags::Nothing: break;
     }
 }
 
-void Renderer::Impl::DrawSky(const Camera& cam, const Lights& lights, Stats& stats) {
+bool Renderer::Impl::OvercastFirst(const Camera& cam) const {
+    return stencil && cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::cloudCover >= 0.999f;
+}
+
+void Renderer::Impl::DrawSky(const Camera& cam, const Lights& lights, Stats& stats, bool masked) {
     if (cam.clearFlags != CameraClearFlags::Skybox) return;
+    if (masked) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -164,6 +185,7 @@ void Renderer::Impl::DrawSky(const Camera& cam, const Lights& lights, Stats& sta
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
 }
 
 void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
@@ -342,11 +364,22 @@ void Renderer::Impl::DrawBlobShadows(const Camera& cam, Stats& stats) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& stats) {
+void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& stats, int part) {
     const float cover = std::clamp(RenderSettings::cloudCover, 0.0f, 1.0f);
     if (cam.clearFlags != CameraClearFlags::Skybox || !(cover > 0.0f)) return;
     glUseProgram(clouds);
     glUniform1f(c.extent, 80000.0f);  // where the layer has faded out
+    glUniform1f(c.minAlpha, part == 1 ? 0.999f : 0.01f);
+    if (part == 1) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    } else if (part == 2) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
     glUniformMatrix4fv(c.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(c.camPos, camPos.x, camPos.y, camPos.z);
     glUniform1f(c.base, RenderSettings::cloudHeight);
@@ -375,6 +408,7 @@ void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& 
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glDisable(GL_DEPTH_CLAMP);
+    glDisable(GL_STENCIL_TEST);
     ++stats.drawCalls;
     stats.triangles += 2;
     currentSurface = ~0u;

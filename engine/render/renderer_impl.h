@@ -87,7 +87,7 @@ struct Renderer::Impl {
     } s[2]{};
     struct {
         GLint extent, viewProj, camPos, base, cover, color, offset, noise, fogColor, fogDensity, sunDir, sunColor,
-            ambient, flash;
+            ambient, flash, minAlpha;
     } c{};
     std::unordered_map<std::uint64_t, std::pair<GLuint, std::uint64_t>> uiTextures;  // id -> (tex, version)
 
@@ -111,6 +111,8 @@ struct Renderer::Impl {
     glm::mat4 viewProj{1.0f};
     Vector3 camPos{0.0f}, camRight{1, 0, 0}, camUp{0, 1, 0};
     int viewportHeight = 1;
+    bool stencil = true;    // the camera's target has a stencil buffer
+    int windowStencil = -1;  // the window's stencil bits; -1: not asked yet
 
     // ---- programs and shared buffers (renderer_programs.cpp) ----
     void Init();
@@ -145,8 +147,12 @@ struct Renderer::Impl {
     void BeginCamera(Camera& cam, int width, int height, unsigned framebuffer);
     Lights GatherLights() const;
     void Clear(const Camera& cam);
-    // The sky behind everything opaque, for a camera that clears to it.
-    void DrawSky(const Camera& cam, const Lights& lights, Stats& stats);
+    // The sky behind everything opaque, for a camera that clears to it; `masked`: not where the
+    // stencil marks an overcast layer's opaque part.
+    void DrawSky(const Camera& cam, const Lights& lights, Stats& stats, bool masked = false);
+    // An overcast layer is drawn in two parts around the sky: its opaque part first (marked in the
+    // stencil, so the sky is not drawn under it), then its thinning far edge over the sky.
+    bool OvercastFirst(const Camera& cam) const;
     void SetSurfaceUniforms(const Lights& lights);
     // Meshes in view, opaque by material then near to far, transparent by queue then far to near.
     DrawLists CollectMeshes(const Camera& cam, Stats& stats);
@@ -154,7 +160,8 @@ struct Renderer::Impl {
     void DrawOpaque(const std::vector<Item>& items, Stats& stats);
     void DrawBlobShadows(const Camera& cam, Stats& stats);
     // The cloud layer after the opaque meshes, for a camera that clears to the sky.
-    void DrawClouds(const Camera& cam, const Lights& lights, Stats& stats);
+    // `part`: 0 all of it, 1 the opaque part (marking the stencil), 2 the rest (unmarked pixels).
+    void DrawClouds(const Camera& cam, const Lights& lights, Stats& stats, int part = 0);
     void DrawTransparent(const std::vector<Item>& items, Stats& stats);
     // Glows of the enabled halos, added to the picture, never smaller than a few pixels.
     void DrawHalos(const Camera& cam, Stats& stats);

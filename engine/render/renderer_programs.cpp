@@ -235,6 +235,7 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uFlash;
+uniform float uMinAlpha;
 void main() {
     vec3 ray = vWorld - uCamPos;
     float t = length(ray);
@@ -246,7 +247,7 @@ void main() {
     float dens = uCover >= 0.999 ? 1.0 : smoothstep(edge - 0.08, edge + 0.12, n);
     // far away the layer thins into the haze instead of ending in a line
     float alpha = dens * (1.0 - smoothstep(30000.0, 80000.0, t));
-    if (alpha < 0.01) discard;
+    if (alpha < uMinAlpha) discard;
     vec3 light = uAmbient + uSunColor * max(uSunDir.y, 0.0);
     float shade = dy > 0.0 ? mix(0.62, 0.9, clamp(1.0 - n, 0.0, 1.0)) : mix(0.85, 1.05, n);
     vec3 c = uColor * shade * min(light, vec3(1.2)) + vec3(0.45, 0.47, 0.55) * uFlash;
@@ -348,7 +349,7 @@ void Renderer::Impl::Init() {
     C(extent, "uExtent"); C(viewProj, "uViewProj"); C(camPos, "uCamPos"); C(base, "uBase");
     C(cover, "uCover"); C(color, "uColor"); C(offset, "uOffset"); C(noise, "uNoise"); C(fogColor, "uFogColor");
     C(fogDensity, "uFogDensity"); C(sunDir, "uSunDir"); C(sunColor, "uSunColor"); C(ambient, "uAmbient");
-    C(flash, "uFlash");
+    C(flash, "uFlash"); C(minAlpha, "uMinAlpha");
 #undef C
     cloudNoise = MakeCloudNoise();
     glGenVertexArrays(1, &emptyVao);
