@@ -223,7 +223,8 @@ TEST_F(FlightTest, RefuellingOrbitCirclesAtItsRate) {
     o.input = Path("look.txt");
     float turned = 0, last = 0, maxDistance = 0, minDistance = 1e9f, offsetAfter = 99;
     bool toggledOn = false, toggledOff = false;
-    CameraSmooth* chase = nullptr;
+    bool chaseSeen = false;
+    float chaseDistance = 0, chaseSetDistance = -1;
     o.pilot = [&](double t) {
         TestPilot::Sense s;
         if (!TestPilot::Read(s)) return;
@@ -233,7 +234,9 @@ TEST_F(FlightTest, RefuellingOrbitCirclesAtItsRate) {
         engine::GameObject* rig = level ? level->CameraGroup.get() : nullptr;
         engine::GameObject* cam = level ? level->MainCamera.get() : nullptr;
         if (!rig || !cam) return;
-        chase = rig->GetComponent<CameraSmooth>();
+        CameraSmooth* chase = rig->GetComponent<CameraSmooth>();
+        if (!chase) return;
+        chaseSeen = true;
         // as the aircraft does when refuelling starts and stops
         if (t >= 3 && !toggledOn) chase->ToggleRotation(), toggledOn = true;
         if (t >= 11 && !toggledOff) chase->ToggleRotation(), toggledOff = true;
@@ -248,15 +251,17 @@ TEST_F(FlightTest, RefuellingOrbitCirclesAtItsRate) {
         }
         last = bearing;
         if (t >= 15) offsetAfter = engine::Vec3::Magnitude(cam->transform().localPosition());
+        // read here: the camera rig is gone once the flight ends
+        chaseDistance = chase->currentDistance, chaseSetDistance = chase->distance;
     };
     engine_.reset();
     ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
-    ASSERT_TRUE(chase && toggledOff);
+    ASSERT_TRUE(chaseSeen && toggledOff);
     std::printf("refuelling orbit: %.1f degrees in 3 s, %.1f to %.1f m out\n", std::fabs(turned), minDistance, maxDistance);
     EXPECT_NEAR(std::fabs(turned), 108.0f, 6.0f) << "36 degrees a second, the look axes held meanwhile";
     EXPECT_GT(minDistance, 55.0f);
     EXPECT_LT(maxDistance, 62.0f);
-    EXPECT_FLOAT_EQ(chase->currentDistance, chase->distance);
+    EXPECT_FLOAT_EQ(chaseDistance, chaseSetDistance);
     EXPECT_LT(offsetAfter, 0.5f) << "back behind the aircraft";
 }
 
