@@ -64,6 +64,12 @@ public:
     virtual void ClearVerticalMode() {}
     // The player aircraft of the running level, null without one.
     virtual Aircraft* ActiveAircraft() const { return nullptr; }
+    // A level is running; the running level is a tutorial; the flight is in vertical mode.
+    virtual bool LevelActive() const { return false; }
+    virtual bool InTutorial() const { return false; }
+    virtual bool VerticalMode() const { return false; }
+    // The on-screen controls take the tablet layout (else the phone layout).
+    virtual bool IsTablet() const { return true; }
 
     // The identifier of the selected play box ("0604"), empty without one.
     virtual std::string SelectedPlayBoxId() const { return {}; }

@@ -35,6 +35,16 @@ public:
     std::string SelectedPlayBoxId() const override {
         return Master::SelectedPlayBox ? Master::SelectedPlayBox->ID : std::string();
     }
+    bool LevelActive() const override { return Level::ActiveLevel.get() != nullptr; }
+    bool InTutorial() const override {
+        const Level* level = Level::ActiveLevel.get();
+        return level && level->IsTutorial;
+    }
+    bool VerticalMode() const override {
+        const StateManager* sm = StateManager::ActiveStateManager.get();
+        return sm && sm->Vertical;
+    }
+    bool IsTablet() const override { return Master::IsTablet(); }
     void Pause() override {
         if (Level* level = Level::ActiveLevel.get()) level->SetPaused();
     }

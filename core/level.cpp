@@ -4,6 +4,7 @@
 #include <random>
 
 #include "aircraft/aircraft_component.h"
+#include "cockpit/control_widgets.h"
 #include "cockpit/gui_message.h"
 #include "cockpit/input_manager.h"
 #include "cockpit/single_control_manager.h"
@@ -362,6 +363,16 @@ void Level::InstantiateControls() {
     }
     Manager* m = Manager::instance.get();
     if (m) Controls = (sm && sm->ControlModeFull) ? m->ControlsFull : m->ControlsSimple;
+    if (engine::GameObject* set = Controls.get())
+        if (auto* panel = set->GetComponent<ControlPanelManager>()) {
+            const std::string model = AircraftModel();
+            const auto show = [](const engine::Ref<engine::GameObject>& part, bool on) {
+                if (engine::GameObject* g = part.get(); g && on) g->SetActive(true);
+            };
+            show(panel->ControlsWings, model == "F14" || model == "TORNADO");
+            show(panel->ControlsVertical, model == "HAR" || model == "F35");
+            show(panel->ControlsRocket, model == "C130");
+        }
     SingleControls.clear();
     if (engine::GameObject* set = Controls.get())
         for (SingleControlManager* c : set->GetComponentsInChildren<SingleControlManager>(true))

@@ -2,12 +2,14 @@
 // camera shake.
 #include <cmath>
 
+#include "cockpit/control_widgets.h"
 #include "cockpit/input_manager.h"
 #include "core/camera_smooth.h"
 #include "core/camera_touch.h"
 #include "core/level.h"
 #include "core/manager.h"
 #include "core/master.h"
+#include "core/quality_set.h"
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/time.h"
@@ -112,10 +114,12 @@ void Level::SetGUIEnabled(bool enabled) {
         SetActiveIf(InnerCockpitCamera, false);
         return;
     }
-    // Radar and HUD parts come with the control panel; the cockpit model shows in view 1 only,
-    // and with it the inner cockpit camera's look-around.
+    // The cockpit model shows in view 1 only, and with it the inner cockpit camera's look-around;
+    // the control panel shows the instruments' parts.
     SetActiveIf(Cockpit, CameraView == 1);
     SetActiveIf(InnerCockpitCamera, CameraView == 1);
+    if (engine::GameObject* set = Controls.get())
+        if (auto* panel = set->GetComponent<ControlPanelManager>()) panel->ShowParts(CameraView, QualitySet::GlobalLevel);
 }
 
 void Level::PanView(float x, float y) {

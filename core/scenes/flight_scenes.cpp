@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "aircraft/carrier/carrier.h"
+#include "cockpit/control_sets.h"
 #include "cockpit/flight_hud.h"
 #include "cockpit/audio_radio.h"
 #include "cockpit/flight_input_bridge.h"
@@ -122,7 +123,9 @@ void BuildFlightScene(const std::string& scene) {
     GameObject* targetTime = Child(*gui, "TargetCameraTimeRec");
     for (GameObject* g : {full, simple, remote, targetCamera, targetTime}) g->SetActive(false);
     message->SetActive(false);
-    BuildFlightInstruments(*gui, *message, *targetTime);
+    GameObject* hud = BuildFlightInstruments(*gui, *message, *targetTime);
+    BuildControlSet(*full, true, hud);
+    BuildControlSet(*simple, false, hud);
 
     GameObject* group = GameObject::Create("CameraGroup");
     GameObject* mainCamera = Child(*group, "MainCamera");

@@ -156,6 +156,7 @@ bool Window::PumpEvents(Engine* eng) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     devices_.ReleaseAll();
                     for (int code : Input::KeysHeld()) Input::SetKey(code, false);
+                    if (ui) ui->CancelAllPointers();  // the fingers' ends will not come to us
                 }
                 if (eng && e.window.event == SDL_WINDOWEVENT_MINIMIZED) eng->SendApplicationPause(true);
                 if (eng && e.window.event == SDL_WINDOWEVENT_RESTORED) eng->SendApplicationPause(false);

@@ -363,6 +363,23 @@ bool UIRoot::PointerUp(int id, Vector2 px, bool touch) {
     return true;
 }
 
+bool UIRoot::PointerCancel(int id) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return false;
+    Pointer p = it->second;
+    pointers_.erase(it);
+    eventPos_ = ScreenToUI(p.last);
+    if (GameObject* pressed = p.pressed.get()) {
+        Send(pressed, "OnPress", false);
+        if (auto* sv = pressed->GetComponentInParent<UIScrollView>()) sv->Press(false);
+    }
+    return true;
+}
+
+void UIRoot::CancelAllPointers() {
+    while (!pointers_.empty()) PointerCancel(pointers_.begin()->first);
+}
+
 bool UIRoot::Scroll(Vector2 px, float delta) {
     eventPos_ = ScreenToUI(px);
     GameObject* hit = Raycast(px);

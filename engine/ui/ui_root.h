@@ -64,6 +64,10 @@ public:
     bool PointerDown(int id, Vector2 px, bool touch = false);
     bool PointerMove(int id, Vector2 px, bool touch = false);
     bool PointerUp(int id, Vector2 px, bool touch = false);
+    // A press the system took away (the window lost the focus, the app went to the background)
+    // is released where it last was, with no click, drag end or drop. False when none was held.
+    bool PointerCancel(int id);
+    void CancelAllPointers();
     bool Scroll(Vector2 px, float delta);
     bool KeyDown(UIKey key, bool shift = false);
     // The top-most collider's object under a screen point, or null.

@@ -186,11 +186,11 @@ TEST_F(MessageSteps, HighlightOfARegisteredControlStartsAndStops) {
     hub->Potenza = 0.5f;
     RunUntil([&] { return step->Displayed; }, 2);
     EXPECT_TRUE(controlGo->activeSelf());
-    EXPECT_TRUE(control->evidencing);
+    EXPECT_TRUE(control->IsEvidencing());
     EXPECT_EQ(control->evidenceVerb, "down");
     hub->Potenza = 0.1f;
     RunUntil([&] { return step->Accomplished; }, 1);
-    EXPECT_FALSE(control->evidencing);
+    EXPECT_FALSE(control->IsEvidencing());
 }
 
 TEST_F(MessageSteps, LandingAirbaseNeedsItsOwnAirbaseAndCountsTheLanding) {
@@ -262,18 +262,18 @@ TEST_F(MessageSteps, LaunchMovesTheHintWhenTheCatapultFiresAndEndsAwayFromTheShi
     level->SingleControls["Help"] = help;
     RunFor(1.9f);
     EXPECT_FALSE(step->step1passed);
-    EXPECT_FALSE(help->evidencing);
+    EXPECT_FALSE(help->IsEvidencing());
     RunFor(0.2f);
     EXPECT_TRUE(step->step1passed) << "the moment the catapult fires, still on the deck";
     EXPECT_EQ(panel->messageText, engine::Localization::Get("msg_tutorial00_40"));
     EXPECT_FLOAT_EQ(panel->duration, GUIMessage::kUntilStopped);
-    EXPECT_TRUE(help->evidencing);
+    EXPECT_TRUE(help->IsEvidencing());
     EXPECT_EQ(help->evidenceVerb, "up");
     const float t = RunUntil([&] { return step->Accomplished; }, 10);
     EXPECT_TRUE(step->Accomplished);
     EXPECT_NEAR(t, 2 + 500 / 80.0f, 0.06f);
     EXPECT_FALSE(panel->isProcessingAMessage());
-    EXPECT_FALSE(help->evidencing);
+    EXPECT_FALSE(help->IsEvidencing());
 }
 
 TEST_F(MessageSteps, CarrierTakeOffEndsAirborneAwayFromTheShipAndNeverWithoutOne) {

@@ -1,0 +1,175 @@
+// The widgets that connect the on-screen controls to the input hub, and the control panel.
+//
+// One owner per control: the hub holds throttle, airbrake, flaps, rudder and the gear, wings and
+// vertical requests. A widget writes to the hub only after the pilot touched its control, and
+// only until the hub has reached what the touch asked for; the keys, the pad and the timeline
+// reach the hub through the input bridge, and a control then shows the hub's value again. So a
+// widget never pulls the hub back to an old position of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cockpit/touch_controls.h"
+
+// Throttle lever. Exponential law (throttle = position squared, finer at low power) when the
+// aircraft asks for it, else linear.
+class GUI_ThrottleSlider_Widget : public engine::Component {
+public:
+    bool ExponentialAction = true;
+    float Potenza = 0;  // requested throttle
+    engine::Ref<engine::UISlider> slider;
+
+    GUI_ThrottleSlider_Widget();
+    // The throttle a lever position asks for, in thousandths (halves to even).
+    static float RequestFor(float position, bool exponential);
+    // The lever position that shows a throttle.
+    static float PositionFor(float throttle, bool exponential);
+    void setByCurrentState();
+    void OnSliderChange();
+    void Awake() override;
+    void Start() override { setByCurrentState(); }
+    void Update() override;
+
+private:
+    bool driving_ = false, syncing_ = false;
+    float written_ = 0, shown_ = -1;
+};
+
+// Airbrake lever: airbrake = position squared.
+class GUI_BrakeSlider_Widget : public engine::Component {
+public:
+    float requestedAirBrakeValue = 0;
+    engine::Ref<engine::UISlider> slider;
+
+    GUI_BrakeSlider_Widget();
+    void OnSliderChange();
+    void Awake() override;
+    void Start() override { Sync(); }
+    void Update() override;
+
+private:
+    void Sync();
+    bool driving_ = false, syncing_ = false;
+    float written_ = 0, shown_ = -1;
+};
+
+// Flaps lever with five detents: position 1 = 0 degrees, 0.75 = 10, 0.5 = 15, 0.25 = 25, 0 = 40.
+// The hub moves the flaps to the detent at its own pace.
+class GUI_FlapsSlider_Widget : public engine::Component {
+public:
+    float requestedFlapsAngle = 0;
+    engine::Ref<engine::UISlider> slider;
+
+    GUI_FlapsSlider_Widget();
+    static float AngleFor(float position);
+    static float PositionFor(float angle);
+    void OnSlideChange();
+    void Awake() override;
+    void OnEnable() override { Sync(); }
+    void Update() override;
+
+private:
+    void Sync();
+    bool syncing_ = false;
+    float shown_ = -1;
+};
+
+// Rudder lever: position 0..1 is rudder -1..1.
+class GUI_RudderSlider_Widget : public engine::Component {
+public:
+    float rudder = 0.5f;
+    engine::Ref<engine::UISlider> slider;
+
+    GUI_RudderSlider_Widget();
+    void setByCurrentState();
+    void OnSliderChange();
+    void Awake() override;
+    void Start() override { setByCurrentState(); }
+    void Update() override;
+
+private:
+    bool driving_ = false, syncing_ = false;
+    float written_ = 0;
+};
+
+// Rudder buttons: +1 for the right one, -1 for the left; holding both cancels out.
+class GUI_Rudder_Widget : public engine::Component {
+public:
+    float Value = 1;
+    static inline float targetValue = 0;
+
+    GUI_Rudder_Widget();
+    void OnPress(bool pressed);
+    void Start() override;
+    void Update() override;
+
+private:
+    bool pressed_ = false;
+    static inline bool driving_ = false;
+    static inline float written_ = 0;
+    static inline long long steppedFrame_ = -1;
+};
+
+// Landing-gear switch: the gear takes 5 s to move, the widget shows it moving for 7 s.
+class GUI_Gear_Widget : public engine::Component {
+public:
+    static constexpr float kMovingTime = 7;
+    engine::Ref<engine::GameObject> GearMoving, GearDown;
+    bool isGearMoving = false;
+    float timeWhenFinishGearChanging = 0;
+    engine::Ref<SingleControlManager_SwitchGear> control_switch;
+
+    GUI_Gear_Widget();
+    void OnSwitch();
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void Update() override;
+};
+
+class GUI_Vertical_Widget : public engine::Component {
+public:
+    engine::Ref<SingleControlManager_SwitchVertical> control_switch;
+    GUI_Vertical_Widget();
+    void OnSwitch();
+    void Awake() override;
+    void Start() override { Sync(); }
+    void OnEnable() override { Sync(); }
+
+private:
+    void Sync();
+};
+
+class GUI_Wings_Widget : public engine::Component {
+public:
+    engine::Ref<SingleControlManager_SwitchWings> control_switch;
+    GUI_Wings_Widget();
+    void OnSwitch();
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+};
+
+// Groups the optional parts of a control set so that the level and the flight can show and hide
+// them, and carries the launch and radar buttons' handlers. The head-up display parts are
+// objects of the instruments' tree; a part may be several objects.
+class ControlPanelManager : public engine::Component {
+public:
+    using Part = std::vector<engine::Ref<engine::GameObject>>;
+    Part HUD, HUDLevels, HUDNumbers, Radar;
+    engine::Ref<engine::GameObject> LaunchButton, ControlsWings, ControlsVertical, ControlsRocket;
+    static inline engine::Ref<ControlPanelManager> instance;
+
+    static void SetPartActive(const Part& part, bool active);
+    // The head-up display parts for a camera view and quality tier.
+    void ShowParts(int cameraView, int qualityTier);
+    void LaunchClick();
+    void RadarClick();
+
+    void Awake() override { instance = this; }
+    void OnEnable() override { instance = this; }
+    void OnDestroy() override { instance.ResetIf(this); }
+    // The launch button shows while the aircraft is held ready on the catapult.
+    void Update() override;
+};

@@ -1,0 +1,192 @@
+// Layout of the controls on phones and tablets, the control panel's instrument parts per view,
+// and the small UI helpers.
+
+#include <cmath>
+
+#include "cockpit/flight_hud.h"
+#include "cockpit/ui_helpers.h"
+#include "engine/scene/time.h"
+#include "tests/cockpit/touch_fixture.h"
+
+namespace {
+
+class LayoutTest : public TouchTest {
+protected:
+    // A picture control 100 units square anchored at `side`.
+    SingleControlManager* Square(Side side, engine::Vector2 offset, float phone = 0.3f, float tablet = 0.5f) {
+        auto* obj = engine::GameObject::Create("Square", &gui->transform());
+        obj->SetActive(false);
+        auto* bg = engine::GameObject::Create("Background", &obj->transform())->AddComponent<engine::UISprite>();
+        bg->setSize(100, 100);
+        auto* c = obj->AddComponent<SingleControlManager_Sprite>();
+        c->side = side;
+        c->phonePosition = c->tabletPosition = offset;
+        c->phoneHeight = phone;
+        c->tabletHeight = tablet;
+        obj->SetActive(true);
+        return c;
+    }
+    engine::Vector2 BoundAt(SingleControlManager* c) {
+        const glm::vec4 p = engine::UIRoot::MatrixToRoot(c->getBoundWidget()->transform()) * glm::vec4(0, 0, 0, 1);
+        return {p.x, p.y};
+    }
+};
+
+TEST_F(LayoutTest, PhoneSixteenByNineCornerControl) {
+    host.tablet = false;
+    root->setScreenSize(1920, 1080);
+    SingleControlManager* c = Square(Side::BottomRight, {-50, 50});
+    const float W = 768.0f * 16 / 9;
+    EXPECT_NEAR(c->getScaleRatio(), 2.304f, 1e-5f);
+    const engine::Vector2 at = BoundAt(c);
+    EXPECT_NEAR(at.x, W / 2 - 50 * 2.304f, 1e-3f);
+    EXPECT_NEAR(at.y, -384 + 50 * 2.304f, 1e-3f);
+}
+
+TEST_F(LayoutTest, TabletTakesItsOwnHeight) {
+    root->setScreenSize(1024, 768);
+    SingleControlManager* c = Square(Side::TopLeft, {0, 0});
+    EXPECT_NEAR(c->getScaleRatio(), 0.5f * 768 / 100, 1e-5f);
+    const engine::Vector2 at = BoundAt(c);
+    EXPECT_NEAR(at.x, -512, 1e-3f);
+    EXPECT_NEAR(at.y, 384, 1e-3f);
+}
+
+TEST_F(LayoutTest, LongScreenWithoutNotchKeepsFivePercentClear) {
+    root->setScreenSize(2160, 1080);
+    SingleControlManager* c = Square(Side::Right, {0, 0});
+    EXPECT_NEAR(BoundAt(c).x, 768.0f * 0.95f * 2 / 2, 1e-3f);
+    EXPECT_FLOAT_EQ(SafeAreaConf::GetSafeSize(2160, 1080, 2000).x, 2000);  // a reported notch
+    EXPECT_FLOAT_EQ(SafeAreaConf::GetSafeSize(1920, 1080, 1920).x, 1920);  // 16:9 is below 1.78
+}
+
+TEST_F(LayoutTest, ControlsFollowAResizedWindow) {
+    root->setScreenSize(1280, 720);
+    SingleControlManager* c = Square(Side::Right, {0, 0});
+    EXPECT_NEAR(BoundAt(c).x, 768.0f * 1280 / 720 / 2, 1e-3f);
+    root->setScreenSize(1024, 768);
+    Frames(1);
+    EXPECT_NEAR(BoundAt(c).x, 512, 1e-3f);
+}
+
+TEST_F(LayoutTest, SharedProportionalHeightGivesOneScale) {
+    SingleControlManager* a = Square(Side::Left, {0, 0}, 0.3f, 0.4f);
+    SingleControlManager* b = Square(Side::Right, {0, 0}, 0.9f, 0.9f);
+    SingleControlManager* c = Square(Side::Top, {0, 0}, 0.1f, 0.1f);
+    b->ProportionalHeight = a;
+    c->ProportionalHeight = a;
+    EXPECT_FLOAT_EQ(b->getScaleRatio(), c->getScaleRatio());
+    EXPECT_FLOAT_EQ(b->getScaleRatio(), 0.4f * 768 / 100);
+}
+
+TEST_F(LayoutTest, BetweenAnchorsAreLoggedAndPlacedAtTheOrigin) {
+    SingleControlManager* c = Square(Side::BetweenOrizontal, {0, 0});
+    const engine::Vector3 p = c->getTargetPos();
+    EXPECT_FLOAT_EQ(p.x, 0);
+    EXPECT_FLOAT_EQ(p.y, 0);
+}
+
+// Every control of both sets lies on the screen at the sizes the pictures show, phone and tablet.
+struct ScreenCase {
+    int w, h;
+    bool tablet, full;
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.w << "x" << c.h << (c.tablet ? " tablet" : " phone") << (c.full ? " full" : " simple");
+}
+class SetOnScreen : public TouchTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(SetOnScreen, EveryControlInsideTheScreen) {
+    const ScreenCase& s = GetParam();
+    host.tablet = s.tablet;
+    root->setScreenSize(s.w, s.h);
+    Build(s.full);
+    const engine::Vector2 half = root->size() * 0.5f;
+    for (SingleControlManager* c : set->GetComponentsInChildren<SingleControlManager>(true)) {
+        c->SetupPositionAndScale();
+        engine::UIWidget* bg = c->getBoundWidget();
+        for (const engine::Vector2& p : bg->worldCorners()) {
+            EXPECT_LE(std::fabs(p.x), half.x + 0.5f) << c->gameObject().name();
+            EXPECT_LE(std::fabs(p.y), half.y + 0.5f) << c->gameObject().name();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SetOnScreen,
+                         ::testing::Values(ScreenCase{1280, 720, true, true}, ScreenCase{1280, 720, true, false},
+                                           ScreenCase{1024, 768, true, true}, ScreenCase{1024, 768, true, false},
+                                           ScreenCase{1920, 1080, false, true}, ScreenCase{2160, 1080, false, false}),
+                         [](const auto& info) {
+                             const ScreenCase& c = info.param;
+                             return std::to_string(c.w) + "x" + std::to_string(c.h) + (c.tablet ? "_tablet" : "_phone") +
+                                    (c.full ? "_full" : "_simple");
+                         });
+
+// The instruments' parts by camera view and quality tier.
+TEST_F(TouchTest, ControlPanelShowsTheInstrumentPartsByView) {
+    engine::GameObject* message = engine::GameObject::Create("GUIMessage", &gui->transform());
+    engine::GameObject* timeRec = engine::GameObject::Create("TargetCameraTimeRec", &gui->transform());
+    engine::GameObject* hud = BuildFlightInstruments(*gui, *message, *timeRec);
+    Build(true, hud);
+    auto* panel = set->GetComponent<ControlPanelManager>();
+    ASSERT_EQ(panel->HUD.size(), 4u);
+    ASSERT_EQ(panel->Radar.size(), 1u);
+    struct Row {
+        int view, tier;
+        bool radar, head, numbers, levels;
+    };
+    const Row rows[] = {{1, 3, false, false, false, false}, {2, 3, true, true, true, true}, {2, 1, true, false, true, false},
+                        {0, 3, true, false, true, true},    {0, 1, true, false, true, false}, {4, 2, true, false, true, true}};
+    for (const Row& r : rows) {
+        panel->ShowParts(r.view, r.tier);
+        EXPECT_EQ(panel->Radar[0]->activeSelf(), r.radar) << r.view << "/" << r.tier;
+        EXPECT_EQ(panel->HUD[0]->activeSelf(), r.head) << r.view << "/" << r.tier;
+        EXPECT_EQ(panel->HUDNumbers[0]->activeSelf(), r.numbers) << r.view << "/" << r.tier;
+        EXPECT_EQ(panel->HUDLevels[0]->activeSelf(), r.levels) << r.view << "/" << r.tier;
+    }
+}
+
+// --- helpers ------------------------------------------------------------------------------------
+
+TEST_F(TouchTest, FadeInEnabledAtGameTimeZeroStillFades) {
+    ASSERT_FLOAT_EQ(engine::Time::time(), 0.0f);
+    auto* obj = engine::GameObject::Create("Fade", &gui->transform());
+    auto* s = obj->AddComponent<engine::UISprite>();
+    auto* fade = obj->AddComponent<WidgetSimpleFadeIn>();
+    EXPECT_FLOAT_EQ(s->color().a, 0.0f);
+    Seconds(0.375f);
+    EXPECT_NEAR(s->color().a, 0.5f, 0.03f);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(s->color().a, 1.0f);
+    EXPECT_FALSE(fade->fading());
+    // enabled again mid-fade: starts over from `from`
+    fade->setEnabled(false);
+    fade->setEnabled(true);
+    EXPECT_FLOAT_EQ(s->color().a, 0.0f);
+}
+
+TEST_F(TouchTest, EventForwardPassesOnlyFlaggedEvents) {
+    auto* target = engine::GameObject::Create("Target");
+    int clicks = 0, presses = 0;
+    auto* receiver = target->AddComponent<SingleControlManager>();
+    receiver->OnMessage("OnClick", [&] { ++clicks; });
+    receiver->OnMessage("Pressed", [&](const engine::MessageArg& a) { presses += *engine::MessageAs<bool>(a) ? 1 : 0; });
+    auto* obj = engine::GameObject::Create("Forwarder", &gui->transform());
+    obj->AddComponent<engine::UISprite>()->setSize(100, 100);
+    obj->AddComponent<engine::UICollider>();
+    auto* f = obj->AddComponent<EventForward>();
+    f->target = target;
+    f->onPress = true;
+    f->onPressForward = "Pressed";
+    const engine::Vector2 p = root->UIToScreen({0, 0});
+    root->PointerDown(0, p);
+    root->PointerUp(0, p);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(clicks, 0);  // onClick is off
+    f->onClick = true;
+    root->PointerDown(0, p);
+    root->PointerUp(0, p);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
