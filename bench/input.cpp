@@ -1,12 +1,16 @@
 // The flight's input work of one frame, in a built flight scene playing: the device layer turning
 // held keys, a stick and a mouse drag into the named actions, the input bridge, the joystick
-// binder, the hub's step and the look-around of the chase view.
+// binder, the hub's step and the look-around of the chase view. And the on-screen controls of a
+// frame at 1280 x 720: the hub and bridge with every control and widget of a set updated, a finger
+// dragging the throttle and one holding the rudder, and the controls' draw list.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
 
 #include "app/runner/headless_flight.h"
+#include "cockpit/cockpit_host.h"
+#include "cockpit/control_sets.h"
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
 #include "cockpit/joy_binder.h"
@@ -18,6 +22,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/device_input.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/ui.h"
 #include "frontend/render/flight_bindings.h"
 
 namespace {
@@ -75,5 +80,64 @@ void BM_InputFrame(benchmark::State& state) {
     engine::Prefs::Close();
 }
 BENCHMARK(BM_InputFrame)->Unit(benchmark::kMicrosecond);
+
+class PlayingHost : public CockpitHost {
+public:
+    bool full = true;
+    bool Playing() const override { return true; }
+    bool LevelActive() const override { return true; }
+    bool ControlModeFull() const override { return full; }
+    bool GuiEnabled() const override { return true; }
+    bool Telemetry(FlightTelemetry& t) const override {
+        t.speed = 120;
+        return true;
+    }
+};
+
+engine::Vector2 Px(engine::UIRoot& root, engine::GameObject& control, float x, float y) {
+    const glm::vec4 p = engine::UIRoot::MatrixToRoot(control.transform()) * glm::vec4(x, y, 0, 1);
+    return root.UIToScreen({p.x, p.y});
+}
+
+void BM_ControlsFrame(benchmark::State& state) {
+    const bool full = state.range(0) != 0;
+    engine::Engine eng;
+    PlayingHost host;
+    host.full = full;
+    CockpitHost::Install(&host);
+    auto* hubObj = engine::GameObject::Create("InputManager");
+    hubObj->AddComponent<InputManager>();
+    hubObj->AddComponent<FlightInputBridge>();
+    auto* gui = engine::GameObject::Create("GUI");
+    auto* root = gui->AddComponent<engine::UIRoot>();
+    root->setScreenSize(1280, 720);
+    auto* set = engine::GameObject::Create("Controls", &gui->transform());
+    set->SetActive(false);
+    BuildControlSet(*set, full, nullptr);
+    set->SetActive(true);
+    eng.RunFrames(2);
+
+    engine::GameObject* throttle = nullptr;
+    engine::GameObject* rudder = nullptr;
+    for (engine::Transform* t : set->transform().children()) {
+        if (t->gameObject().name() == "Throttle") throttle = &t->gameObject();
+        if (t->gameObject().name() == (full ? "Rudder" : "RudderLeft")) rudder = &t->gameObject();
+    }
+    root->PointerDown(1, Px(*root, *throttle, 0, -100), true);
+    root->PointerDown(2, Px(*root, *rudder, 0, 0), true);
+    engine::UIDrawList list;
+    float t = 0;
+    for (auto _ : state) {
+        t += 1.0f / 60.0f;
+        root->PointerMove(1, Px(*root, *throttle, 0, 140.0f * std::sin(t)), true);
+        eng.RunFrames(1);
+        list.Clear();
+        root->BuildDrawList(list);
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    state.counters["quads"] = static_cast<double>(list.indices.size() / 6);
+    CockpitHost::Install(nullptr);
+}
+BENCHMARK(BM_ControlsFrame)->Arg(1)->Arg(0)->ArgName("full")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cockpit/control_widgets.h"
+#include "cockpit/flight_hud.h"
 #include "cockpit/touch_controls.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
@@ -82,7 +83,7 @@ Control* Finish(GameObject& obj, const Place& p, float pictureHeight) {
 // A lever: background, filled foreground, thumb with the highlight arrows, a caption.
 template <class Control>
 Control* Lever(GameObject& set, const std::string& name, const std::string& caption, bool horizontal, int steps,
-               const Place& p, bool captionAbove = false) {
+               const Place& p) {
     const float len = 300, thick = 56;
     const float w = horizontal ? len : thick, h = horizontal ? thick : len;
     GameObject* obj = Node(set, name);
@@ -96,7 +97,7 @@ Control* Lever(GameObject& set, const std::string& name, const std::string& capt
     Sprite(*Node(*thumb, "up", 0, 60), 48, 48, kAmber, "arrow_up", 13);
     Sprite(*Node(*thumb, "down", 0, -60), 48, 48, kAmber, "arrow_down", 13);
     if (horizontal) Caption(*obj, caption, -len / 2 - 36, 0, 22, 13);
-    else Caption(*obj, caption, 0, captionAbove ? len / 2 + 24 : -len / 2 - 24, 22, 13);
+    else Caption(*obj, caption, 0, -len / 2 - 24, 22, 13);
     Touch(*obj, w + 40, h + 40);
     auto* s = obj->AddComponent<engine::UISlider>();
     s->backgroundWidget = bg;
@@ -169,16 +170,17 @@ void AddGear(GameObject& set, const Place& p) {
 void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
     if (!set.GetComponent<engine::UIPanel>()) set.AddComponent<engine::UIPanel>()->depth = 5;
 
-    // The throttle at the left edge; the airbrake and flaps below it, clear of the speed tape.
-    Lever<SingleControlManager_Slider>(set, "Throttle", "THR", false, 0, {Side::Left, 0.42f, {70, 20}, 0.5f, {80, 60}})
+    // The throttle at the left edge; the airbrake and flaps above and right of it, clear of the
+    // speed tape, the compass and the attitude ball.
+    Lever<SingleControlManager_Slider>(set, "Throttle", "THR", false, 0, {Side::Left, 0.42f, {70, -30}, 0.5f, {80, 0}})
         ->gameObject()
         .AddComponent<GUI_ThrottleSlider_Widget>();
     if (full) {
         auto* brake = Lever<SingleControlManager_Slider>(set, "AirBrake", "BRK", false, 0,
-                                                        {Side::Left, 0.28f, {150, -260}, 0.3f, {165, -250}}, true);
+                                                        {Side::Left, 0.28f, {150, 215}, 0.3f, {185, 200}});
         brake->gameObject().AddComponent<GUI_BrakeSlider_Widget>();
         auto* flaps = Lever<SingleControlManager_Slider>(set, "Flaps", "FLP", false, 5,
-                                                        {Side::Left, 0.28f, {225, -260}, 0.3f, {250, -250}}, true);
+                                                        {Side::Left, 0.28f, {225, 215}, 0.3f, {270, 200}});
         flaps->gameObject().AddComponent<GUI_FlapsSlider_Widget>();
         auto* rudder = Lever<SingleControlManager_SliderAutoReturn>(set, "Rudder", "RUD", true, 0,
                                                                    {Side::Bottom, 0.075f, {270, 45}, 0.1f, {230, 50}});
@@ -238,20 +240,13 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
     panel->ControlsWings = wings;
     panel->ControlsVertical = vertical;
     if (!hud) return;
-    auto part = [hud](std::initializer_list<const char*> names) {
-        ControlPanelManager::Part p;
-        for (const char* n : names) {
-            GameObject* found = nullptr;
-            for (engine::Transform* t : hud->transform().children())
-                if (t->gameObject().name() == n) found = &t->gameObject();
-            if (found) p.push_back(found);
-            else LOG_WARN("control panel: no instrument \"" << n << "\"");
+    for (engine::Transform* t : hud->transform().children()) {
+        GameObject* g = &t->gameObject();
+        switch (HudPartOf(g->name())) {
+            case HudPart::Symbols: panel->HUD.push_back(g); break;
+            case HudPart::Levels: panel->HUDLevels.push_back(g); break;
+            case HudPart::Numbers: panel->HUDNumbers.push_back(g); break;
+            case HudPart::Radar: panel->Radar.push_back(g); break;
         }
-        return p;
-    };
-    panel->HUD = part({"Attitude", "BankScale", "BankPointer", "Waterline"});
-    panel->HUDLevels = part({"HeadingTape", "SpeedTape", "AltitudeTape", "SpeedTrend", "VerticalSpeed"});
-    panel->HUDNumbers = part({"SpeedTapeReading", "AltitudeTapeReading", "SpeedTapeTarget", "AltitudeTapeTarget",
-                              "Fuel", "FuelLabel", "Clock", "TargetName"});
-    panel->Radar = part({"Radar"});
+    }
 }

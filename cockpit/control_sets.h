@@ -5,7 +5,7 @@
 //          vertical-mode switches (the airbrake follows the throttle, the flaps the gear).
 // Each control carries a phone and a tablet layout; the screen picks one when it is laid out.
 // The model-specific switches and the launch button start hidden. The control panel on each
-// set shows and hides the instruments' parts found under `hud` (null: none).
+// set holds the instruments' groups found under `hud` (null: none).
 #pragma once
 
 #include "engine/scene/game_object.h"

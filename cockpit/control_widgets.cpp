@@ -375,14 +375,6 @@ void ControlPanelManager::SetPartActive(const Part& part, bool active) {
         if (GameObject* g = r.get(); g && g->activeSelf() != active) g->SetActive(active);
 }
 
-void ControlPanelManager::ShowParts(int view, int tier) {
-    const bool cockpit = view == 1, headUp = view == 2;
-    SetPartActive(Radar, !cockpit);
-    SetPartActive(HUD, headUp && tier > 1);
-    SetPartActive(HUDNumbers, !cockpit);
-    SetPartActive(HUDLevels, !cockpit && tier > 1);
-}
-
 void ControlPanelManager::LaunchClick() {
     if (InputManager* im = Hub()) im->SetLancio();
 }

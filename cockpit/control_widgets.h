@@ -152,8 +152,8 @@ public:
 };
 
 // Groups the optional parts of a control set so that the level and the flight can show and hide
-// them, and carries the launch and radar buttons' handlers. The head-up display parts are
-// objects of the instruments' tree; a part may be several objects.
+// them, and carries the launch and radar buttons' handlers. The head-up display parts are the
+// instruments' own groups (flight_hud.h), which show and hide themselves by view and quality.
 class ControlPanelManager : public engine::Component {
 public:
     using Part = std::vector<engine::Ref<engine::GameObject>>;
@@ -162,8 +162,6 @@ public:
     static inline engine::Ref<ControlPanelManager> instance;
 
     static void SetPartActive(const Part& part, bool active);
-    // The head-up display parts for a camera view and quality tier.
-    void ShowParts(int cameraView, int qualityTier);
     void LaunchClick();
     void RadarClick();
 

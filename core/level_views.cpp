@@ -2,14 +2,12 @@
 // camera shake.
 #include <cmath>
 
-#include "cockpit/control_widgets.h"
 #include "cockpit/input_manager.h"
 #include "core/camera_smooth.h"
 #include "core/camera_touch.h"
 #include "core/level.h"
 #include "core/manager.h"
 #include "core/master.h"
-#include "core/quality_set.h"
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/time.h"
@@ -114,12 +112,10 @@ void Level::SetGUIEnabled(bool enabled) {
         SetActiveIf(InnerCockpitCamera, false);
         return;
     }
-    // The cockpit model shows in view 1 only, and with it the inner cockpit camera's look-around;
-    // the control panel shows the instruments' parts.
+    // Radar and HUD parts show by view with the instruments; the cockpit model shows in view 1
+    // only, and with it the inner cockpit camera's look-around.
     SetActiveIf(Cockpit, CameraView == 1);
     SetActiveIf(InnerCockpitCamera, CameraView == 1);
-    if (engine::GameObject* set = Controls.get())
-        if (auto* panel = set->GetComponent<ControlPanelManager>()) panel->ShowParts(CameraView, QualitySet::GlobalLevel);
 }
 
 void Level::PanView(float x, float y) {

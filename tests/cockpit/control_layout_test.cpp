@@ -122,28 +122,24 @@ INSTANTIATE_TEST_SUITE_P(Screens, SetOnScreen,
                                     (c.full ? "_full" : "_simple");
                          });
 
-// The instruments' parts by camera view and quality tier.
-TEST_F(TouchTest, ControlPanelShowsTheInstrumentPartsByView) {
+// The panel holds the instruments' own groups, each object in one of them.
+TEST_F(TouchTest, ControlPanelHoldsTheInstrumentGroups) {
     engine::GameObject* message = engine::GameObject::Create("GUIMessage", &gui->transform());
     engine::GameObject* timeRec = engine::GameObject::Create("TargetCameraTimeRec", &gui->transform());
     engine::GameObject* hud = BuildFlightInstruments(*gui, *message, *timeRec);
     Build(true, hud);
     auto* panel = set->GetComponent<ControlPanelManager>();
-    ASSERT_EQ(panel->HUD.size(), 4u);
-    ASSERT_EQ(panel->Radar.size(), 1u);
-    struct Row {
-        int view, tier;
-        bool radar, head, numbers, levels;
+    const auto has = [](const ControlPanelManager::Part& part, const std::string& name) {
+        for (const auto& r : part)
+            if (r->name() == name) return true;
+        return false;
     };
-    const Row rows[] = {{1, 3, false, false, false, false}, {2, 3, true, true, true, true}, {2, 1, true, false, true, false},
-                        {0, 3, true, false, true, true},    {0, 1, true, false, true, false}, {4, 2, true, false, true, true}};
-    for (const Row& r : rows) {
-        panel->ShowParts(r.view, r.tier);
-        EXPECT_EQ(panel->Radar[0]->activeSelf(), r.radar) << r.view << "/" << r.tier;
-        EXPECT_EQ(panel->HUD[0]->activeSelf(), r.head) << r.view << "/" << r.tier;
-        EXPECT_EQ(panel->HUDNumbers[0]->activeSelf(), r.numbers) << r.view << "/" << r.tier;
-        EXPECT_EQ(panel->HUDLevels[0]->activeSelf(), r.levels) << r.view << "/" << r.tier;
-    }
+    EXPECT_TRUE(has(panel->HUD, "Attitude"));
+    EXPECT_TRUE(has(panel->HUDLevels, "SpeedTape"));
+    EXPECT_TRUE(has(panel->HUDNumbers, "Fuel"));
+    EXPECT_TRUE(has(panel->Radar, "Radar"));
+    EXPECT_EQ(panel->HUD.size() + panel->HUDLevels.size() + panel->HUDNumbers.size() + panel->Radar.size(),
+              hud->transform().children().size());
 }
 
 // --- helpers ------------------------------------------------------------------------------------

@@ -34,7 +34,6 @@ TEST_P(ControlPictures, EveryControlDrawn) {
     engine::GameObject* hud = BuildFlightInstruments(*gui, *message, *timeRec);
     hud->SetActive(true);
     Build(c.full, hud);
-    set->GetComponent<ControlPanelManager>()->ShowParts(0, 3);
     // every optional control on, the model switch of each set shown
     Control(c.full ? "Wings" : "Vertical")->SetActive(true);
     hub->StatoAereo = LANCIOPRONTO;
