@@ -126,6 +126,7 @@ void BM_ControlsFrame(benchmark::State& state) {
     root->PointerDown(1, Px(*root, *throttle, 0, -100), true);
     root->PointerDown(2, Px(*root, *rudder, 0, 0), true);
     engine::UIDrawList list;
+    root->BuildDrawList(list);  // the fonts' glyphs are made once, before the timing
     float t = 0;
     for (auto _ : state) {
         t += 1.0f / 60.0f;
