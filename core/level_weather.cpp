@@ -100,7 +100,7 @@ engine::ParticleSystem* BuildPrecipitationSystem(engine::GameObject& parent, con
     ps->startLifetime = snow ? 7.0f : 2.2f;
     ps->startSize = snow ? 0.3f : 0.035f;
     ps->velocityScale = snow ? 0.0f : 0.045f;  // rain as streaks
-    ps->emissionRate = snow ? 1100.0f : 2200.0f;
+    ps->emissionRate = snow ? 1100.0f : 1800.0f;
     ps->maxParticles = 5000;
     ps->startColor = snow ? engine::Color{1.0f, 1.0f, 1.0f, 0.95f} : engine::Color{0.78f, 0.82f, 0.90f, 0.55f};
     ps->endColor = snow ? engine::Color{1.0f, 1.0f, 1.0f, 0.6f} : engine::Color{0.78f, 0.82f, 0.90f, 0.3f};
@@ -118,7 +118,7 @@ engine::GameObject* BuildFlightWeather() {
     events->snowReplayParticleSystem = BuildPrecipitationSystem(*go, "SnowReplay", true);
     // a storm's heavier, faster rain on top of the rain
     engine::ParticleSystem* storm = BuildPrecipitationSystem(*go, "StormRain", false);
-    storm->emissionRate = 1500.0f;
+    storm->emissionRate = 1000.0f;
     storm->startSpeed = 40.0f;
     events->stormParticleSystems = {storm};
     engine::GameObject* thunder = engine::GameObject::Create("Thunder", &go->transform());

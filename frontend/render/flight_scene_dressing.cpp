@@ -126,22 +126,46 @@ float SurroundHeight(const ScenarioTerrain& t, float x, float z) {
     return edge + (t.base - edge) * fall + relief * std::min(1.0f, std::max(0.0f, edge) / 200.0f);
 }
 
-// One cloud: a few flattened, overlapping lumps of white, some 700 m across.
+// One cloud: a few flattened, overlapping lumps of white, some 350 m across.
 void BuildCloudPuff(GameObject& root) {
-    MeshBuilder mb;
-    const Color white{0.93f, 0.94f, 0.96f};
-    const float lumps[][4] = {{0, 0, 0, 1.0f}, {-220, -20, 90, 0.7f}, {230, -30, -60, 0.75f}, {60, 40, 160, 0.55f}};
-    for (const auto& l : lumps) {
-        const float k = l[3];
-        mb.Tube({{l[2] - 260 * k, 40 * k, 20 * k, l[1]},
-                 {l[2] - 140 * k, 190 * k, 70 * k, l[1] + 10 * k},
-                 {l[2], 240 * k, 95 * k, l[1] + 20 * k},
-                 {l[2] + 140 * k, 190 * k, 70 * k, l[1] + 10 * k},
-                 {l[2] + 260 * k, 40 * k, 20 * k, l[1]}},
-                8, white, l[0]);
-    }
-    Draw(root, mb);
+    static const std::shared_ptr<engine::Mesh> mesh = [] {
+        MeshBuilder mb;
+        const Color white{0.93f, 0.94f, 0.96f};
+        const float lumps[][4] = {{0, 0, 0, 1.0f}, {-220, -20, 90, 0.7f}, {230, -30, -60, 0.75f}};
+        for (const auto& l0 : lumps) {
+            const float l[4] = {0.5f * l0[0], 0.5f * l0[1], 0.5f * l0[2], 0.5f * l0[3]};
+            const float k = l[3];
+            mb.Tube({{l[2] - 260 * k, 40 * k, 20 * k, l[1]},
+                     {l[2] - 120 * k, 210 * k, 80 * k, l[1] + 15 * k},
+                     {l[2] + 120 * k, 210 * k, 80 * k, l[1] + 15 * k},
+                     {l[2] + 260 * k, 40 * k, 20 * k, l[1]}},
+                    6, white, l[0]);
+        }
+        return mb.Build();
+    }();
+    root.AddComponent<engine::MeshFilter>()->mesh = mesh;
+    auto* r = root.AddComponent<engine::MeshRenderer>();
+    r->material = Lit();
+    // far clouds are lost in the haze: not drawn beyond 16 km
+    root.AddComponent<engine::LODGroup>()->levels.push_back({16000.0f, {r}});
 }
+
+// From under a broken or overcast layer the single clouds above it cannot be seen: they are not
+// drawn then (each is large, and the software renderer pays for every pixel it covers).
+class CloudPuffsShown : public engine::Component {
+public:
+    void LateUpdate() override {
+        engine::Camera* cam = engine::Camera::main();
+        const SkyLook look = CurrentSkyLook();
+        const bool hidden = cam && cam->transform().position().y < look.cloudBase && look.cloudCover >= 0.7f;
+        if (hidden == hidden_) return;
+        hidden_ = hidden;
+        for (engine::Transform* t : transform().children()) t->gameObject().SetActive(!hidden);
+    }
+
+private:
+    bool hidden_ = false;
+};
 
 // Every frame, the weather's look reaches the renderer and the sun.
 class WeatherLook : public engine::Component {
@@ -206,6 +230,7 @@ void DressWorld(const std::string& scene) {
         GameObject* clouds = GameObject::Create("Clouds", &root->transform());
         clouds->transform().setPosition({0, ws->currentWeather->CloudsBase + 150.0f, 0});
         clouds->AddComponent<Clouds>();
+        clouds->AddComponent<CloudPuffsShown>();
     }
     GameObject* sea = BuildSea(100000.0f, &root->transform());
     sea->transform().setPosition({0, -0.05f, 0});  // under the beaches' waterline
