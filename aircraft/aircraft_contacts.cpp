@@ -12,8 +12,12 @@
 #include "engine/scene/transform.h"
 
 namespace {
-Aircraft* AircraftAbove(const engine::Component& c) {
-    auto* comp = c.gameObject().GetComponentInParent<AircraftComponent>();
+Aircraft* AircraftAbove(const engine::Component& c, engine::Ref<AircraftComponent>& cache) {
+    AircraftComponent* comp = cache.get();
+    if (!comp) {
+        comp = c.gameObject().GetComponentInParent<AircraftComponent>();
+        cache = comp;
+    }
     return comp ? comp->aircraft() : nullptr;
 }
 }  // namespace
@@ -45,7 +49,7 @@ int ObjectNumber(const engine::GameObject& go) {
 
 // ---------------------------------------------------------------------------------------------
 
-Aircraft* Collisione::aircraft() const { return AircraftAbove(*this); }
+Aircraft* Collisione::aircraft() const { return AircraftAbove(*this, owner_); }
 
 void Collisione::OnTriggerEnter(engine::Collider& other) {
     if (Aircraft* a = aircraft())
@@ -59,7 +63,7 @@ void Collisione::OnTriggerExit(engine::Collider& other) {
 
 // ---------------------------------------------------------------------------------------------
 
-Aircraft* Wheel::aircraft() const { return AircraftAbove(*this); }
+Aircraft* Wheel::aircraft() const { return AircraftAbove(*this, owner_); }
 
 void Wheel::Awake() {
     wheelCollider_ = gameObject().GetComponent<engine::WheelCollider>();

@@ -6,8 +6,10 @@
 
 #include "aircraft/aircraft_world.h"
 #include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 class Aircraft;
+class AircraftComponent;
 namespace engine { class Collider; class WheelCollider; }
 
 // The surface reference of a collider: its object's name and its parent.
@@ -25,6 +27,7 @@ public:
 
 private:
     Aircraft* aircraft() const;
+    mutable engine::Ref<AircraftComponent> owner_;  // found once: the parent search is costly per step
 };
 
 // On each wheel object with a wheel collider: reports ground contacts to the touchdown rules and
@@ -45,6 +48,7 @@ public:
 private:
     Aircraft* aircraft() const;
     engine::WheelCollider* wheelCollider_ = nullptr;
+    mutable engine::Ref<AircraftComponent> owner_;  // found once: the parent search is costly per step
 };
 
 // On the hook's trigger: catches an arresting wire.

@@ -69,26 +69,34 @@ AudioSource* Speaker(GameObject& parent, const char* name, const char* clip, boo
     return s;
 }
 
-AudioSource* SourceOf(const engine::Ref<GameObject>& go) {
+AudioSource* SourceOf(const engine::Ref<GameObject>& go, engine::Ref<AudioSource>& cache) {
     GameObject* g = go.get();
-    return g ? g->GetComponent<AudioSource>() : nullptr;
+    if (!g) return nullptr;
+    if (AudioSource* s = cache.get()) return s;
+    AudioSource* s = g->GetComponent<AudioSource>();
+    cache = s;
+    return s;
 }
 
 }  // namespace
 
 void AircraftSound::Update() {
-    auto* owner = gameObject().GetComponent<AircraftComponent>();
+    AircraftComponent* owner = owner_.get();
+    if (!owner) {
+        owner = gameObject().GetComponent<AircraftComponent>();
+        owner_ = owner;
+    }
     Aircraft* a = owner ? owner->aircraft() : nullptr;
     if (!a) return;
     for (Voice& v : voices) {
-        AudioSource* s = SourceOf(v.object);
+        AudioSource* s = SourceOf(v.object, v.source);
         SoundSlot& slot = (*a).*v.slot;
         if (!s || !slot.present) continue;
         SyncSoundSlot(slot, *s, v.seen);
         s->pitch = slot.pitch;
         if (v.slot == &AircraftBase::goAudioTurbina) s->volume = EngineVolume(a->Potenza);
     }
-    if (AudioSource* roar = SourceOf(burner)) {
+    if (AudioSource* roar = SourceOf(burner, burnerSource_)) {
         const bool burning = a->goAudioTurbina.playing &&
                              ((a->goBurnDx.present && a->goBurnDx.active) || (a->goBurnSx.present && a->goBurnSx.active));
         if (burning && !roar->isPlaying()) roar->Play();
@@ -97,16 +105,25 @@ void AircraftSound::Update() {
 }
 
 void CarrierSound::Update() {
-    if (auto* c = gameObject().GetComponent<Carrier>()) {
-        if (AudioSource* s = SourceOf(launch)) SyncSoundSlot(c->LaunchAudio, *s, launchSeen);
-        if (AudioSource* s = SourceOf(launch2)) SyncSoundSlot(c->LaunchAudio2, *s, launch2Seen);
+    Carrier* c = carrier_.get();
+    if (!c) {
+        c = gameObject().GetComponent<Carrier>();
+        carrier_ = c;
+    }
+    if (c) {
+        if (AudioSource* s = SourceOf(launch, launchSource_)) SyncSoundSlot(c->LaunchAudio, *s, launchSeen);
+        if (AudioSource* s = SourceOf(launch2, launch2Source_)) SyncSoundSlot(c->LaunchAudio2, *s, launch2Seen);
     }
     for (Catch& k : catches) {
-        GameObject* w = k.wire.get();
-        auto* wire = w ? w->GetComponent<CarrierWire>() : nullptr;
-        if (!wire) continue;
+        CarrierWire* wire = k.wireCache.get();
+        if (!wire) {
+            GameObject* w = k.wire.get();
+            wire = w ? w->GetComponent<CarrierWire>() : nullptr;
+            if (!wire) continue;
+            k.wireCache = wire;
+        }
         if (wire->agganciato && !k.caught)
-            if (AudioSource* s = SourceOf(k.object)) {
+            if (AudioSource* s = SourceOf(k.object, k.source)) {
                 s->Stop();
                 s->Play();
             }
@@ -118,7 +135,7 @@ void AddAircraftSounds(GameObject& root) {
     auto* driver = root.AddComponent<AircraftSound>();
     for (const VoiceSpec& spec : kAircraftVoices) {
         AudioSource* s = Speaker(root, spec.object, spec.clip, spec.loop, 30.0f, 3000.0f);
-        driver->voices.push_back({spec.slot, &s->gameObject(), 0});
+        driver->voices.push_back({spec.slot, &s->gameObject(), 0, s});
     }
     AudioSource* roar = Speaker(root, "AudioBurner", "afterburner", true, 30.0f, 3000.0f);
     roar->volume = 0.7f;
@@ -144,8 +161,9 @@ void AddCarrierSounds(GameObject& root) {
     driver->launch2 =
         &Speaker(*ship, "LaunchAudio2", "catapult", false, 60.0f, 4000.0f, n >= 3 ? at(2) : bow)->gameObject();
     for (engine::Transform* child : ship->transform().children()) {
-        if (!child->gameObject().GetComponent<CarrierWire>()) continue;
+        CarrierWire* wire = child->gameObject().GetComponent<CarrierWire>();
+        if (!wire) continue;
         AudioSource* s = Speaker(child->gameObject(), "CatchAudio", "wire_catch", false, 40.0f, 3000.0f);
-        driver->catches.push_back({&child->gameObject(), &s->gameObject(), false});
+        driver->catches.push_back({&child->gameObject(), &s->gameObject(), false, wire, s});
     }
 }

@@ -21,6 +21,10 @@ void SyncSoundSlot(SoundSlot& slot, engine::AudioSource& source, unsigned& seen)
 // Engine volume at throttle `potenza` (0..1).
 float EngineVolume(float potenza);
 
+class AircraftComponent;
+class Carrier;
+class CarrierWire;
+
 class AircraftSound : public engine::Component {
 public:
     void Update() override;
@@ -29,9 +33,15 @@ public:
         SoundSlot AircraftBase::*slot;  // the slot this source plays
         engine::Ref<engine::GameObject> object;
         unsigned seen = 0;
+        engine::Ref<engine::AudioSource> source;  // object's source, looked up once
     };
     std::vector<Voice> voices;
     engine::Ref<engine::GameObject> burner;  // the afterburner's roar
+
+private:
+    // Looked up once: searching the objects every frame is costly.
+    engine::Ref<AircraftComponent> owner_;
+    engine::Ref<engine::AudioSource> burnerSource_;
 };
 
 class CarrierSound : public engine::Component {
@@ -43,8 +53,15 @@ public:
     struct Catch {
         engine::Ref<engine::GameObject> wire, object;
         bool caught = false;
+        // Looked up once: a search per wire per frame is costly.
+        engine::Ref<CarrierWire> wireCache;
+        engine::Ref<engine::AudioSource> source;
     };
     std::vector<Catch> catches;
+
+private:
+    engine::Ref<Carrier> carrier_;
+    engine::Ref<engine::AudioSource> launchSource_, launch2Source_;
 };
 
 // Called by the templates once their tree is built: the aircraft's sources under `root` (which
