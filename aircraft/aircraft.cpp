@@ -64,6 +64,7 @@ void Aircraft::UpdateAircraft(float dt) {
     ReadPilotControls();
     SetAirbrake();
     SetPotenza(services_->Potenza());
+    StepModelParts(dt);
 
     if (FuelLeft > 0.f) {
         FuelLeft -= Potenza * dt * FuelBurnFactor;
@@ -71,7 +72,7 @@ void Aircraft::UpdateAircraft(float dt) {
         FuelLeft = 0.f;
         if (goAudioTurbina.playing) goAudioTurbina.Stop();
     }
-    body_->setMass(FuelLeft + EmptyWeight);
+    if (!KeepsBodyMass()) body_->setMass(FuelLeft + EmptyWeight);
 
     if (LandingGearState == TODOWN || LandingGearState == TOUP) {
         timeGearLeft -= dt;
@@ -92,9 +93,7 @@ void Aircraft::UpdateAircraft(float dt) {
         AfterburnerFlicker();
 
         switch (Stato) {
-            case INVOLO:
-                if (AutoPilot) UpdateAutoPilot(); else UpdateVolo();
-                break;
+            case INVOLO: UpdateFlight(); break;
             case APPONTAGGIO: UpdateAppontaggio(); break;
             case ATTERRAGGIO: UpdateAtterraggio(); break;
             case AMMARAGGIO: UpdateAmmaraggio(); break;
@@ -137,10 +136,17 @@ void Aircraft::ReadPilotControls() {
     if (r.gearDown) SetLandingGearDown();
     if (r.gearUp) SetLandingGearUp();
     if (r.hookToggle) HookEnabled(!HookEnabled());
-    if (r.launch && Stato == LANCIOPRONTO) {
-        Lancio();
-        world_->Shake();
-    }
+    if (r.launch) LaunchButton();
+}
+
+void Aircraft::LaunchButton() {
+    if (Stato != LANCIOPRONTO) return;
+    Lancio();
+    world_->Shake();
+}
+
+void Aircraft::UpdateFlight() {
+    if (AutoPilot) UpdateAutoPilot(); else UpdateVolo();
 }
 
 void Aircraft::Gusts(float dt) {

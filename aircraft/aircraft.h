@@ -19,6 +19,12 @@ public:
     virtual void SetLancioPronto(int CarrierCatapultIndex);
     virtual void SetLancioProntoTaxi();
     virtual void UpdatePonte();
+    // The flying state's update: the autopilot or the flight model.
+    virtual void UpdateFlight();
+    // The rolling and stopped states on a runway or road.
+    virtual void UpdateTerra();
+    // The launch button: the catapult shot when held ready on it.
+    virtual void LaunchButton();
 
     void SetupAircraft() override;
     // Start of the object: the base start, then the tilt filter and the start speed.
@@ -36,7 +42,6 @@ public:
 
     void UpdateEsploso();
     void UpdateDecollo();
-    void UpdateTerra();
     void UpdateLancio();
     void UpdateRefueling();
     void UpdateVolo();
@@ -88,9 +93,19 @@ public:
     float Thrust() const { return thrust_; }
 
 protected:
+    // Model parts moved every step outside the intro, after the throttle (nozzles, wings).
+    virtual void StepModelParts(float /*dt*/) {}
+    // Models whose body keeps the mass it was given instead of following the fuel.
+    virtual bool KeepsBodyMass() const { return false; }
     // Thrust now: take-off rockets plus the throttle share of MaxPower at this altitude.
     float CurrentThrust() const;
     void ResetTiltFilter();
+
+    // Ground roll helpers shared by the runway, the deck and the vertical jets.
+    bool ContactWindowLiftOff();
+    void SetDeckDrag(float d);
+    void ApplyDeckDrag();
+    void NoseWheelSteering(float speed);
 
 private:
     void Gusts(float dt);
@@ -108,12 +123,7 @@ private:
 
     float thrust_ = 0.f;
 
-    // Ground roll helpers shared by the runway and the deck.
-    bool ContactWindowLiftOff();
-    void NoseWheelSteering(float speed);
     void GroundForces(float V, float S, bool deck);
-    void SetDeckDrag(float d);
-    void ApplyDeckDrag();
     bool BodyContactIgnored(const SurfaceRef& o, const std::string& tag, const std::string& ignore) const;
 
     // Surface of the accepted touchdown: its contacts in the following frames are touches.

@@ -38,9 +38,9 @@ Aircraft_F14::Aircraft_F14() : AircraftModel(T({70, 68, 66, 64, 60})) {}
 Aircraft_F16::Aircraft_F16() : AircraftModel(T({79, 76, 74, 72, 70})) {}
 Aircraft_F18::Aircraft_F18() : AircraftModel(T({80, 78, 76, 74, 72})) {}
 Aircraft_F22::Aircraft_F22() : AircraftModel(T({80, 78, 76, 74, 72})) {}
-Aircraft_F35::Aircraft_F35() : AircraftModel(T({70, 68, 67, 66, 65})) {}
+Aircraft_F35::Aircraft_F35() : VerticalJet(T({70, 68, 67, 66, 65}), {4.f, 10.f, false}) {}
 Aircraft_F4E::Aircraft_F4E() : AircraftModel(T({80, 78, 76, 74, 72})) {}
-Aircraft_HAR::Aircraft_HAR() : AircraftModel(T({80, 78, 76, 74, 72})) {}
+Aircraft_HAR::Aircraft_HAR() : VerticalJet(T({80, 78, 76, 74, 72}), {2.f, 6.f, true}) {}
 Aircraft_M29::Aircraft_M29() : AircraftModel(T({80, 78, 76, 74, 72})) {}
 Aircraft_RAFALE::Aircraft_RAFALE() : AircraftModel(T({74, 70, 66, 62, 58})) {}
 Aircraft_SU47::Aircraft_SU47() : AircraftModel(T({80, 78, 76, 74, 72})) {}

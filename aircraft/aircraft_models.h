@@ -45,9 +45,7 @@ SKYDECK_PLAIN_MODEL(Aircraft_F104)
 SKYDECK_PLAIN_MODEL(Aircraft_F16)
 SKYDECK_PLAIN_MODEL(Aircraft_F18)
 SKYDECK_PLAIN_MODEL(Aircraft_F22)
-SKYDECK_PLAIN_MODEL(Aircraft_F35)
 SKYDECK_PLAIN_MODEL(Aircraft_F4E)
-SKYDECK_PLAIN_MODEL(Aircraft_HAR)
 SKYDECK_PLAIN_MODEL(Aircraft_M29)
 SKYDECK_PLAIN_MODEL(Aircraft_RAFALE)
 SKYDECK_PLAIN_MODEL(Aircraft_SU47)
@@ -71,6 +69,59 @@ public:
 protected:
     float FlapBandFactor() const override { return coefficienteAerodinamicaTornado; }
 };
+
+// The two vertical take-off jets: nozzles that swing between 0 (thrust aft) and 90 degrees
+// (thrust down), and in vertical mode hover flight, a vertical ground roll and a vertical deck
+// roll in place of the flight model and the rolling states. They never take a catapult.
+class VerticalJet : public AircraftModel {
+public:
+    struct Twin {
+        float hoverDragConstant;  // added to the drag coefficient in hover
+        float hoverDragFactor;    // the hover drag force's factor
+        bool deckSpeedFromVelocity;  // on the deck the speed is the estimate's when above 30 m/s
+    };
+    VerticalJet(const FlapTable& table, const Twin& twin) : AircraftModel(table), twin_(twin) {}
+
+    // Takes effect after the next physics step.
+    void SetVertical(bool Vertical) override;
+    void UpdateAppontaggio() override;
+    void SetLancioPronto(int CarrierCatapultIndex) override;
+    void SetLancioProntoTaxi() override;
+
+    float verticalEngineAngle = 0.f;    // degrees: 0 thrust aft, 90 thrust down
+    float verticalEngineAngleTo = 0.f;
+    fm::Vec3 VectorOut{0, 1, 0};        // world direction of the vectored thrust in hover
+    fm::Vec3 VectorTo{0, 1, 0};
+    PartSlot nozzles;                   // the swivelling nozzles (local Euler x = the angle)
+
+    static constexpr float kNozzleRate = 30.f;  // degrees per second
+
+    void UpdateVoloVerticale();
+    void UpdateTerraVerticale();
+    void UpdateInPonteVerticale();
+
+protected:
+    void StepModelParts(float dt) override;
+    bool KeepsBodyMass() const override { return true; }
+    void UpdateFlight() override;
+    void UpdateTerra() override;
+    void UpdatePonte() override;
+
+private:
+    void ApplyVertical(bool v);
+    float AltitudeFactor() const;
+    // The shared start of the vertical ground and deck updates; true when the aircraft lifted off.
+    bool VerticalSurfaceStart(float speed);
+    void VerticalLift(float speed);
+    Twin twin_;
+    int pendingVertical_ = -1;  // the mode asked for, -1 none
+    bool pendingArmed_ = false; // the next step has run since the call
+    bool placedOnDeck_ = false;  // set down on the taxi spot, not yet touching the deck
+    fm::Vec3 deckShipVelocity_;  // the ship's velocity the body was last given on the deck
+};
+
+class Aircraft_F35 : public VerticalJet { public: Aircraft_F35(); };
+class Aircraft_HAR : public VerticalJet { public: Aircraft_HAR(); };
 
 // Builds the model class of a catalogue identifier; nullptr for an unknown one.
 std::unique_ptr<Aircraft> CreateAircraftModel(const std::string& id);
