@@ -26,11 +26,12 @@ using engine::Vector3;
 
 const char* const kCarrierTakeOffBoxes[] = {"0126", "0226", "0326", "0426", "0526"};
 
-// The catalogue's aircraft that may use the carrier: the carrier boxes offer only these.
-std::vector<std::string> CarrierAircraft() {
+// The catalogue's aircraft that may use the carrier: the carrier boxes offer only these. The
+// vertical take-off jets never take a catapult: they are set on the taxi spot instead.
+std::vector<std::string> CarrierAircraft(bool vertical = false) {
     std::vector<std::string> ids;
     for (const auto& item : BuildAircraftCatalogue())
-        if (item && item->CarrierEnabled) ids.push_back(item->ID);
+        if (item && item->CarrierEnabled && item->Vertical == vertical) ids.push_back(item->ID);
     return ids;
 }
 
@@ -81,6 +82,7 @@ struct DeckPose {
     float catapultAngle = 0.f;
     float headingOnShip = 0.f;  // the nose's heading against the ship's, degrees
     float rideHeight = 0.f;
+    Vector3 taxi{0.f};  // the taxi spot on the deck
     std::string state;
 };
 
@@ -101,6 +103,7 @@ DeckPose ReadDeckPose() {
     const Vector3 nose = ship->InverseTransformDirection(plane->transform().forward());
     p.headingOnShip = std::atan2(nose.x, nose.z) * 57.2957795f;
     p.rideHeight = a->RideHeight();
+    p.taxi = Vector3(c->TaxiPosition.x, c->TaxiPosition.y, c->TaxiPosition.z);
     p.state = ToString(a->Stato);
     return p;
 }
@@ -164,6 +167,34 @@ TEST_P(CatapultClimb, ExampleInputLaunchesAndClimbsAway) {
     }
 }
 
+// A vertical take-off jet is set on the taxi spot and rests there in vertical mode, on its
+// wheels, riding the ship.
+class TaxiSpotHold : public CarrierTakeOffFlight {};
+
+TEST_P(TaxiSpotHold, VerticalJetRestsOnTheTaxiSpot) {
+    for (std::uint64_t seed : GetParam().seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        DeckPose end;
+        const engine::Json r = Fly(seed, 10, "", &end);
+        ASSERT_TRUE(r.is_object());
+        EXPECT_EQ(r["game_state"], std::string("PLAYING"));
+        ASSERT_TRUE(end.found);
+        EXPECT_EQ(end.state, "APPONTATO");
+        EXPECT_NEAR(end.local.x, end.taxi.x, 0.5f);
+        EXPECT_NEAR(end.local.y, end.taxi.y + end.rideHeight, 0.3f);
+        EXPECT_NEAR(end.local.z, end.taxi.z, 0.5f);
+        if (HasFailure()) return;
+    }
+}
+
+std::vector<BoxCase> TaxiCases() {
+    std::vector<BoxCase> out;
+    for (const char* box : kCarrierTakeOffBoxes)
+        for (const std::string& id : CarrierAircraft(true)) out.push_back({box, id, {1, 2, 3, 9}, "Seeds1239"});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(CarrierTakeOffBoxes, TaxiSpotHold, testing::ValuesIn(TaxiCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(CarrierTakeOffBoxes, CatapultHold, testing::ValuesIn(HoldCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(CarrierTakeOffBoxes, CatapultClimb, testing::ValuesIn(ClimbCases()), CaseName);
 
