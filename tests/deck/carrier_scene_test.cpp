@@ -53,11 +53,12 @@ Deck DeckOf(const std::string& carrier) {
 // The catalogue's aircraft allowed on the carrier, with the carrier each is based on.
 struct Based {
     std::string id, carrier;
+    bool vertical = false;
 };
 std::vector<Based> CarrierAircraft() {
     std::vector<Based> out;
     for (const auto& item : BuildAircraftCatalogue())
-        if (item->CarrierEnabled) out.push_back({item->ID, item->CarrierType});
+        if (item->CarrierEnabled) out.push_back({item->ID, item->CarrierType, item->Vertical});
     return out;
 }
 
@@ -73,13 +74,18 @@ std::string DeckCaseName(const testing::TestParamInfo<DeckCase>& i) {
 }
 
 // Every carrier aircraft with `seedsEach` seeds; the seeds differ from aircraft to aircraft.
+// With every catapult, the vertical take-off jets are left out: a catapult never arms them (they
+// keep their seeds' places, so the others fly the same seeds).
 std::vector<DeckCase> EveryAircraft(int seedsEach, bool everyCatapult = false) {
     std::vector<DeckCase> out;
     std::uint64_t seed = 1;
     for (const Based& b : CarrierAircraft())
         for (int k = 0; k < seedsEach; ++k) {
             if (everyCatapult)
-                for (int c = 0; c < 3; ++c) out.push_back({b.id, b.carrier, seed++, c});
+                for (int c = 0; c < 3; ++c) {
+                    if (!b.vertical) out.push_back({b.id, b.carrier, seed, c});
+                    ++seed;
+                }
             else
                 out.push_back({b.id, b.carrier, seed++, 0});
         }
