@@ -102,7 +102,6 @@ public:
 
 protected:
     void StepModelParts(float dt) override;
-    bool KeepsBodyMass() const override { return true; }
     void UpdateFlight() override;
     void UpdateTerra() override;
     void UpdatePonte() override;
