@@ -86,7 +86,10 @@ void AddNeedle(GameObject& model, const std::string& name, const Dial& dial) {
     go->AddComponent<engine::MeshFilter>()->mesh = mb.Build();
     static const auto material = std::make_shared<engine::Material>("Standard");
     go->AddComponent<engine::MeshRenderer>()->material = material;
-    go->AddComponent<Needle>();
+    // the pilot faces the panel: a clockwise turn on the dial is a negative one about its axis
+    Needle* n = go->AddComponent<Needle>();
+    n->RotationInverted = true;
+    n->rotationInversion = -1.0f;
 }
 
 }  // namespace
