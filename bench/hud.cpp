@@ -57,6 +57,7 @@ void BM_HudFrame(benchmark::State& state) {
     root->setScreenSize(1920, 1080);
     eng.RunFrames(2);
     engine::UIDrawList list;
+    root->BuildDrawList(list);  // the first list also builds the atlas: keep it out of the timing
     for (auto _ : state) {
         host.t += 1.0f / 60.0f;
         eng.RunFrames(1);

@@ -48,6 +48,7 @@ TEST_F(WindowKeys, RowCapturesTheKeyHeld) {
     ASSERT_EQ(InputKeys::Get(InputKeys::Gear), 'g') << "a fresh store starts with the default";
     InputKeyText* row = nullptr;
     bool captured = false;
+    std::string label;
     FlightOptions o;
     o.box = "0101";
     o.windowFrame = [&](double t) {
@@ -58,11 +59,12 @@ TEST_F(WindowKeys, RowCapturesTheKeyHeld) {
             Ready();
         }
         captured = !row->changing;
+        label = row->LblKey;  // read here: the row is freed with the flight's scene
         return !captured && t < 30;
     };
     ASSERT_EQ(RunWindowedFlight(o), 0);
     ASSERT_TRUE(captured) << "no key came";
-    EXPECT_EQ(row ? row->LblKey : "", "[ J ]");
+    EXPECT_EQ(label, "[ J ]");
     EXPECT_EQ(engine::Prefs::GetInt("KeyGear", 0), 'j');
 }
 
