@@ -37,8 +37,6 @@ private:
 SKYDECK_PLAIN_MODEL(Aircraft_A10)
 SKYDECK_PLAIN_MODEL(Aircraft_A6)
 SKYDECK_PLAIN_MODEL(Aircraft_A7)
-SKYDECK_PLAIN_MODEL(Aircraft_AC130)
-SKYDECK_PLAIN_MODEL(Aircraft_C130)
 SKYDECK_PLAIN_MODEL(Aircraft_C2A)
 SKYDECK_PLAIN_MODEL(Aircraft_EF)
 SKYDECK_PLAIN_MODEL(Aircraft_F104)
@@ -51,23 +49,77 @@ SKYDECK_PLAIN_MODEL(Aircraft_RAFALE)
 SKYDECK_PLAIN_MODEL(Aircraft_SU47)
 #undef SKYDECK_PLAIN_MODEL
 
-class Aircraft_F14 : public AircraftModel {
-public:
-    Aircraft_F14();
-    float coefficienteAerodinamicaF14 = 1.f;  // 1 swept, 1.2 spread
+// The transports with take-off rockets: the launch button fires them once a flight, for 15 s of
+// game time, adding MaxJATOPower to the thrust on the ground and in the air.
+class RocketTransport : public AircraftModel {
+    static PartSlot InactivePart() {
+        PartSlot p;
+        p.active = false;
+        return p;
+    }
 
-protected:
-    float FlapBandFactor() const override { return coefficienteAerodinamicaF14; }
+public:
+    explicit RocketTransport(const FlapTable& table) : AircraftModel(table) {}
+    void UpdateAircraft(float stepTime) override;
+    void LaunchButton() override { Rocket(); }
+    void OnPausedChanged(bool paused) override;
+
+    void Rocket();
+    void StopRocket();
+
+    static constexpr float kBurnSeconds = 15.f;
+    SoundSlot AudioJATO;
+    bool jatoActive = false;
+    PartSlot jatoburns = InactivePart();  // the rocket flames
+
+private:
+    float burnLeft_ = -1.f;  // game time until StopRocket; below 0: none scheduled
+    void RocketEffects();
 };
 
-class Aircraft_TORNADO : public AircraftModel {
+class Aircraft_C130 : public RocketTransport { public: Aircraft_C130(); };
+class Aircraft_AC130 : public RocketTransport { public: Aircraft_AC130(); };
+
+// The swing-wing models: on command the wings sweep back or spread at 10 degrees a second; the
+// command sets the stall speed and the roll and pitch response at once, the flap table with the
+// new wing factor applies when the wings arrive.
+class SwingWingModel : public AircraftModel {
 public:
-    Aircraft_TORNADO();
-    float WingAngle = -40.f;
-    float coefficienteAerodinamicaTornado = 1.f;  // 1 swept, 1.2 spread
+    explicit SwingWingModel(const FlapTable& table) : AircraftModel(table) {}
+    void UpdateAircraft(float stepTime) override;
+    void AnimWingsDown() override;
+    void AnimWingsUp() override;
+
+    static constexpr float kSweepRate = 10.f;  // degrees per second
+    bool moving = false;
+    float wingFactor = 1.f;  // on the drag of flap bands 1 to 4: 1 swept (and at first), 1.2 spread
 
 protected:
-    float FlapBandFactor() const override { return coefficienteAerodinamicaTornado; }
+    virtual float SweptAngle() const = 0;
+    float FlapBandFactor() const override { return wingFactor; }
+
+private:
+    void WingMovement(float dt);
+};
+
+class Aircraft_F14 : public SwingWingModel {
+public:
+    Aircraft_F14();
+    float& coefficienteAerodinamicaF14 = wingFactor;
+
+protected:
+    float SweptAngle() const override { return -40.f; }
+};
+
+class Aircraft_TORNADO : public SwingWingModel {
+public:
+    Aircraft_TORNADO();
+    void SetupAircraft() override;
+    float WingAngle = -40.f;  // the swept angle; the template's sweep when it gives one
+    float& coefficienteAerodinamicaTornado = wingFactor;
+
+protected:
+    float SweptAngle() const override { return WingAngle; }
 };
 
 // The two vertical take-off jets: nozzles that swing between 0 (thrust aft) and 90 degrees

@@ -24,6 +24,7 @@ public:
     // Master GameState
     virtual bool IsIntro() const { return false; }
     virtual bool IsPlaying() const { return true; }
+    virtual bool IsPaused() const { return false; }
     // Seconds since the flight scene's level loaded (the start grace uses it).
     virtual float TimeSinceLevelLoad() const { return 1e6f; }
 

@@ -11,6 +11,7 @@
 
 bool FlightAircraftServices::IsIntro() const { return Master::GameState == eGameState::INTRO; }
 bool FlightAircraftServices::IsPlaying() const { return Master::GameState == eGameState::PLAYING; }
+bool FlightAircraftServices::IsPaused() const { return Master::Paused(); }
 float FlightAircraftServices::TimeSinceLevelLoad() const { return engine::Time::time() - LevelLoadTime; }
 bool FlightAircraftServices::InputKeyboard() const { return Master::InputKeyboard; }
 bool FlightAircraftServices::RemoteControlled() const { return Master::RemoteControlled; }

@@ -9,6 +9,7 @@ class FlightAircraftServices : public AircraftServices {
 public:
     bool IsIntro() const override;
     bool IsPlaying() const override;
+    bool IsPaused() const override;
     float TimeSinceLevelLoad() const override;
     bool InputKeyboard() const override;
     bool RemoteControlled() const override;

@@ -11,7 +11,7 @@
 #include "aircraft/flight_body.h"
 
 struct PilotServices : AircraftServices {
-    bool intro = false, playing = true, keyboard = true, remote = false, simulation = false;
+    bool intro = false, playing = true, paused = false, keyboard = true, remote = false, simulation = false;
     float time = 100.f;  // seconds since the level loaded
     float throttle = 0.f, rudder = 0.f, stickH = 0.f, stickV = 0.f;
     fm::Vec3 pitchYaw;
@@ -19,6 +19,7 @@ struct PilotServices : AircraftServices {
 
     bool IsIntro() const override { return intro; }
     bool IsPlaying() const override { return playing && !intro; }
+    bool IsPaused() const override { return paused; }
     float TimeSinceLevelLoad() const override { return time; }
     bool InputKeyboard() const override { return keyboard; }
     bool RemoteControlled() const override { return remote; }
