@@ -31,24 +31,9 @@ TEST_P(LadderPicture, RungSitsWhereTheGeometryPutsIt) {
     const engine::UIImage img = Render();
     ASSERT_EQ(img.width(), 1920);
 
-    // Centroid and principal axis of the red pixels.
-    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const engine::Color p = img.GetPixel(x, y);
-            if (p.r > 0.6f && p.g < 0.3f && p.b < 0.3f) {
-                n += 1;
-                sx += x + 0.5;
-                sy += y + 0.5;
-                sxx += (x + 0.5) * (x + 0.5);
-                syy += (y + 0.5) * (y + 0.5);
-                sxy += (x + 0.5) * (y + 0.5);
-            }
-        }
-    ASSERT_GT(n, 100) << "the rung is on screen";
-    const double cx = sx / n, cy = sy / n;
-    const double vxx = sxx / n - cx * cx, vyy = syy / n - cy * cy, vxy = sxy / n - cx * cy;
-    const double axis = 0.5 * std::atan2(2 * vxy, vxx - vyy);  // screen angle, y down
+    const RedBlob red = FindRedBlob(img);
+    ASSERT_GT(red.n, 100) << "the rung is on screen";
+    const double cx = red.cx, cy = red.cy, axis = red.axis;  // screen angle, y down
 
     // Geometry: pitch folded to (-180, 180], the rung `factor` units per degree above the
     // ladder's origin, the ladder moved by pitch x factor and turned counter-clockwise by -bank.

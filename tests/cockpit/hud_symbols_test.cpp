@@ -39,22 +39,9 @@ TEST_P(HorizonPicture, HorizonLineSitsWhereThePitchAndBankPutIt) {
     host.telemetry.eulerAngles = {c.pitchEuler, 0, c.bankEuler};
     Frames(1);
     const engine::UIImage img = Render();
-    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const engine::Color p = img.GetPixel(x, y);
-            if (p.r > 0.6f && p.g < 0.3f && p.b < 0.3f) {
-                n += 1;
-                sx += x + 0.5;
-                sy += y + 0.5;
-                sxx += (x + 0.5) * (x + 0.5);
-                syy += (y + 0.5) * (y + 0.5);
-                sxy += (x + 0.5) * (y + 0.5);
-            }
-        }
-    ASSERT_GT(n, 100) << "the horizon is in the window";
-    const double cx = sx / n, cy = sy / n;
-    const double axis = 0.5 * std::atan2(2 * (sxy / n - cx * cy), (sxx / n - cx * cx) - (syy / n - cy * cy));
+    const RedBlob red = FindRedBlob(img);
+    ASSERT_GT(red.n, 100) << "the horizon is in the window";
+    const double cx = red.cx, cy = red.cy, axis = red.axis;
 
     // Geometry: nose up by p degrees puts the horizon p / 180 of the texture's height below the
     // ball's centre, along the ball turned by minus the bank.

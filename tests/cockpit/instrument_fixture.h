@@ -44,6 +44,35 @@ public:
     std::optional<float> ReconnaissanceTimeLeft() const override { return recon; }
 };
 
+// Where a picture's red pixels lie: their count, centroid and principal axis (a screen angle,
+// y down), so a test can paint one part red and measure its place and turn.
+struct RedBlob {
+    double n = 0, cx = 0, cy = 0, axis = 0;
+};
+
+inline RedBlob FindRedBlob(const engine::UIImage& img) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const engine::Color p = img.GetPixel(x, y);
+            if (p.r > 0.6f && p.g < 0.3f && p.b < 0.3f) {
+                n += 1;
+                sx += x + 0.5;
+                sy += y + 0.5;
+                sxx += (x + 0.5) * (x + 0.5);
+                syy += (y + 0.5) * (y + 0.5);
+                sxy += (x + 0.5) * (y + 0.5);
+            }
+        }
+    RedBlob b;
+    b.n = n;
+    if (n == 0) return b;
+    b.cx = sx / n, b.cy = sy / n;
+    const double vxx = sxx / n - b.cx * b.cx, vyy = syy / n - b.cy * b.cy, vxy = sxy / n - b.cx * b.cy;
+    b.axis = 0.5 * std::atan2(2 * vxy, vxx - vyy);
+    return b;
+}
+
 class InstrumentTest : public ::testing::Test {
 protected:
     engine::Engine eng;
