@@ -253,6 +253,8 @@ void AircraftBase::StartRefueling(const fm::Vec3& ServerPosition, const fm::Vec3
     if (Refuel) body_->setPosition(ServerPosition + q * RefuelOffset);
     Velocita = ServerSpeed;
     previousCameraView = services_->CameraView();
+    if (previousCameraView != 0) services_->SetCameraView(0);
+    services_->ToggleCameraOrbit();
 }
 
 void AircraftBase::StopRefueling() {
@@ -260,8 +262,11 @@ void AircraftBase::StopRefueling() {
     ControlsDisabled = false;
     body_->setKinematic(false);
     body_->setVelocity(Velocity);
+    services_->ToggleCameraOrbit();
     RefuelEnabled(false);
     FuelLeft = InitialFuel;
+    services_->RefreshFuelGauges();
+    if (previousCameraView != 0) services_->SetCameraView(previousCameraView);
 }
 
 void AircraftBase::CollisioneTerra() {

@@ -49,6 +49,11 @@ public:
     virtual float AxisVertical() const { return 0.f; }
     // Level CameraView
     virtual int CameraView() const { return 0; }
+    // The refuelling hold's view: the level shows `view` (look-around reset, controls shown);
+    // the chase camera's slow orbit round the aircraft toggles; the fuel gauges show the fuel now.
+    virtual void SetCameraView(int /*view*/) {}
+    virtual void ToggleCameraOrbit() {}
+    virtual void RefreshFuelGauges() {}
 
     // Height of the first hit of a ray straight down against the ground layer (mask 0x8000).
     virtual std::optional<float> GroundHitHeight(const fm::Vec3& /*origin*/, float /*maxDistance*/) const {

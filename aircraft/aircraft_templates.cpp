@@ -7,6 +7,7 @@
 #include "aircraft/aircraft_sound.h"
 #include "aircraft/carrier/carrier.h"
 #include "aircraft/aircraft_tuning.h"
+#include "aircraft/refuel_probe.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -15,7 +16,10 @@
 
 namespace {
 
-constexpr const char* kCarrierTriggerNames = "Wire1 Wire2 Wire3 Wire4 Wire5 CatapultTrigger0 CatapultTrigger1 CatapultTrigger2";
+// A tanker's refuelling trigger meets the probe at the nose, inside the fuselage box: no crash.
+constexpr const char* kBodyIgnoredNames =
+    "Wire1 Wire2 Wire3 Wire4 Wire5 CatapultTrigger0 CatapultTrigger1 CatapultTrigger2 RefuelTrigger";
+constexpr float kProbeTriggerSize = 0.6f;
 
 engine::Vector3 V(const fm::Vec3& v) { return engine::Vector3(v.x, v.y, v.z); }
 
@@ -60,7 +64,16 @@ void BuildAircraft(engine::GameObject& root, const std::string& id, const Aircra
     fuseBox->setSize(V(t.BodySize));
     fuseBox->setIsTrigger(true);
     // The carrier's own trigger volumes are for the hook and the catapults, not body contacts.
-    fuse->AddComponent<Collisione>()->IgnoreColliders = kCarrierTriggerNames;
+    fuse->AddComponent<Collisione>()->IgnoreColliders = kBodyIgnoredNames;
+    if (t.CanInflightRefuel) {
+        // the probe's tip: the refuelling hold puts it at the tanker's pose, so it sits at -RefuelOffset
+        engine::GameObject* probe = Child(root, "Refuel", -t.RefuelOffset);
+        auto* probeBox = probe->AddComponent<engine::BoxCollider>();
+        probeBox->setSize(engine::Vector3(kProbeTriggerSize));
+        probeBox->setIsTrigger(true);
+        probeBox->setEnabled(false);  // out with the probe only
+        probe->AddComponent<Refuel>();
+    }
     // pilot's eye: a third of the length forward, a little above the fuselage centre line
     engine::GameObject* eye = engine::GameObject::Create("CockpitCamera", &root.transform());
     eye->transform().setLocalPosition(CockpitEye(V(t.BodySize)));

@@ -35,6 +35,9 @@ public:
     // ---- the running level ----
     virtual void Shake() {}
     virtual void SetLandingFigures(float /*speed*/, float /*verticalSpeed*/) {}
+    // The player's probe touched a tanker's refuelling trigger (a contact that counts): the
+    // level's refuelling step and the tanker carrying the trigger start the hold.
+    virtual void RefuelContact(engine::GameObject& /*trigger*/) {}
 
     // Gives a carrier built from its template the follower that sails it along the level's path.
     virtual void SailCarrier(engine::GameObject& /*carrier*/, float /*cruiseSpeed*/) {}

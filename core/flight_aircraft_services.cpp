@@ -1,6 +1,8 @@
 #include "core/flight_aircraft_services.h"
 
+#include "cockpit/gui_hud.h"
 #include "cockpit/input_manager.h"
+#include "core/camera_smooth.h"
 #include "core/level.h"
 #include "core/level_aircraft.h"
 #include "core/master.h"
@@ -68,6 +70,28 @@ float FlightAircraftServices::AxisVertical() const {
 int FlightAircraftServices::CameraView() const {
     Level* level = Level::ActiveLevel.get();
     return level ? level->CameraView : 0;
+}
+
+void FlightAircraftServices::SetCameraView(int view) {
+    Level* level = Level::ActiveLevel.get();
+    if (!level) return;
+    if (InputManager* im = InputManager::ActiveInputManager.get()) im->ResetView(true);
+    level->CameraView = view;
+    level->SetView(view);
+    level->SetGUIEnabled(true);
+}
+
+void FlightAircraftServices::ToggleCameraOrbit() {
+    Level* level = Level::ActiveLevel.get();
+    engine::GameObject* group = level ? level->CameraGroup.get() : nullptr;
+    if (auto* chase = group ? group->GetComponent<CameraSmooth>() : nullptr) chase->ToggleRotation();
+}
+
+void FlightAircraftServices::RefreshFuelGauges() {
+    Level* level = Level::ActiveLevel.get();
+    engine::GameObject* gui = level ? level->Gui.get() : nullptr;
+    if (!gui) return;
+    for (GUIFuel* gauge : gui->GetComponentsInChildren<GUIFuel>(true)) gauge->UpdateImmediate();
 }
 
 std::optional<float> FlightAircraftServices::GroundHitHeight(const fm::Vec3& origin, float maxDistance) const {

@@ -24,6 +24,9 @@ public:
     float AxisHorizontal() const override;
     float AxisVertical() const override;
     int CameraView() const override;
+    void SetCameraView(int view) override;
+    void ToggleCameraOrbit() override;
+    void RefreshFuelGauges() override;
     std::optional<float> GroundHitHeight(const fm::Vec3& origin, float maxDistance) const override;
     std::optional<fm::Vec3> CarrierPosition() const override;
     std::optional<float> CarrierGuidanceHeading() const override;

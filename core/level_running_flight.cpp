@@ -3,8 +3,10 @@
 #include "aircraft/aircraft.h"
 #include "core/aircraft_item.h"
 #include "core/level.h"
+#include "core/level_step_refuel.h"
 #include "core/master.h"
 #include "core/play_box.h"
+#include "core/tanker.h"
 #include "core/trajectory.h"
 #include "engine/scene/game_object.h"
 
@@ -53,4 +55,10 @@ void LevelRunningFlight::SetLandingFigures(float speed, float verticalSpeed) {
 
 void LevelRunningFlight::SailCarrier(engine::GameObject& carrier, float cruiseSpeed) {
     carrier.AddComponent<TrajectoryControllerSimple>()->TargetSpeed = cruiseSpeed;
+}
+
+void LevelRunningFlight::RefuelContact(engine::GameObject& trigger) {
+    Level* level = Level::ActiveLevel.get();
+    if (auto* step = level ? dynamic_cast<LevelStep_Refuel*>(level->CurrentStep.get()) : nullptr) step->StartRefueling();
+    if (E767DW* tanker = trigger.GetComponentInParent<E767DW>(true)) tanker->StartRefueling();
 }

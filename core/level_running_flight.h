@@ -17,5 +17,6 @@ public:
     void RemovePausedChanged(int token) override;
     void Shake() override;
     void SetLandingFigures(float speed, float verticalSpeed) override;
+    void RefuelContact(engine::GameObject& trigger) override;
     void SailCarrier(engine::GameObject& carrier, float cruiseSpeed) override;
 };

@@ -1,7 +1,11 @@
 #include "terrain/dw_world_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/resources.h"
 #include "terrain/scenery_host.h"
 
 namespace {
@@ -12,7 +16,29 @@ DW_WorldManager::~DW_WorldManager() {
     if (installed == this) Install(nullptr);
 }
 
-void DW_WorldManager::RemoveElement(engine::GameObject*) {}
+engine::GameObject* DW_WorldManager::AddElement(const DW_WaypointPtr& waypoint, const std::string& templatePath,
+                                                float altitude) {
+    if (!waypoint || !engine::Resources::Exists(templatePath)) {
+        LOG_WARN("world manager: no element '" << templatePath << "' to place");
+        return nullptr;
+    }
+    engine::Vector3 at = WorldPositionFromCoords(waypoint->Latitude, waypoint->Longitude);
+    at.y = altitude;
+    engine::GameObject* go = engine::Instantiate(engine::Resources::Load(templatePath), at, engine::Quaternion(1, 0, 0, 0));
+    if (go) elements_.emplace_back(go);
+    return go;
+}
+
+void DW_WorldManager::RemoveElement(engine::GameObject* element) {
+    std::erase_if(elements_, [element](const engine::Ref<engine::GameObject>& e) { return !e || e.get() == element; });
+}
+
+std::vector<engine::GameObject*> DW_WorldManager::Elements() const {
+    std::vector<engine::GameObject*> out;
+    for (const auto& e : elements_)
+        if (e) out.push_back(e.get());
+    return out;
+}
 
 const std::vector<DW_WeatherPtr>& DW_WorldManager::Weathers() const {
     static const std::vector<DW_WeatherPtr> none;

@@ -3,10 +3,13 @@
 // weather stations. While an instance is installed DW_Coordinate::Distance measures from it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/math/vector3.h"
+#include "engine/scene/ref.h"
 #include "terrain/dw_weather.h"
+#include "world/dw_waypoint.h"
 
 namespace engine { class GameObject; }
 
@@ -19,8 +22,15 @@ public:
     virtual float CurrentLongitude() const = 0;
     // The scene position of a latitude and longitude ((0, 0, 0) without an active terrain).
     virtual engine::Vector3 WorldPositionFromCoords(float latitude, float longitude) const = 0;
+    // Places an element at `waypoint`, `altitude` metres up: an instance of the template at the
+    // scene position of the waypoint's coordinate, kept in the list of placed elements; null (and
+    // a log line) when the template does not exist.
+    virtual engine::GameObject* AddElement(const DW_WaypointPtr& waypoint, const std::string& templatePath,
+                                           float altitude);
     // Drops an object from the list of placed elements; it does not destroy it.
     virtual void RemoveElement(engine::GameObject* element);
+    // The placed elements still alive.
+    std::vector<engine::GameObject*> Elements() const;
     // The weathers of the loaded world tiles, nearest-station candidates for real weather.
     virtual const std::vector<DW_WeatherPtr>& Weathers() const;
 
@@ -28,6 +38,9 @@ public:
     static DW_WorldManager* instance();
     // Installs `manager` (null clears); the caller keeps it alive while installed.
     static void Install(DW_WorldManager* manager);
+
+private:
+    std::vector<engine::Ref<engine::GameObject>> elements_;
 };
 
 // A flight scene's world: the scenario at a fixed latitude and longitude, scene positions on a

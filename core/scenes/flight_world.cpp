@@ -4,6 +4,7 @@
 #include "aircraft/aircraft_templates.h"
 #include "core/flight_aircraft_services.h"
 #include "core/level_running_flight.h"
+#include "core/tanker.h"
 
 void RegisterFlightAircraft() {
     RunningFlight::Install(std::make_unique<LevelRunningFlight>());
@@ -11,5 +12,6 @@ void RegisterFlightAircraft() {
     if (done) return;
     done = true;
     RegisterAircraftTemplates();
+    RegisterTankerTemplates();
     AircraftComponent::ServicesFactory = [] { return std::make_unique<FlightAircraftServices>(); };
 }
