@@ -117,6 +117,8 @@ TEST_F(RefuelStep, RigSpawnsOnceInsideTheDistance) {
     }
     EXPECT_EQ(presentation->Count(presentation->messages, engine::Localization::Get("msg_refuel")), 1);
     EXPECT_EQ(presentation->Count(presentation->radio, "approachrefuel"), 1);
+    ASSERT_EQ(level->ReplayObjectList.size(), 1u) << "the tanker records itself once it flies";
+    EXPECT_EQ(level->ReplayObjectList[0].get(), tanker);
     ASSERT_TRUE(step->E767);
     EXPECT_EQ(step->E767->transform().parent(), &tanker->transform()) << "the rig flies with the tanker";
     EXPECT_NEAR(std::fabs(engine::Mathf::DeltaAngle(tanker->transform().eulerAngles().y,
