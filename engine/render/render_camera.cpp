@@ -414,6 +414,9 @@ void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& 
     currentSurface = ~0u;
 }
 
+// Widest glow, radians of its radius (about 1.2 degrees).
+constexpr float kHaloMaxAngle = 0.021f;
+
 void Renderer::Impl::DrawHalos(const Camera& cam, Stats& stats) {
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
@@ -423,7 +426,8 @@ void Renderer::Impl::DrawHalos(const Camera& cam, Stats& stats) {
         if (!h->enabled() || !Shows(cam, *h)) continue;
         const Vector3 p = h->transform().position();
         const float d = glm::distance(p, camPos);
-        const float r = std::max(h->size, d * pixelAngle * 3.0f);
+        // a glow is seen at an angle, not a size: a lamp beside the camera stays a small glow
+        const float r = std::max(std::min(h->size, d * kHaloMaxAngle), d * pixelAngle * 3.0f);
         if (!SphereInFrustum(viewProj, p, r)) continue;
         // an added glow cannot be fogged by mixing: it fades instead
         const float f = RenderSettings::FogFactor(d);
