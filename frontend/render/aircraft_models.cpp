@@ -610,6 +610,18 @@ GameObject* BuildAircraftModel(const std::string& id, GameObject& root, const Ve
     });
 
     BuildGear(root, *vis, *av, d);
+    // the refuelling probe along the right of the nose to its tip (the template's "Refuel")
+    if (engine::Transform* tip = root.transform().Find("Refuel")) {
+        const Vector3 end = tip->localPosition();
+        GameObject* probe = GameObject::Create("Probe", &vis->transform());
+        MeshBuilder pm;
+        const Vector3 base{0.6f * d.hw(), 0.3f * d.hh(), end.z - 0.25f * d.L};
+        pm.Cylinder(base, end, 0.09f, 6, {0.30f, 0.31f, 0.33f});
+        pm.Cylinder(end - Vector3(0, 0, 0.15f), end + Vector3(0, 0, 0.1f), 0.15f, 8, {0.15f, 0.15f, 0.16f});
+        Draw(*probe, pm);
+        probe->SetActive(false);
+        av->probe = probe;
+    }
     NavLight(*vis, {0, 0, -0.5f * d.L - 0.3f}, 0.0f);
 
     // afterburners
@@ -679,4 +691,5 @@ void AircraftVisual::Apply(const ::Aircraft& a, float dt) {
     const bool burning = a.Potenza > 0.9f && !a.Vertical && a.Stato != ESPLOSO && a.Stato != COLLISIONETERRA;
     for (const auto& r : burners)
         if (engine::MeshRenderer* m = r.get()) m->setEnabled(burning);
+    if (GameObject* p = probe.get(); p && p->activeSelf() != a.RefuelEnabled()) p->SetActive(a.RefuelEnabled());
 }

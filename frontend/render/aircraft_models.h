@@ -42,6 +42,7 @@ public:
     float wingSweepRange = 0.0f;  // degrees from spread to swept
     std::vector<AircraftPart> propellers;
     std::vector<engine::Ref<engine::MeshRenderer>> burners;
+    engine::Ref<engine::GameObject> probe;  // the refuelling probe, shown while it is out
     bool elevons = false;  // deltas: the inner trailing-edge surfaces pitch as well
 
     // Shown state, eased towards the flight's so that parts move rather than jump.

@@ -8,6 +8,7 @@
 #include "aircraft/carrier/carrier.h"
 #include "core/level.h"
 #include "core/scenes/scenario_terrain.h"
+#include "core/tanker.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -23,6 +24,7 @@
 #include "frontend/render/forest.h"
 #include "frontend/render/mesh_builder.h"
 #include "frontend/render/sky_look.h"
+#include "frontend/render/tanker_models.h"
 #include "frontend/render/terrain_mesh.h"
 #include "terrain/clouds.h"
 #include "terrain/dw_weather_set.h"
@@ -357,6 +359,19 @@ void BuildCarrierModel(GameObject& carrierRoot) {
     }
 }
 
+namespace {
+// Each tanker and refuelling rig without its drawing gets it.
+void DressTankers() {
+    auto undressed = [](GameObject& go) { return go.transform().Find("Visual") == nullptr; };
+    for (E767* t : engine::FindObjectsOfType<E767>(true))
+        if (undressed(t->gameObject())) BuildTankerModel(t->gameObject());
+    for (E767DW* t : engine::FindObjectsOfType<E767DW>(true))
+        if (undressed(t->gameObject())) BuildTankerModel(t->gameObject());
+    for (RefuelRig* r : engine::FindObjectsOfType<RefuelRig>(true))
+        if (undressed(r->gameObject())) BuildRefuelRigModel(r->gameObject());
+}
+}  // namespace
+
 void DressFlightScene() {
     const std::string& scene = engine::SceneManager::activeSceneName();
     if (!IsFlightScene(scene)) return;
@@ -370,6 +385,7 @@ void DressFlightScene() {
         BuildAircraftModel(a->modelId(), go, size);
     }
     for (Carrier* c : engine::FindObjectsOfType<Carrier>()) BuildCarrierModel(c->gameObject());
+    DressTankers();
     DressCockpit();
 }
 

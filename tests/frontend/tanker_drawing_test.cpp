@@ -1,0 +1,174 @@
+// The tankers and the probe as drawn, in the pixels of a headless GL frame: the tanker is solid
+// from above with the airliner's proportions, its rig hangs at the tanker's origin behind the
+// left wing, and an aircraft's probe shows only while it is out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "../flight/flight_fixture.h"
+#include "aircraft/aircraft.h"
+#include "aircraft/aircraft_component.h"
+#include "aircraft/aircraft_templates.h"
+#include "core/tanker.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene.h"
+#include "frontend/render/aircraft_models.h"
+#include "frontend/render/tanker_models.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+constexpr int kW = 320, kH = 320;
+
+engine::HeadlessContext* Gl() {
+    static engine::HeadlessContext* ctx = engine::HeadlessContext::Create(kW, kH).release();
+    return ctx;
+}
+
+// Lit pixels (not the black background) of a frame and their box; one pixel's test.
+struct Shot {
+    std::vector<std::uint8_t> px;
+    int count = 0, minX = kW, maxX = -1, minY = kH, maxY = -1;
+    bool Lit(int x, int y) const {
+        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * kW + x) * 4];
+        return p[0] + p[1] + p[2] >= 12;
+    }
+    // Lit pixels within `r` of (x, y).
+    int LitNear(int x, int y, int r) const {
+        int n = 0;
+        for (int j = std::max(0, y - r); j <= std::min(kH - 1, y + r); ++j)
+            for (int i = std::max(0, x - r); i <= std::min(kW - 1, x + r); ++i) n += Lit(i, j);
+        return n;
+    }
+};
+
+Shot Render(const char* png = nullptr) {
+    Gl()->Resize(kW, kH);
+    Gl()->RenderFrame();
+    Shot s;
+    s.px = Gl()->ReadPixels();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (s.Lit(x, y)) {
+                ++s.count;
+                s.minX = std::min(s.minX, x), s.maxX = std::max(s.maxX, x);
+                s.minY = std::min(s.minY, y), s.maxY = std::max(s.maxY, y);
+            }
+    if (png && std::getenv("SKYDECK_PICTURES")) engine::WritePngRgba(png, kW, kH, s.px);
+    return s;
+}
+
+class TankerDrawing : public FlightTest {
+protected:
+    void SetUp() override {
+        FlightTest::SetUp();
+        if (!Gl()) GTEST_SKIP() << "no headless GL on this machine";
+        engine::RenderSettings::Reset();
+        RegisterAircraftTemplates();
+        RegisterTankerTemplates();
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform().setEulerAngles({50, 30, 0});
+        sun->AddComponent<engine::Light>();
+    }
+    void TearDown() override {
+        engine::RenderSettings::Reset();
+        FlightTest::TearDown();
+    }
+    // A camera at `at` looking at `target`, black background, 60 degrees of view.
+    engine::Camera* Camera(const Vector3& at, const Vector3& target) {
+        GameObject* go = GameObject::Create("Camera");
+        go->setTag("MainCamera");
+        go->transform().setPosition(at);
+        go->transform().LookAt(target);
+        auto* cam = go->AddComponent<engine::Camera>();
+        cam->clearFlags = engine::CameraClearFlags::SolidColor;
+        cam->backgroundColor = engine::Color::Black();
+        cam->nearClipPlane = 0.5f;
+        cam->farClipPlane = 1000;
+        return cam;
+    }
+};
+
+// From straight above: the airframe's span over its length is the airliner's 47.6 / 48.5, and
+// the basket (the tanker's origin) lies behind the left wing, at the aft end of the picture.
+TEST_F(TankerDrawing, TankerFromAboveWithItsRigAtTheOrigin) {
+    GameObject* tanker = engine::Instantiate(engine::Resources::Load("Aircrafts/E767/E767"));
+    ASSERT_NE(tanker, nullptr);
+    BuildTankerModel(*tanker);
+    GameObject* rig = engine::Instantiate(engine::Resources::Load(RefuelRig::kTemplate), &tanker->transform());
+    ASSERT_NE(rig, nullptr);
+    BuildRefuelRigModel(*rig);
+    // above the airframe's middle, the nose up in the picture
+    const Vector3 middle = tanker->transform().Find("Visual")->position();
+    engine::Camera* cam = Camera(middle + Vector3(0, 75, 0), middle);
+    cam->transform().setEulerAngles({90, 0, 0});
+    const Shot top = Render("tanker_top.png");
+    ASSERT_GT(top.count, kW * kH / 20) << "the tanker is not drawn";
+    const float ratio = static_cast<float>(top.maxX - top.minX + 1) / (top.maxY - top.minY + 1);
+    EXPECT_NEAR(ratio, 47.6f / 48.5f, 0.12f);
+    // the origin's pixel: 75 m plus the airframe's height above it, below a 60 degree camera
+    const float scale = kH / (2.0f * (75.0f + middle.y) * std::tan(30.0f / 57.29578f));
+    const int ox = kW / 2 + static_cast<int>(std::lround((0 - middle.x) * scale));
+    const int oy = kH / 2 + static_cast<int>(std::lround((middle.z - 0) * scale));
+    EXPECT_LT(ox, kW / 2) << "left of the centre line";
+    EXPECT_GT(oy, kH / 2) << "aft of the middle";
+    EXPECT_GT(top.LitNear(ox, oy, 2), 0) << "the basket at the tanker's origin";
+    rig->SetActive(false);
+    EXPECT_EQ(Render().LitNear(ox, oy, 2), 0) << "nothing of the airframe there";
+}
+
+// The probe is drawn only while it is out: seen from above the cockpit, looking forward and
+// down past the nose, its tip stands against the sky at the middle of the view.
+TEST_F(TankerDrawing, ProbeShowsOnlyWhileOut) {
+    GameObject* root = engine::Instantiate(engine::Resources::Load("Aircrafts/F18/Aircraft"));
+    ASSERT_NE(root, nullptr);
+    auto* box = root->GetComponent<engine::BoxCollider>();
+    BuildAircraftModel("F18", *root, box->size());
+    Aircraft* a = AircraftComponent::Find(*root);
+    auto* visual = root->GetComponent<AircraftVisual>();
+    ASSERT_TRUE(visual->probe);
+    const Vector3 tip = root->transform().Find("Refuel")->position();
+    Camera(tip + Vector3(-2, 6, -6), tip);
+    a->RefuelEnabled(false);
+    visual->Apply(*a, 0.02f);
+    const Shot in = Render("probe_in.png");
+    a->RefuelEnabled(true);
+    visual->Apply(*a, 0.02f);
+    const Shot out = Render("probe_out.png");
+    EXPECT_EQ(in.LitNear(kW / 2, kH / 2, 2), 0) << "nothing of the nose there";
+    EXPECT_GT(out.LitNear(kW / 2, kH / 2, 2), 0) << "the tip drawn";
+    EXPECT_GT(out.count, in.count);
+}
+
+// The held aircraft's probe sits in the basket: the picture behind the pair (for the eye).
+TEST_F(TankerDrawing, HeldAircraftBehindTheTanker) {
+    GameObject* tanker = engine::Instantiate(engine::Resources::Load("Aircrafts/E767/E767"));
+    BuildTankerModel(*tanker);
+    GameObject* rig = engine::Instantiate(engine::Resources::Load(RefuelRig::kTemplate), &tanker->transform());
+    BuildRefuelRigModel(*rig);
+    GameObject* root = engine::Instantiate(engine::Resources::Load("Aircrafts/F18/Aircraft"));
+    BuildAircraftModel("F18", *root, root->GetComponent<engine::BoxCollider>()->size());
+    Aircraft* a = AircraftComponent::Find(*root);
+    a->RefuelEnabled(true);
+    root->GetComponent<AircraftVisual>()->Apply(*a, 0.02f);
+    const fm::Vec3 o = a->RefuelOffset;
+    root->transform().setPosition(Vector3(o.x, o.y, o.z));  // the hold's pose behind a level tanker
+    const Vector3 tip = root->transform().Find("Refuel")->position();
+    EXPECT_LT(engine::Vec3::Magnitude(tip), 1e-3f) << "the probe's tip at the basket";
+    Camera(Vector3(14, 8, -30), Vector3(0, 0, 0));
+    const Shot s = Render("refuel_contact.png");
+    EXPECT_GT(s.LitNear(kW / 2, kH / 2, 2), 0) << "the basket with the probe at the middle of the view";
+}
+
+}  // namespace
