@@ -51,6 +51,8 @@ struct WheelCollider {
     float motorTorque = 0.f, brakeTorque = 0.f, steerAngle = 0.f;
 };
 
+class EnginesManager;
+
 class AircraftBase {
 public:
     AircraftBase();
@@ -197,6 +199,7 @@ public:
     SoundSlot goAudioCrash, goAudioExplosion, goAudioTurbina, goAudioGear, goAudioAlarm, goAudioAlarm2,
         goAudioSkid, goAudioFlaps;
     int gearAnimSpeed = 0;          // +1 retracting, -1 extending, 0 idle
+    EnginesManager* goEngineManager = nullptr;  // the engine set; the set clears it when it goes
 
     const AircraftTuning& Tuning() const { return tuning_; }
 

@@ -6,6 +6,7 @@
 #include "aircraft/aircraft_contacts.h"
 #include "aircraft/aircraft_sound.h"
 #include "aircraft/carrier/carrier.h"
+#include "aircraft/engines.h"
 #include "aircraft/aircraft_tuning.h"
 #include "aircraft/refuel_probe.h"
 #include "engine/base/log.h"
@@ -83,6 +84,7 @@ void BuildAircraft(engine::GameObject& root, const std::string& id, const Aircra
     cam->farClipPlane = 40000;
     cam->cullingMask = ~(1u << kCockpitLayer);  // the cockpit frame has its own near camera
     AddAircraftSounds(root);
+    BuildEngineSet(root, t);
 }
 
 }  // namespace

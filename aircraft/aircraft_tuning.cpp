@@ -77,6 +77,20 @@ struct Reader {
         num(*v, "targetPosition", w.targetPosition, 0.f, 1.f);
         num(*v, "sideSlip", w.sideSlip, 0.5f, 60.f);
     }
+    void engines(const Json& obj, std::string_view key, std::vector<EngineSetup>& out) const {
+        const Json* v = find(obj, key);
+        if (!v) return;
+        if (!v->is_array() || v->size() > 8) return warn(key, "is not an array of up to 8 engines");
+        std::vector<EngineSetup> r;
+        for (const Json& e : *v) {
+            if (!e.is_object()) return warn(key, "has an entry that is not an object");
+            EngineSetup s;
+            vec(e, "position", s.position);
+            num(e, "balanceFactor", s.balanceFactor, -1.f, 1.f);
+            r.push_back(s);
+        }
+        out = std::move(r);
+    }
 };
 
 }  // namespace
@@ -136,6 +150,9 @@ bool ParseAircraftTuning(std::string_view json, std::string_view sourceName, Air
     r.wheel(root, "WheelFront", t.WheelFront);
     r.wheel(root, "WheelLeft", t.WheelLeft);
     r.wheel(root, "WheelRight", t.WheelRight);
+    r.engines(root, "Engines", t.Engines);
+    r.num(root, "EngineMaxRPM", t.EngineMaxRPM, 100.f, 100000.f);
+    r.num(root, "EngineMinRPM", t.EngineMinRPM, 0.f, 100000.f);
     if (const Json* g = find(root, "LandingGearDown"); g && g->is_boolean())
         t.LandingGearState = g->get<bool>() ? DOWN : UP;
     return true;

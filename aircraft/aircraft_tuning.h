@@ -19,6 +19,12 @@ struct WheelSetup {
     float sideSlip = 8.f;             // degrees of slip at which the tyre's side force reaches its grip
 };
 
+// One engine of the model (gauges and effects; the thrust is the flight model's).
+struct EngineSetup {
+    fm::Vec3 position;                // nozzle or nacelle in own axes, metres
+    float balanceFactor = 0.f;        // weight in the power balance: -1 far left .. 1 far right
+};
+
 struct AircraftTuning {
     std::string ID;
     // Flight model
@@ -58,6 +64,9 @@ struct AircraftTuning {
     fm::Vec3 HookPosition{0.f, -0.5f, -6.f}; // hook point in own axes
     fm::Vec3 HookTriggerSize{0.6f, 0.6f, 0.6f};
     eGearState LandingGearState = UP;
+    // Engines: one entry each; fan speeds of every engine in rpm (full-power target max + min).
+    std::vector<EngineSetup> Engines;
+    float EngineMaxRPM = 5000.f, EngineMinRPM = 1500.f;
 
     // Drag coefficient of flaps up, as the model's flap table derives it.
     float BaseDragCoefficient() const { return MaxSpeed > 0.f ? MaxPower / (MaxSpeed * MaxSpeed) : 3.f; }
