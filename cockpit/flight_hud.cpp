@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cockpit/cockpit_host.h"
+#include "cockpit/gui_engine.h"
 #include "cockpit/gui_hud.h"
 #include "cockpit/gui_labels.h"
 #include "cockpit/gui_landing.h"
@@ -349,7 +350,7 @@ HudPart HudPartOf(const std::string& name) {
     static const std::string kSymbols[] = {"Attitude", "BankScale", "BankPointer", "Waterline", "HeadingTape",
                                            "HeadingIndex", "FlightPath", "RunwayArrow", "RunwayAlign"};
     static const std::string kLevels[] = {"SpeedTape", "AltitudeTape", "SpeedTrend", "VerticalSpeed", "Horizon",
-                                          "HorizonSymbol"};
+                                          "HorizonSymbol", "EngineGauges"};
     static const std::string kRadar[] = {"Radar", "Compass", "Iflols", "CeilingLamp"};
     for (const std::string& n : kSymbols)
         if (n == name) return HudPart::Symbols;
@@ -437,6 +438,7 @@ GameObject* BuildFlightInstruments(GameObject& gui, GameObject& message, GameObj
     BuildFlightPath(*hud);
     BuildLandingAids(*hud);
     BuildRadar(*hud);
+    BuildEngineGauges(*hud, 520, -20);
     BuildTargetMark(*hud);
 
     BuildMessagePanel(message);
