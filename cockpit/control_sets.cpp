@@ -124,6 +124,17 @@ GameObject* Switch(GameObject& set, const std::string& name, const std::string& 
     return obj;
 }
 
+// A small round switch with a caption inside.
+GameObject* SmallSwitch(GameObject& set, const std::string& name, const std::string& caption) {
+    const float d = 70;
+    GameObject* obj = Node(set, name);
+    Sprite(*Node(*obj, "Background"), d, d, kDark, "btn_round", 10);
+    Sprite(*Node(*obj, "Checkmark"), d, d, kRed, "btn_round", 10);
+    Caption(*obj, caption, 0, 0, 16, 12);
+    Touch(*obj, d, d);
+    return obj;
+}
+
 // A round push button on the child "Background".
 GameObject* PushButton(GameObject& obj, const std::string& caption, float d, const Color& c) {
     GameObject* bg = Node(obj, "Background");
@@ -213,6 +224,16 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
     vertical->AddComponent<GUI_Vertical_Widget>()->control_switch =
         Finish<SingleControlManager_SwitchVertical>(*vertical, second, 110);
     vertical->SetActive(false);
+
+    if (full) {
+        // the engine fire and fuel switches at the top left, clear of the clock and the heading tape
+        GameObject* fire = SmallSwitch(set, "EngineFire", "FIRE");
+        fire->AddComponent<GUI_EngineSwitch>();
+        Finish<SingleControlManager_Switch>(*fire, {Side::TopLeft, 0.09f, {305, -60}, 0.12f, {330, -70}}, 70);
+        GameObject* fuel = SmallSwitch(set, "EngineFuel", "FUEL");
+        fuel->AddComponent<GUI_FuelSwitch>();
+        Finish<SingleControlManager_Switch>(*fuel, {Side::TopLeft, 0.09f, {377, -60}, 0.12f, {430, -70}}, 70);
+    }
 
     auto* panel = set.AddComponent<ControlPanelManager>();
     GameObject* launch = Node(set, "Launch");

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
+#include "aircraft/engines.h"
 #include "cockpit/cockpit_host.h"
 #include "cockpit/input_manager.h"
+#include "engine/base/log.h"
 #include "engine/scene/time.h"
 
 using engine::GameObject;
@@ -389,4 +391,28 @@ void ControlPanelManager::Update() {
     if (!launch || !im) return;
     const bool ready = im->StatoAereo == LANCIOPRONTO;
     if (launch->activeSelf() != ready) launch->SetActive(ready);
+}
+
+// ---- engine switches ----
+
+Engine* SwitchedEngine(int engineIndex) {
+    const Aircraft* a = CockpitHost::Current().ActiveAircraft();
+    const EnginesManager* m = a ? a->goEngineManager : nullptr;
+    if (!m || m->Count() == 0) {
+        LOG_WARN("engine switch: the aircraft has no engines");
+        return nullptr;
+    }
+    return m->Item(std::clamp(engineIndex, 0, m->Count() - 1));
+}
+
+GUI_EngineSwitch::GUI_EngineSwitch() { OnMessage("OnSwitch", [this] { OnSwitch(); }); }
+
+void GUI_EngineSwitch::OnSwitch() {
+    if (Engine* e = SwitchedEngine(engineIndex)) e->FireEngine();
+}
+
+GUI_FuelSwitch::GUI_FuelSwitch() { OnMessage("OnSwitch", [this] { OnSwitch(); }); }
+
+void GUI_FuelSwitch::OnSwitch() {
+    if (Engine* e = SwitchedEngine(engineIndex)) e->BrokeEngine();
 }

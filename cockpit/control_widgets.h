@@ -12,6 +12,8 @@
 
 #include "cockpit/touch_controls.h"
 
+class Engine;
+
 // Throttle lever. Exponential law (throttle = position squared, finer at low power) when the
 // aircraft asks for it, else linear.
 class GUI_ThrottleSlider_Widget : public engine::Component {
@@ -150,6 +152,26 @@ public:
     void Start() override;
     void OnEnable() override;
 };
+
+// The engine fire switch and the fuel switch: each turn sets one engine of the active aircraft on
+// fire (or out again), or makes it run badly (or well again). An index past the aircraft's engines
+// reaches its last one, so the default second engine is the only engine of a single-engine aircraft.
+class GUI_EngineSwitch : public engine::Component {
+public:
+    int engineIndex = 1;
+    GUI_EngineSwitch();
+    void OnSwitch();
+};
+
+class GUI_FuelSwitch : public engine::Component {
+public:
+    int engineIndex = 1;
+    GUI_FuelSwitch();
+    void OnSwitch();
+};
+
+// The engine a switch with `engineIndex` acts on; null without an aircraft or engines.
+Engine* SwitchedEngine(int engineIndex);
 
 // Groups the optional parts of a control set so that the level and the flight can show and hide
 // them, and carries the launch and radar buttons' handlers. The head-up display parts are the

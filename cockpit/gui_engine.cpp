@@ -216,8 +216,6 @@ public:
 
 GameObject* BuildEngineGauges(GameObject& hud, float x, float y) {
     GameObject* block = Node(hud, "EngineGauges", x, y);
-    for (auto [caption, row] : {std::pair{"PSI", -25.f}, {"OIL", -77.f}, {"TMP", -95.f}})
-        Label(*Node(*block, std::string("Caption") + caption, -26, row), 10, kCaption)->setText(caption);
     for (int i = 0; i < 4; ++i) {
         GameObject* column = Node(*block, "Engine" + std::to_string(i + 1), 36.f * static_cast<float>(i), 0);
         Label(*Node(*column, "Title", 0, 24), 11, kCaption)->setText("E" + std::to_string(i + 1));
@@ -226,6 +224,9 @@ GameObject* BuildEngineGauges(GameObject& hud, float x, float y) {
         Dial<GUI_Engine_Oil_Display>(*column, "Oil", -52, "OIL", OilGradient(), i);
         Number_<GUI_Engine_Oil_Label>(*column, "OilNumber", -77, OilGradient(), i);
         Number_<GUI_Engine_Temp_Label>(*column, "TempNumber", -95, PressureGradient(), i);
+        if (i == 0)  // the rows' captions show with the first engine
+            for (auto [caption, row] : {std::pair{"PSI", -25.f}, {"OIL", -77.f}, {"TMP", -95.f}})
+                Label(*Node(*column, std::string("Caption") + caption, -26, row), 10, kCaption)->setText(caption);
         column->AddComponent<EngineColumn>()->index = i;
         // hidden until the aircraft shows it has the engine
         for (engine::Transform* c : column->transform().children()) c->gameObject().SetActive(false);
