@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/physics_world.h"
@@ -85,6 +86,27 @@ struct FieldBounds {
     static FieldBounds* of(const ShapeDesc& d);
 };
 
+// What the trigger pass keeps of a collider between steps, so that one standing still costs
+// little: its geometry frame in its body's frame (the world's when static) with what it was
+// built from, the bounds at one pose, and this pass's figures. Each value is the one the full
+// computation gives, bit for bit; a change of any input (compared bit for bit) computes afresh.
+struct ShapeCache {
+    // local = translation(-com) * pose * translation(geometry offset); static: pose * offset.
+    btTransform local;
+    bool localValid = false;
+    const PhysicsBody* localBody = nullptr;
+    Pose localPose;
+    Vector3 localCom{0.0f}, localCenter{0.0f};
+    // Bounds of the geometry at the frame `boundsAt`.
+    btTransform boundsAt;
+    btVector3 boundsLo, boundsHi;
+    bool boundsValid = false;
+    // This pass's figures, valid while `step` is the world's pass count.
+    unsigned step = 0;
+    btTransform now, prev;
+    btVector3 lo, hi;  // swept bounds
+};
+
 struct BulletCore {
     struct Filter : btOverlapFilterCallback {
         const PhysicsWorld* world = nullptr;
@@ -136,6 +158,14 @@ struct BulletCore {
     // Every enabled collider, with the bounds of its path over the last step.
     btDbvtBroadphase pairs;
     PairFilter pairFilter;
+    // The trigger pass's candidate pairs, kept to reuse the storage.
+    struct Candidate {
+        std::pair<int, int> key;
+        PhysicsShape* a;
+        PhysicsShape* b;
+        bool operator<(const Candidate& o) const { return key < o.key; }
+    };
+    std::vector<Candidate> candidates;
 
     explicit BulletCore(const PhysicsWorld* w) {
         filter.world = w;
@@ -172,6 +202,14 @@ struct BulletCore {
         const btTransform local = translation(-s->body_->com_) * bt(s->pose_) * translation(geometryOffset(s));
         return s->body_->rb_->getWorldTransform() * local;
     }
+    // shapeWorld(s) through the collider's cache: the same value, bit for bit.
+    static const btTransform& cachedLocal(PhysicsShape* s);
+    static btTransform shapeWorldCached(PhysicsShape* s) {
+        if (!s->body_) return cachedLocal(s);
+        return s->body_->rb_->getWorldTransform() * cachedLocal(s);
+    }
+    // The geometry's bounds at `t`, through the collider's cache.
+    static void cachedBounds(PhysicsShape* s, const btTransform& t, btVector3& lo, btVector3& hi);
     // Where a collider of a body starts the coming step: the other end of its sweep.
     static void setPrev(PhysicsShape* s, const btTransform& t) {
         const btMatrix3x3& m = t.getBasis();

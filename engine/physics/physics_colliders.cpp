@@ -120,6 +120,7 @@ PhysicsShape* PhysicsWorld::createShape(const ShapeDesc& desc, PhysicsBody* body
     p->layer_ = std::clamp(layer, 0, 31);
     p->pose_ = pose;
     p->scale_ = scale;
+    p->cache_ = new ShapeCache();
     if (desc.type == ShapeType::HeightField) {
         float lo = std::numeric_limits<float>::max(), hi = -lo;
         for (float h : desc.heights) {
@@ -251,8 +252,9 @@ void PhysicsWorld::detachFromBody(PhysicsShape* s) {
 void PhysicsWorld::destroyShape(PhysicsShape* s) {
     if (!s) return;
     if (s->enabled_) exitPairsOf(s->id_);
-    for (auto it = contactPairs_.begin(); it != contactPairs_.end();)
-        it = (it->first.first == s->id_ || it->first.second == s->id_) ? contactPairs_.erase(it) : std::next(it);
+    contactPairs_.erase(std::remove_if(contactPairs_.begin(), contactPairs_.end(),
+                                       [&](const std::pair<int, int>& k) { return k.first == s->id_ || k.second == s->id_; }),
+                        contactPairs_.end());
     removeOwnObject(s);
     detachFromBody(s);
     if (s->pairProxy_) core_->pairs.destroyProxy(s->pairProxy_, &core_->dispatcher);
@@ -261,6 +263,7 @@ void PhysicsWorld::destroyShape(PhysicsShape* s) {
     delete static_cast<btTriangleMesh*>(s->meshData_);
     delete static_cast<EdgeInfo*>(s->edgeInfo_);
     delete static_cast<FieldBounds*>(s->fieldBounds_);
+    delete s->cache_;
     shapes_.erase(s->id_);
 }
 

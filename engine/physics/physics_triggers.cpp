@@ -4,7 +4,7 @@
 #include "engine/physics/bullet_core.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstring>
 
 namespace engine {
 
@@ -17,9 +17,12 @@ bool PhysicsWorld::pairAllowed(const PhysicsShape* a, const PhysicsShape* b) con
 
 void PhysicsWorld::exitPairsOf(int shapeId) {
     std::vector<std::pair<int, int>> gone;
-    for (auto& [key, inside] : triggerPairs_)
+    for (const auto& key : triggerPairs_)
         if (key.first == shapeId || key.second == shapeId) gone.push_back(key);
-    for (auto& key : gone) triggerPairs_.erase(key);
+    if (gone.empty()) return;
+    triggerPairs_.erase(std::remove_if(triggerPairs_.begin(), triggerPairs_.end(),
+                                       [&](const std::pair<int, int>& k) { return k.first == shapeId || k.second == shapeId; }),
+                        triggerPairs_.end());
     for (auto& key : gone) {
         PhysicsEvent e;
         e.kind = PhysicsEvent::Kind::TriggerExit;
@@ -147,6 +150,56 @@ btTransform BulletCore::prevTransform(const PhysicsShape* s, const btTransform& 
 
 namespace {
 
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The twelve numbers of a frame (a vector's fourth lane is padding).
+bool sameFrame(const btTransform& a, const btTransform& b) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (!sameBits(a.getBasis()[r][c], b.getBasis()[r][c])) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!sameBits(a.getOrigin()[i], b.getOrigin()[i])) return false;
+    return true;
+}
+
+bool sameBounds(const btVector3& a, const btVector3& b) {
+    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.z(), b.z());
+}
+
+}  // namespace
+
+const btTransform& BulletCore::cachedLocal(PhysicsShape* s) {
+    ShapeCache& c = *s->cache_;
+    const Vector3 com = s->body_ ? s->body_->com_ : Vector3(0.0f);
+    if (!c.localValid || c.localBody != s->body_ || !sameBits(c.localPose, s->pose_) || !sameBits(c.localCom, com) ||
+        !sameBits(c.localCenter, s->desc_.center)) {
+        c.local = s->body_ ? translation(-s->body_->com_) * bt(s->pose_) * translation(geometryOffset(s))
+                           : bt(s->pose_) * translation(geometryOffset(s));
+        c.localValid = true;
+        c.localBody = s->body_;
+        c.localPose = s->pose_;
+        c.localCom = com;
+        c.localCenter = s->desc_.center;
+    }
+    return c.local;
+}
+
+void BulletCore::cachedBounds(PhysicsShape* s, const btTransform& t, btVector3& lo, btVector3& hi) {
+    ShapeCache& c = *s->cache_;
+    if (!c.boundsValid || !sameFrame(c.boundsAt, t)) {
+        geometry(s)->getAabb(t, c.boundsLo, c.boundsHi);
+        c.boundsAt = t;
+        c.boundsValid = true;
+    }
+    lo = c.boundsLo;
+    hi = c.boundsHi;
+}
+
+namespace {
+
 bool aabbOverlap(const btVector3& a0, const btVector3& a1, const btVector3& b0, const btVector3& b1) {
     return a0.x() <= b1.x() && a1.x() >= b0.x() && a0.y() <= b1.y() && a1.y() >= b0.y() && a0.z() <= b1.z() &&
            a1.z() >= b0.z();
@@ -155,52 +208,49 @@ bool aabbOverlap(const btVector3& a0, const btVector3& a1, const btVector3& b0, 
 }  // namespace
 
 void PhysicsWorld::findTriggerEvents(std::vector<PhysicsEvent>& out) {
-    struct Info {
-        btTransform now, prev;
-        btVector3 lo, hi;  // swept bounds
-    };
-    std::unordered_map<const PhysicsShape*, Info> info;
-    auto infoOf = [&](PhysicsShape* s) -> Info& {
-        auto it = info.find(s);
-        if (it != info.end()) return it->second;
-        Info in;
-        in.now = BulletCore::shapeWorld(s);
+    const unsigned pass = ++triggerStep_;
+    // A collider's pose now and at the start of the step, and the bounds of its path; once per
+    // collider and pass, in the collider's cache.
+    auto infoOf = [pass](PhysicsShape* s) -> ShapeCache& {
+        ShapeCache& in = *s->cache_;
+        if (in.step == pass) return in;
+        in.step = pass;
+        in.now = BulletCore::shapeWorldCached(s);
         in.prev = BulletCore::prevTransform(s, in.now);
+        // The start of the step first: it is usually where the last pass left the cached bounds.
         btVector3 a, b, c, d;
-        BulletCore::geometry(s)->getAabb(in.now, a, b);
-        BulletCore::geometry(s)->getAabb(in.prev, c, d);
+        BulletCore::cachedBounds(s, in.prev, c, d);
+        BulletCore::cachedBounds(s, in.now, a, b);
         a.setMin(c);
         b.setMax(d);
         in.lo = a;
         in.hi = b;
-        return info.emplace(s, in).first->second;
+        return in;
     };
 
-    // Colliders of bodies may have moved: their proxies take the bounds of their whole path.
+    // Colliders of bodies may have moved: their proxies take the bounds of their whole path. A
+    // proxy whose bounds are unchanged is left alone: the pairs the pass reads stay a superset of
+    // the overlapping ones whatever the broadphase's own bookkeeping, and the exact bounds decide.
     for (auto& [id, b] : bodies_)
         for (PhysicsShape* s : b->shapes_)
             if (s->pairProxy_) {
-                const Info& in = infoOf(s);
-                core_->pairs.setAabb(s->pairProxy_, in.lo, in.hi, &core_->dispatcher);
+                const ShapeCache& in = infoOf(s);
+                if (!sameBounds(in.lo, s->pairProxy_->m_aabbMin) || !sameBounds(in.hi, s->pairProxy_->m_aabbMax))
+                    core_->pairs.setAabb(s->pairProxy_, in.lo, in.hi, &core_->dispatcher);
                 BulletCore::setPrev(s, in.now);  // the next step starts here
             }
     core_->pairs.calculateOverlappingPairs(&core_->dispatcher);
 
     // The broadphase keeps a pair a little while after its bounds part: the exact bounds decide.
-    struct Candidate {
-        std::pair<int, int> key;
-        PhysicsShape* a;
-        PhysicsShape* b;
-        bool operator<(const Candidate& o) const { return key < o.key; }
-    };
-    std::vector<Candidate> candidates;
+    std::vector<BulletCore::Candidate>& candidates = core_->candidates;
+    candidates.clear();
     const btBroadphasePairArray& pairs = core_->pairs.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         auto* a = static_cast<PhysicsShape*>(pairs[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<PhysicsShape*>(pairs[i].m_pProxy1->m_clientObject);
         if (!pairAllowed(a, b)) continue;
-        const Info& ai = infoOf(a);
-        const Info& bi = infoOf(b);
+        const ShapeCache& ai = infoOf(a);
+        const ShapeCache& bi = infoOf(b);
         if (!aabbOverlap(ai.lo, ai.hi, bi.lo, bi.hi)) continue;
         if (a->id_ > b->id_) std::swap(a, b);
         candidates.push_back({{a->id_, b->id_}, a, b});
@@ -208,95 +258,99 @@ void PhysicsWorld::findTriggerEvents(std::vector<PhysicsEvent>& out) {
     // Creation order, whatever order the broadphase found them in.
     std::sort(candidates.begin(), candidates.end());
 
-    std::map<std::pair<int, int>, bool> now;
-    btCollisionObject tmpA, tmpB;
-    for (const Candidate& c : candidates) {
-        const auto& key = c.key;
-        PhysicsShape* a = c.a;
-        PhysicsShape* b = c.b;
-        Info& ai = infoOf(a);
-        Info& bi = infoOf(b);
-        bool inside = false, touched = false;
-        // A convex collider whose reach over the step lies above or below every height under it
-        // cannot touch a height field: no triangle needs a test.
-        bool clear = false;
-        const bool aField = a->fieldBounds_ != nullptr, bField = b->fieldBounds_ != nullptr;
-        if (aField != bField) {
-            PhysicsShape* field = aField ? a : b;
-            PhysicsShape* other = aField ? b : a;
-            if (BulletCore::isConvex(other)) {
-                const Info& fi = infoOf(field);
-                const Info& oi = infoOf(other);
-                clear = BulletCore::clearOfField(field, fi.now, other, fi.now * fi.prev.inverse() * oi.prev, oi.now);
-            }
-        }
-        if (!clear && aabbOverlap(ai.lo, ai.hi, bi.lo, bi.hi)) {
-            btVector3 a0, a1, b0, b1;
-            BulletCore::geometry(a)->getAabb(ai.now, a0, a1);
-            BulletCore::geometry(b)->getAabb(bi.now, b0, b1);
-            if (aabbOverlap(a0, a1, b0, b1)) {
-                bool aConvex = BulletCore::isConvex(a), bConvex = BulletCore::isConvex(b);
-                if (!aConvex && !bConvex) {
-                    inside = true;  // two concave shapes: their bounds are all we can compare
-                } else {
-                    tmpA.setCollisionShape(BulletCore::geometry(a));
-                    tmpA.setWorldTransform(ai.now);
-                    tmpB.setCollisionShape(BulletCore::geometry(b));
-                    tmpB.setWorldTransform(bi.now);
-                    OverlapResult r;
-                    core_->world.contactPairTest(&tmpA, &tmpB, r);
-                    inside = r.hit;
+    std::vector<std::pair<int, int>>& now = triggerPairsNext_;
+    now.clear();
+    if (!candidates.empty()) {
+        btCollisionObject tmpA, tmpB;
+        for (const BulletCore::Candidate& c : candidates) {
+            const auto& key = c.key;
+            PhysicsShape* a = c.a;
+            PhysicsShape* b = c.b;
+            ShapeCache& ai = infoOf(a);
+            ShapeCache& bi = infoOf(b);
+            bool inside = false, touched = false;
+            // A convex collider whose reach over the step lies above or below every height under
+            // it cannot touch a height field: no triangle needs a test.
+            bool clear = false;
+            const bool aField = a->fieldBounds_ != nullptr, bField = b->fieldBounds_ != nullptr;
+            if (aField != bField) {
+                PhysicsShape* field = aField ? a : b;
+                PhysicsShape* other = aField ? b : a;
+                if (BulletCore::isConvex(other)) {
+                    const ShapeCache& fi = infoOf(field);
+                    const ShapeCache& oi = infoOf(other);
+                    clear = BulletCore::clearOfField(field, fi.now, other, fi.now * fi.prev.inverse() * oi.prev, oi.now);
                 }
             }
-            if (!inside) {
-                // Swept: move the convex one along its path relative to the other.
-                PhysicsShape* cast = BulletCore::isConvex(a) ? a : (BulletCore::isConvex(b) ? b : nullptr);
-                if (cast) {
-                    PhysicsShape* other = cast == a ? b : a;
-                    Info& ci = infoOf(cast);
-                    Info& oi = infoOf(other);
-                    btTransform from = oi.now * oi.prev.inverse() * ci.prev;
-                    btTransform to = ci.now;
-                    if ((from.getOrigin() - to.getOrigin()).length2() > 1e-10f) {
-                        btCollisionWorld::ClosestConvexResultCallback cr(from.getOrigin(), to.getOrigin());
-                        tmpB.setCollisionShape(BulletCore::geometry(other));
-                        tmpB.setWorldTransform(oi.now);
-                        btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(BulletCore::geometry(cast)),
-                                                            from, to, &tmpB, BulletCore::geometry(other), oi.now, cr, 0);
-                        touched = cr.hasHit();
+            if (!clear && aabbOverlap(ai.lo, ai.hi, bi.lo, bi.hi)) {
+                btVector3 a0, a1, b0, b1;
+                BulletCore::geometry(a)->getAabb(ai.now, a0, a1);
+                BulletCore::geometry(b)->getAabb(bi.now, b0, b1);
+                if (aabbOverlap(a0, a1, b0, b1)) {
+                    bool aConvex = BulletCore::isConvex(a), bConvex = BulletCore::isConvex(b);
+                    if (!aConvex && !bConvex) {
+                        inside = true;  // two concave shapes: their bounds are all we can compare
+                    } else {
+                        tmpA.setCollisionShape(BulletCore::geometry(a));
+                        tmpA.setWorldTransform(ai.now);
+                        tmpB.setCollisionShape(BulletCore::geometry(b));
+                        tmpB.setWorldTransform(bi.now);
+                        OverlapResult r;
+                        core_->world.contactPairTest(&tmpA, &tmpB, r);
+                        inside = r.hit;
+                    }
+                }
+                if (!inside) {
+                    // Swept: move the convex one along its path relative to the other.
+                    PhysicsShape* cast = BulletCore::isConvex(a) ? a : (BulletCore::isConvex(b) ? b : nullptr);
+                    if (cast) {
+                        PhysicsShape* other = cast == a ? b : a;
+                        ShapeCache& ci = infoOf(cast);
+                        ShapeCache& oi = infoOf(other);
+                        btTransform from = oi.now * oi.prev.inverse() * ci.prev;
+                        btTransform to = ci.now;
+                        if ((from.getOrigin() - to.getOrigin()).length2() > 1e-10f) {
+                            btCollisionWorld::ClosestConvexResultCallback cr(from.getOrigin(), to.getOrigin());
+                            tmpB.setCollisionShape(BulletCore::geometry(other));
+                            tmpB.setWorldTransform(oi.now);
+                            btCollisionWorld::objectQuerySingle(
+                                static_cast<const btConvexShape*>(BulletCore::geometry(cast)), from, to, &tmpB,
+                                BulletCore::geometry(other), oi.now, cr, 0);
+                            touched = cr.hasHit();
+                        }
                     }
                 }
             }
-        }
-        bool was = triggerPairs_.count(key) > 0;
-        PhysicsEvent e;
-        e.a = key.first;
-        e.b = key.second;
-        if (inside) {
-            now[key] = true;
-            e.kind = was ? PhysicsEvent::Kind::TriggerStay : PhysicsEvent::Kind::TriggerEnter;
-            out.push_back(e);
-        } else if (was) {
-            e.kind = PhysicsEvent::Kind::TriggerExit;
-            out.push_back(e);
-        } else if (touched) {
-            e.swept = true;
-            e.kind = PhysicsEvent::Kind::TriggerEnter;
-            out.push_back(e);
-            e.kind = PhysicsEvent::Kind::TriggerExit;
-            out.push_back(e);
+            const bool was = std::binary_search(triggerPairs_.begin(), triggerPairs_.end(), key);
+            PhysicsEvent e;
+            e.a = key.first;
+            e.b = key.second;
+            if (inside) {
+                now.push_back(key);  // in key order: the candidates are sorted
+                e.kind = was ? PhysicsEvent::Kind::TriggerStay : PhysicsEvent::Kind::TriggerEnter;
+                out.push_back(e);
+            } else if (was) {
+                e.kind = PhysicsEvent::Kind::TriggerExit;
+                out.push_back(e);
+            } else if (touched) {
+                e.swept = true;
+                e.kind = PhysicsEvent::Kind::TriggerEnter;
+                out.push_back(e);
+                e.kind = PhysicsEvent::Kind::TriggerExit;
+                out.push_back(e);
+            }
         }
     }
     // Pairs that dropped out of the candidates altogether have left too.
-    for (const auto& [key, in] : triggerPairs_)
-        if (!std::binary_search(candidates.begin(), candidates.end(), Candidate{key, nullptr, nullptr})) {
+    for (const auto& key : triggerPairs_)
+        if (!std::binary_search(candidates.begin(), candidates.end(), BulletCore::Candidate{key, nullptr, nullptr})) {
             PhysicsEvent e;
             e.kind = PhysicsEvent::Kind::TriggerExit;
             e.a = key.first;
             e.b = key.second;
             out.push_back(e);
         }
-    triggerPairs_ = std::move(now);
+    triggerPairs_.swap(now);
 }
 
 PhysicsShape* BulletCore::shapeOfContact(const btCollisionObject* o, int index, const btVector3& point) {
@@ -325,7 +379,8 @@ PhysicsShape* BulletCore::shapeOfContact(const btCollisionObject* o, int index, 
 }
 
 void PhysicsWorld::findContactEvents(std::vector<PhysicsEvent>& out) {
-    std::map<std::pair<int, int>, bool> now;
+    std::vector<std::pair<int, int>>& now = contactPairsNext_;
+    now.clear();
     int n = core_->dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = core_->dispatcher.getManifoldByIndexInternal(i);
@@ -341,9 +396,10 @@ void PhysicsWorld::findContactEvents(std::vector<PhysicsEvent>& out) {
         PhysicsShape* b = BulletCore::shapeOfContact(m->getBody1(), p0.m_index1, p0.getPositionWorldOnB());
         if (!a || !b) continue;
         auto key = std::make_pair(std::min(a->id_, b->id_), std::max(a->id_, b->id_));
-        if (now.count(key)) continue;
-        now[key] = true;
-        if (contactPairs_.count(key)) continue;
+        auto at = std::lower_bound(now.begin(), now.end(), key);
+        if (at != now.end() && *at == key) continue;
+        now.insert(at, key);
+        if (std::binary_search(contactPairs_.begin(), contactPairs_.end(), key)) continue;
         PhysicsEvent e;
         e.kind = PhysicsEvent::Kind::CollisionEnter;
         e.a = a->id_;
@@ -353,13 +409,13 @@ void PhysicsWorld::findContactEvents(std::vector<PhysicsEvent>& out) {
             if (p.getDistance() > 0.001f) continue;
             e.contacts.push_back({gv(p.getPositionWorldOnB()), gv(p.m_normalWorldOnB)});
         }
-        Vector3 at = gv(p0.getPositionWorldOnB());
-        Vector3 va = a->body_ ? a->body_->pointVelocity(at) : Vector3(0);
-        Vector3 vb = b->body_ ? b->body_->pointVelocity(at) : Vector3(0);
+        Vector3 at3 = gv(p0.getPositionWorldOnB());
+        Vector3 va = a->body_ ? a->body_->pointVelocity(at3) : Vector3(0);
+        Vector3 vb = b->body_ ? b->body_->pointVelocity(at3) : Vector3(0);
         e.relativeVelocity = va - vb;
         out.push_back(std::move(e));
     }
-    contactPairs_ = std::move(now);
+    contactPairs_.swap(now);
 }
 
 }  // namespace engine

@@ -167,8 +167,12 @@ void PhysicsWorld::simulate(float dt) {
 }
 
 void PhysicsWorld::flushEvents() {
-    std::vector<PhysicsEvent> events;
+    // The delivered list keeps its storage for the next step (a nested flush gets its own).
+    std::vector<PhysicsEvent> own;
+    std::vector<PhysicsEvent>& events = delivering_ ? own : delivered_;
+    events.clear();
     events.swap(pending_);
+    const bool nested = delivering_;
     delivering_ = true;
     std::set<std::pair<int, int>> sweptEntered;
     for (const PhysicsEvent& e : events) {
@@ -180,7 +184,8 @@ void PhysicsWorld::flushEvents() {
         }
         if (deliver(e) && e.swept) sweptEntered.insert(key);
     }
-    delivering_ = false;
+    delivering_ = nested;
+    if (!nested) events.clear();
 }
 
 }  // namespace engine

@@ -44,6 +44,7 @@ namespace engine {
 class PhysicsWorld;
 class PhysicsBody;
 struct BulletCore;
+struct ShapeCache;
 
 enum class ForceMode {
     Force,           // N, scaled by the step and the mass
@@ -124,6 +125,7 @@ private:
     // Trigger bookkeeping: pose at the start of the step, for sweeps.
     bool hasPrev_ = false;
     float prev_[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};  // basis rows, then origin
+    ShapeCache* cache_ = nullptr;  // the trigger pass's figures kept between steps
 };
 
 class PhysicsBody {
@@ -379,10 +381,11 @@ private:
     std::map<int, std::unique_ptr<PhysicsShape>> shapes_;
     std::map<int, std::unique_ptr<PhysicsWheel>> wheels_;
     std::map<int, std::unique_ptr<PhysicsJoint>> joints_;
-    // Trigger pairs inside now (key: smaller id, larger id).
-    std::map<std::pair<int, int>, bool> triggerPairs_;
-    std::map<std::pair<int, int>, bool> contactPairs_;
-    std::vector<PhysicsEvent> pending_;
+    // Trigger pairs inside now and touching contact pairs, sorted (key: smaller id, larger id).
+    std::vector<std::pair<int, int>> triggerPairs_, triggerPairsNext_;
+    std::vector<std::pair<int, int>> contactPairs_, contactPairsNext_;
+    std::vector<PhysicsEvent> pending_, delivered_;
+    unsigned triggerStep_ = 0;  // trigger passes run, for the figures cached per collider
 
     void attachToBody(PhysicsShape* s);
     void detachFromBody(PhysicsShape* s);
