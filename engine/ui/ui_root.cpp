@@ -154,7 +154,7 @@ Vector2 UIRoot::UIToScreen(Vector2 ui) const {
 glm::mat4 UIRoot::MatrixToRoot(const Transform& t) {
     std::vector<const Transform*> chain;
     for (const Transform* p = &t; p; p = p->parent()) {
-        if (p->gameObject().GetComponent<UIRoot>()) break;
+        if (RootOn(p->gameObject())) break;
         chain.push_back(p);
     }
     glm::mat4 m(1.0f);
@@ -162,7 +162,34 @@ glm::mat4 UIRoot::MatrixToRoot(const Transform& t) {
     return m;
 }
 
-UIRoot* UIRoot::Find(const GameObject& obj) { return obj.GetComponentInParent<UIRoot>(true); }
+namespace {
+
+// Every UIRoot alive: a scene has one or two.
+std::vector<const UIRoot*>& LiveRoots() {
+    static std::vector<const UIRoot*> roots;
+    return roots;
+}
+
+}  // namespace
+
+UIRoot::UIRoot() { LiveRoots().push_back(this); }
+
+UIRoot::~UIRoot() {
+    auto& roots = LiveRoots();
+    roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+}
+
+UIRoot* UIRoot::RootOn(const GameObject& go) {
+    for (const UIRoot* r : LiveRoots())
+        if (&r->gameObject() == &go) return go.GetComponent<UIRoot>();
+    return nullptr;
+}
+
+UIRoot* UIRoot::Find(const GameObject& obj) {
+    for (const Transform* t = &obj.transform(); t; t = t->parent())
+        if (UIRoot* r = RootOn(t->gameObject())) return r;
+    return nullptr;
+}
 
 void UIRoot::UpdateAnchors() {
     const Vector2 sz = size();

@@ -37,6 +37,8 @@ enum class UIControlScheme { Mouse, Touch, Controller };
 
 class UIRoot : public Component {
 public:
+    UIRoot();
+    ~UIRoot() override;
     static constexpr float kManualHeight = 768.0f;
     static constexpr float kDoubleClickTime = 0.25f;  // seconds of real time between two clicks
 
@@ -93,6 +95,9 @@ public:
     void Update() override;
 
 private:
+    // The root component on `go` itself, as GetComponent<UIRoot>() finds it; objects that carry
+    // none (nearly all) are told by the list of live roots, without a cast per component.
+    static UIRoot* RootOn(const GameObject& go);
     struct Pointer {
         Ref<GameObject> pressed;
         Vector2 start{0, 0}, last{0, 0};
