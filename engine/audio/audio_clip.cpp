@@ -12,6 +12,9 @@ namespace engine {
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
     : name_(std::move(name)), rate_(sampleRate > 0 ? sampleRate : 22050), data_(std::move(samples)) {}
 
+AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> (*make)())
+    : name_(std::move(name)), rate_(sampleRate > 0 ? sampleRate : 22050), make_(make) {}
+
 namespace {
 
 constexpr int kRate = 22050;
@@ -277,7 +280,7 @@ std::shared_ptr<AudioClip> SynthClip(const std::string& name) {
         LOG_WARN("audio: no synthesised clip named \"" << name << "\"");
         return nullptr;
     }
-    auto clip = std::make_shared<AudioClip>(name, kRate, mk->second());
+    auto clip = std::make_shared<AudioClip>(name, kRate, mk->second);
     cache[name] = clip;
     return clip;
 }

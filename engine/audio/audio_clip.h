@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,16 +19,24 @@ namespace engine {
 class AudioClip {
 public:
     AudioClip(std::string name, int sampleRate, std::vector<float> samples);
+    // Samples made by `make` the first time anything asks for them (a clip that is never
+    // played, as most are in a headless flight, is never synthesised).
+    AudioClip(std::string name, int sampleRate, std::vector<float> (*make)());
     const std::string& name() const { return name_; }
     int frequency() const { return rate_; }
-    int samples() const { return static_cast<int>(data_.size()); }
-    float length() const { return rate_ > 0 ? float(data_.size()) / float(rate_) : 0.0f; }
-    const std::vector<float>& data() const { return data_; }
+    int samples() const { return static_cast<int>(data().size()); }
+    float length() const { return rate_ > 0 ? float(data().size()) / float(rate_) : 0.0f; }
+    const std::vector<float>& data() const {
+        if (make_) std::call_once(made_, [this] { data_ = make_(); });
+        return data_;
+    }
 
 private:
     std::string name_;
     int rate_;
-    std::vector<float> data_;
+    std::vector<float> (*make_)() = nullptr;
+    mutable std::once_flag made_;
+    mutable std::vector<float> data_;
 };
 
 // A synthesised clip by name; null and a log line for an unknown name.

@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +108,45 @@ struct ShapeCache {
     btVector3 lo, hi;  // swept bounds
 };
 
+// Bullet's world with a cheaper bounds pass. A static collider moves only by our hand, and the
+// move refits its proxy at once; on every other step Bullet's refit finds the same bounds and
+// only restages the proxy in the broadphase. This pass does that restaging alone, exactly as the
+// refit would (same lists, same order, same counters), and refits everything else as Bullet does.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // User index 2 of our static objects: their proxy holds the bounds a refit would give.
+    static constexpr int kBoundsCurrent = 1;
+    void updateAabbs() override {
+        auto* bp = static_cast<btDbvtBroadphase*>(getBroadphase());
+        for (int i = 0; i < m_collisionObjects.size(); i++) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!(m_forceUpdateAllAabbs || o->isActive())) continue;
+            if (o->getUserIndex() == kTagShape && o->getUserIndex2() == kBoundsCurrent && restage(bp, o)) continue;
+            updateSingleAabb(o);
+            if (o->getUserIndex() == kTagShape) o->setUserIndex2(kBoundsCurrent);
+        }
+    }
+    // What btDbvtBroadphase::setAabb does with the bounds the proxy already has, in the dynamic
+    // set and inside its leaf; false (nothing done) in any other case.
+    static bool restage(btDbvtBroadphase* bp, btCollisionObject* o) {
+        auto* p = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+        if (!p || p->stage == btDbvtBroadphase::STAGECOUNT || !p->leaf) return false;
+        if (!p->leaf->volume.Contain(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax))) return false;
+        ++bp->m_updates_call;
+        btDbvtProxy*& from = bp->m_stageRoots[p->stage];
+        if (p->links[0]) p->links[0]->links[1] = p->links[1];
+        else from = p->links[1];
+        if (p->links[1]) p->links[1]->links[0] = p->links[0];
+        p->stage = bp->m_stageCurrent;
+        btDbvtProxy*& to = bp->m_stageRoots[bp->m_stageCurrent];
+        p->links[0] = nullptr;
+        p->links[1] = to;
+        if (to) to->links[0] = p;
+        to = p;
+        return true;
+    }
+};
+
 struct BulletCore {
     struct Filter : btOverlapFilterCallback {
         const PhysicsWorld* world = nullptr;
@@ -153,7 +193,7 @@ struct BulletCore {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
     // Every enabled collider, with the bounds of its path over the last step.
     btDbvtBroadphase pairs;

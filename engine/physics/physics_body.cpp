@@ -161,7 +161,7 @@ void PhysicsBody::updateMassProps() {
     bool any = false;
     for (PhysicsShape* s : shapes_) {
         if (!s->enabled_) continue;
-        btTransform t = translation(-com_) * bt(s->pose_) * translation(BulletCore::geometryOffset(s));
+        const btTransform& t = BulletCore::cachedLocal(s);  // the collider in the body's frame
         btVector3 a, b;
         BulletCore::geometry(s)->getAabb(t, a, b);
         lo.setMin(a);

@@ -225,6 +225,7 @@ void PhysicsWorld::addOwnObject(PhysicsShape* s) {
     }
     o->setCollisionFlags(flags);
     o->setWorldTransform(BulletCore::shapeWorld(s));
+    o->setUserIndex2(0);  // the first bounds pass refits it (a new proxy has no contact margin)
     o->setFriction(0.5f);
     s->object_ = o;
     s->hasPrev_ = false;
@@ -313,6 +314,7 @@ void PhysicsWorld::setShapePose(PhysicsShape* s, const Pose& pose) {
     } else if (s->object_) {
         s->object_->setWorldTransform(BulletCore::shapeWorld(s));
         core_->world.updateSingleAabb(s->object_);
+        s->object_->setUserIndex2(0);
     }
     if (!s->body_) movePairProxy(s);  // colliders of bodies move with the next step
 }

@@ -135,7 +135,7 @@ void PhysicsWorld::simulate(float dt) {
     // last step, unless it was moved by hand since.
     for (auto& [id, b] : bodies_)
         for (PhysicsShape* s : b->shapes_)
-            if (!s->hasPrev_) BulletCore::setPrev(s, BulletCore::shapeWorld(s));
+            if (!s->hasPrev_) BulletCore::setPrev(s, BulletCore::shapeWorldCached(s));
     for (auto& [id, b] : bodies_) {
         btRigidBody* rb = b->rb_;
         if (b->kinematic_) {
