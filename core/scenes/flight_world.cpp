@@ -4,6 +4,8 @@
 #include "aircraft/aircraft_templates.h"
 #include "core/flight_aircraft_services.h"
 #include "core/level_running_flight.h"
+#include "core/mission_triggers.h"
+#include "core/scripted_aircraft.h"
 #include "core/tanker.h"
 
 void RegisterFlightAircraft() {
@@ -13,5 +15,7 @@ void RegisterFlightAircraft() {
     done = true;
     RegisterAircraftTemplates();
     RegisterTankerTemplates();
+    RegisterScriptedAircraftTemplates();
+    RegisterMissionTriggerTemplates();
     AircraftComponent::ServicesFactory = [] { return std::make_unique<FlightAircraftServices>(); };
 }
