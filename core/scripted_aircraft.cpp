@@ -175,6 +175,7 @@ GameObject* CreateScriptedAircraft(const std::string& id, const std::string& nam
     auto mirror = [](const fm::Vec3& p) { return Vector3(-p.x, p.y, -p.z); };
     auto* plane = root->AddComponent<Aircraft2>();
     plane->LandingGearState = DOWN;
+    plane->modelId = id;
     const WheelSetup* wheels[3] = {&t.WheelFront, &t.WheelLeft, &t.WheelRight};
     const char* wheelNames[3] = {"WheelFront", "WheelLeft", "WheelRight"};
     for (int i = 0; i < 3; ++i) plane->GearsGo.emplace_back(Child(*body, wheelNames[i], mirror(wheels[i]->position)));

@@ -22,6 +22,7 @@ public:
     engine::Ref<engine::GameObject> BurnDx, BurnSx;  // right and left flames; either may be absent
     float localDeltaTime = 0.0f;
     float lastTime = 0.0f;
+    std::string modelId;  // the catalogue's model it is drawn as
 
     // The template of the bailed-out pilot.
     static constexpr const char* kParachuteTemplate = "Elements/Parachute";

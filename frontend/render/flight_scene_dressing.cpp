@@ -22,6 +22,7 @@
 #include "frontend/render/aircraft_models.h"
 #include "frontend/render/cockpit_models.h"
 #include "frontend/render/forest.h"
+#include "frontend/render/mission_models.h"
 #include "frontend/render/mesh_builder.h"
 #include "frontend/render/sky_look.h"
 #include "frontend/render/tanker_models.h"
@@ -385,6 +386,7 @@ void DressFlightScene() {
         BuildAircraftModel(a->modelId(), go, size);
     }
     for (Carrier* c : engine::FindObjectsOfType<Carrier>()) BuildCarrierModel(c->gameObject());
+    DressMissionObjects();
     DressTankers();
     DressCockpit();
 }

@@ -1,0 +1,16 @@
+// The drawing of the missions' objects: a scripted aircraft's model under its body (its gear
+// under the gear objects the aircraft shows and hides), its afterburner flames and smoke; the
+// bailed-out pilot's canopy; the flying frame.
+#pragma once
+
+namespace engine { class GameObject; }
+
+// Draws every scripted aircraft, parachute and flying frame of the scene not drawn yet.
+void DressMissionObjects();
+
+// The drawing of one scripted aircraft (the root carrying its Aircraft2); exposed for tests.
+void BuildScriptedAircraftModel(engine::GameObject& root);
+// The canopy and pilot of a parachute's root.
+void BuildParachuteModel(engine::GameObject& root);
+// The frame of a flying frame's root.
+void BuildFlyingRectModel(engine::GameObject& root);

@@ -1,0 +1,169 @@
+// The missions' objects as drawn, in the pixels of a headless GL frame: a scripted aircraft's
+// model nose forward with its span in proportion, its flames lit only while they burn and its
+// gear gone with the gear up; the bailed-out pilot's canopy; the flying frame around its opening.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "../flight/flight_fixture.h"
+#include "core/mission_triggers.h"
+#include "core/scripted_aircraft.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/resources.h"
+#include "frontend/render/aircraft_models.h"
+#include "frontend/render/mission_models.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+constexpr int kW = 320, kH = 320;
+
+engine::HeadlessContext* Gl() {
+    static engine::HeadlessContext* ctx = engine::HeadlessContext::Create(kW, kH).release();
+    return ctx;
+}
+
+struct Shot {
+    std::vector<std::uint8_t> px;
+    int count = 0, minX = kW, maxX = -1, minY = kH, maxY = -1;
+    const std::uint8_t* At(int x, int y) const { return &px[(static_cast<std::size_t>(y) * kW + x) * 4]; }
+    bool Lit(int x, int y) const {
+        const std::uint8_t* p = At(x, y);
+        return p[0] + p[1] + p[2] >= 12;
+    }
+    // Flame-coloured pixels: bright red well over blue.
+    int Orange() const {
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::uint8_t* p = At(x, y);
+                n += p[0] > 150 && p[0] > p[2] + 80 ? 1 : 0;
+            }
+        return n;
+    }
+};
+
+Shot Render(const char* png = nullptr) {
+    Gl()->Resize(kW, kH);
+    Gl()->RenderFrame();
+    Shot s;
+    s.px = Gl()->ReadPixels();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (s.Lit(x, y)) {
+                ++s.count;
+                s.minX = std::min(s.minX, x), s.maxX = std::max(s.maxX, x);
+                s.minY = std::min(s.minY, y), s.maxY = std::max(s.maxY, y);
+            }
+    if (png && std::getenv("SKYDECK_PICTURES")) engine::WritePngRgba(png, kW, kH, s.px);
+    return s;
+}
+
+class MissionDrawing : public FlightTest {
+protected:
+    void SetUp() override {
+        FlightTest::SetUp();
+        if (!Gl()) GTEST_SKIP() << "no headless GL on this machine";
+        engine::RenderSettings::Reset();
+        RegisterScriptedAircraftTemplates();
+        RegisterMissionTriggerTemplates();
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform().setEulerAngles({50, 30, 0});
+        sun->AddComponent<engine::Light>();
+    }
+    void TearDown() override {
+        engine::RenderSettings::Reset();
+        FlightTest::TearDown();
+    }
+    engine::Camera* Camera(const Vector3& at, const Vector3& target) {
+        GameObject* go = GameObject::Create("Camera");
+        go->setTag("MainCamera");
+        go->transform().setPosition(at);
+        go->transform().LookAt(target);
+        auto* cam = go->AddComponent<engine::Camera>();
+        cam->clearFlags = engine::CameraClearFlags::SolidColor;
+        cam->backgroundColor = engine::Color::Black();
+        cam->nearClipPlane = 0.5f;
+        cam->farClipPlane = 1000;
+        return cam;
+    }
+};
+
+// From straight above, nose up in the picture: the model's span over its length, the flames
+// behind the tail only while they burn.
+TEST_F(MissionDrawing, ScriptedAircraftNoseForwardWithItsFlames) {
+    GameObject* go = CreateScriptedAircraft("F18");
+    auto* plane = go->GetComponent<Aircraft2>();
+    BuildScriptedAircraftModel(*go);
+    engine_->Tick();
+    engine::Camera* cam = Camera(Vector3(0, 40, 0), Vector3(0.f));
+    cam->transform().setEulerAngles({90, 0, 0});
+    const Shot off = Render("scripted_f18_top.png");
+    ASSERT_GT(off.count, kW * kH / 50) << "the model is drawn";
+    const float span = AircraftModelSpan("F18");
+    const float length = 17.1f;  // the F/A-18's, the model's box
+    EXPECT_NEAR(static_cast<float>(off.maxX - off.minX + 1) / (off.maxY - off.minY + 1), span / length, 0.25f * span / length);
+    EXPECT_LT(off.Orange(), 20) << "no flames while off";
+
+    plane->SetBurnsOn();
+    engine_->Tick();
+    const Shot on = Render("scripted_f18_burning.png");
+    EXPECT_GT(on.Orange(), 40) << "the flames burn";
+    // Behind the tail: the picture's bottom (the nose is up).
+    EXPECT_GT(on.maxY, off.maxY + 3) << "the flames trail the nozzles";
+}
+
+// From the side, gear down then up: the legs under the fuselage go with the gear.
+TEST_F(MissionDrawing, ScriptedAircraftGearGoesWithTheGearState) {
+    GameObject* go = CreateScriptedAircraft("F18");
+    auto* plane = go->GetComponent<Aircraft2>();
+    BuildScriptedAircraftModel(*go);
+    engine_->Tick();
+    Camera(Vector3(40, 0, 0), Vector3(0.f));
+    const Shot down = Render("scripted_f18_gear_down.png");
+    plane->GearUp();
+    const Shot up = Render("scripted_f18_gear_up.png");
+    EXPECT_GT(down.maxY, up.maxY + 3) << "the wheels hang below the fuselage only with the gear down";
+    EXPECT_GT(down.count, up.count);
+}
+
+TEST_F(MissionDrawing, ParachuteCanopyOverThePilot) {
+    GameObject* chute = engine::Instantiate(engine::Resources::Load(Aircraft2::kParachuteTemplate), Vector3(0.f),
+                                            engine::Quaternion(1, 0, 0, 0));
+    ASSERT_NE(chute, nullptr);
+    chute->GetComponent<ParachuteDescent>()->setEnabled(false);
+    BuildParachuteModel(*chute);
+    Camera(Vector3(18, 6, 0), Vector3(0, 4.5f, 0));
+    const Shot s = Render("parachute_side.png");
+    ASSERT_GT(s.count, kW * kH / 40);
+    // The canopy, 7 m across, is wider than the pilot hanging 6 m below it.
+    int topRow = 0, bottomRow = 0;
+    for (int x = 0; x < kW; ++x) {
+        topRow += s.Lit(x, s.minY + (s.maxY - s.minY) / 6) ? 1 : 0;
+        bottomRow += s.Lit(x, s.maxY - (s.maxY - s.minY) / 10) ? 1 : 0;
+    }
+    EXPECT_GT(topRow, 4 * bottomRow);
+}
+
+TEST_F(MissionDrawing, FlyingFrameAroundItsOpening) {
+    GameObject* frame = engine::Instantiate(engine::Resources::Load(FlyingRect::kTemplate), Vector3(0.f),
+                                            engine::Quaternion(1, 0, 0, 0));
+    ASSERT_NE(frame, nullptr);
+    BuildFlyingRectModel(*frame);
+    Camera(Vector3(0, 0, -70), Vector3(0.f));
+    const Shot s = Render("flying_frame.png");
+    ASSERT_GT(s.count, 500);
+    EXPECT_FALSE(s.Lit(kW / 2, kH / 2)) << "open in the middle";
+    EXPECT_NEAR(static_cast<float>(s.maxX - s.minX) / (s.maxY - s.minY), 64.f / 44.f, 0.15f);
+}
+
+}  // namespace
