@@ -89,7 +89,10 @@ void Percentiles(benchmark::State& state, std::vector<double> ms, const std::str
 // Flies `o` headless at 1280x720 with the flight scene dressed and drawn each frame, timing each
 // frame from one frame's input to the next (physics steps, updates, dressing, drawing and waiting
 // for the GPU) and the draw alone. `input`, when given, is written as the flight's timeline.
-void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* folder, const char* input) {
+// With `profile`, each pass is timed on its own (the GPU waited for after each: slower frames) and its
+// pixels counted: the counters give milliseconds and megapixels per frame by pass.
+void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* folder, const char* input,
+                      bool profile = false) {
     engine::log::setStderr(false);
     engine::log::setLevel(engine::log::Level::Warning);
     auto ctx = engine::HeadlessContext::Create(1280, 720);
@@ -109,6 +112,10 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
     auto last = std::chrono::steady_clock::now();
     bool running = false;
     int drops = 0;
+    using Stats = engine::Renderer::Stats;
+    double passMs[Stats::kPasses] = {}, passCpuMs[Stats::kPasses] = {}, passPixels[Stats::kPasses] = {};
+    int profiled = 0;
+    ctx->renderer().setProfiling(profile);
     o.onEngine = [&](engine::Engine& eng, std::function<double()>) {
         InstallFlightSceneDresser();
         eng.setRenderHook([&] {
@@ -116,7 +123,11 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
             ctx->RenderFrame();
             ctx->Finish();
             drawMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            drops = std::max(drops, ctx->renderer().stats().particles);  // rain and snow are particle systems
+            const Stats& st = ctx->renderer().stats();
+            drops = std::max(drops, st.particles);  // rain and snow are particle systems
+            for (int p = 0; p < Stats::kPasses; ++p)
+                passMs[p] += st.passMs[p], passCpuMs[p] += st.passCpuMs[p], passPixels[p] += double(st.passPixels[p]);
+            ++profiled;
         });
     };
     o.pilot = [&](double) {
@@ -140,33 +151,65 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
     state.counters["cloud_cover"] = engine::RenderSettings::cloudCover;
     state.counters["triangles"] = ctx->renderer().stats().triangles;
     state.counters["draw_calls"] = ctx->renderer().stats().drawCalls;
+    if (profile && profiled > 0)
+        for (int p = 0; p < Stats::kPasses; ++p) {
+            const std::string name = engine::Renderer::PassName(p);
+            state.counters["ms_" + name] = passMs[p] / profiled;
+            state.counters["cpu_ms_" + name] = passCpuMs[p] / profiled;
+            state.counters["Mpx_" + name] = passPixels[p] / profiled / 1e6;
+        }
     engine::Prefs::Close();
     std::filesystem::remove_all(dir);
 }
 
 // The free flight of scene 1 (box 0125, F18) turning from the carrier towards the island, with the
 // terrain, sea, carrier and aircraft drawn by the chase camera, over 40 s of flight.
-void BM_WholeFlightFrame(benchmark::State& state) {
+FlightOptions ClearFlight() {
     FlightOptions o;
     o.box = "0125";
     o.aircraft = "F18";
     o.seed = 1;
     o.seconds = 40;
-    FlightFrameBench(state, o, "skydeck_bench_render",
-                     "0 throttle 0.9\n1 roll 0.5\n2.4 roll 0\n19 roll -0.5\n19.53 roll 0\n");
+    return o;
 }
-BENCHMARK(BM_WholeFlightFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+const char* const kClearInput = "0 throttle 0.9\n1 roll 0.5\n2.4 roll 0\n19 roll -0.5\n19.53 roll 0\n";
 
 // The same whole frame in a storm: box 0203 (F14, overcast at 2000 m with storm rain and
 // lightning) flown from below the layer for 20 s at seed 1, so the clouds, the rain around the
 // camera, the moving sea and the flashes are all in the picture.
-void BM_WholeFlightFrameStorm(benchmark::State& state) {
+FlightOptions StormFlight() {
     FlightOptions o;
     o.box = "0203";
     o.seed = 1;
     o.seconds = 20;
-    FlightFrameBench(state, o, "skydeck_bench_render_storm", nullptr);
+    return o;
+}
+
+void BM_WholeFlightFrame(benchmark::State& state) {
+    FlightFrameBench(state, ClearFlight(), "skydeck_bench_render", kClearInput);
+}
+BENCHMARK(BM_WholeFlightFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WholeFlightFrameStorm(benchmark::State& state) {
+    FlightFrameBench(state, StormFlight(), "skydeck_bench_render_storm", nullptr);
 }
 BENCHMARK(BM_WholeFlightFrameStorm)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Where the frame's time goes, pass by pass, over the first 12 s of each flight (run on their own:
+// --benchmark_filter=Passes; with LP_NUM_THREADS=0 the cpu_ms_ counters are each pass's whole work,
+// whatever else loads the machine).
+void BM_WholeFlightFramePasses(benchmark::State& state) {
+    FlightOptions o = ClearFlight();
+    o.seconds = 12;
+    FlightFrameBench(state, o, "skydeck_bench_render_passes", kClearInput, true);
+}
+BENCHMARK(BM_WholeFlightFramePasses)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WholeFlightFrameStormPasses(benchmark::State& state) {
+    FlightOptions o = StormFlight();
+    o.seconds = 12;
+    FlightFrameBench(state, o, "skydeck_bench_render_storm_passes", nullptr, true);
+}
+BENCHMARK(BM_WholeFlightFrameStormPasses)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,11 @@
 // One camera's frame, pass by pass: target and viewport, lights, clear and sky, the surface
 // uniforms, then opaque meshes, blob shadows, transparent meshes, particles, lines and trails.
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -13,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/base/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/halo.h"
 #include "engine/render/lines.h"
@@ -42,8 +46,60 @@ bool Shows(const Camera& cam, const Component& c) { return cam.cullingMask & (1u
 
 }  // namespace
 
+const char* Renderer::PassName(int pass) {
+    static const char* const kNames[Stats::kPasses] = {"setup", "opaque", "water", "sky", "cloud_layer", "clouds", "transparent", "particles", "other"};
+    return pass >= 0 && pass < Stats::kPasses ? kNames[pass] : "?";
+}
+
+namespace {
+
+// Times one pass and counts its pixels when profiling; does nothing otherwise.
+class PassTimer {
+public:
+    PassTimer(Renderer::Stats& stats, bool on, int pass) : stats_(stats), on_(on), pass_(pass) {
+        if (!on_) return;
+        glFinish();
+        glGenQueries(1, &query_);
+        glBeginQuery(GL_SAMPLES_PASSED, query_);
+        t0_ = std::chrono::steady_clock::now();
+        cpu0_ = ThreadCpuMs();
+    }
+    ~PassTimer() {
+        if (!on_) return;
+        glEndQuery(GL_SAMPLES_PASSED);
+        glFinish();
+        stats_.passMs[pass_] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count();
+        stats_.passCpuMs[pass_] += ThreadCpuMs() - cpu0_;
+        GLint64 n = 0;
+        glGetQueryObjecti64v(query_, GL_QUERY_RESULT, &n);
+        stats_.passPixels[pass_] += n;
+        glDeleteQueries(1, &query_);
+    }
+    PassTimer(const PassTimer&) = delete;
+    PassTimer& operator=(const PassTimer&) = delete;
+
+private:
+    Renderer::Stats& stats_;
+    bool on_;
+    int pass_;
+    GLuint query_ = 0;
+    std::chrono::steady_clock::time_point t0_;
+    double cpu0_ = 0.0;
+
+    static double ThreadCpuMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+    }
+};
+
+}  // namespace
+
 void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebuffer) {
     Impl& I = *impl_;
+    const bool prof = profiling_;
+    using P = Stats::Pass;
+    std::optional<PassTimer> setup(std::in_place, stats_, prof, P::kSetup);
     if (!I.sceneGathered && Engine::HasCurrent()) I.GatherScene(Engine::Current());
     I.BeginCamera(cam, width, height, framebuffer);
     const Impl::Lights lights = I.GatherLights();
@@ -56,15 +112,62 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     }
     for (LODGroup* g : I.scene.lods)
         if (g->enabled()) g->Select(I.camPos);
-    const Impl::DrawLists lists = I.CollectMeshes(cam, stats_);
-    I.DrawOpaque(lists.opaque, stats_);
-    I.DrawBlobShadows(cam, stats_);
-    const bool overcast = I.OvercastFirst(cam);
-    if (overcast) I.DrawClouds(cam, lights, stats_, 1);
-    I.DrawSky(cam, lights, stats_, overcast);
-    I.DrawClouds(cam, lights, stats_, overcast ? 2 : 0);
-    I.DrawTransparent(lists.transparent, stats_);
-    I.DrawParticles(cam, stats_);
+    Impl::DrawLists lists = I.CollectMeshes(cam, stats_);
+    setup.reset();
+    // the water comes last among the opaque meshes (CollectMeshes)
+    auto firstWater = std::find_if(lists.opaque.begin(), lists.opaque.end(), [](const Impl::Item& i) {
+        return i.r->material && i.r->material->shader() == ShaderKind::Water;
+    });
+    std::vector<Impl::Item> water(firstWater, lists.opaque.end());
+    lists.opaque.erase(firstWater, lists.opaque.end());
+    // with a cloud layer the opaque meshes mark the stencil, so that the layer over the sky can
+    // bring the sky with it and the sky is left only what neither covers
+    const bool clouds = I.CloudsShown(cam), marked = clouds && I.stencil;
+    if (marked) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_ALWAYS, Impl::kGeometry, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
+    {
+        PassTimer t(stats_, prof, P::kOpaque);
+        I.DrawOpaque(lists.opaque, stats_);
+        I.DrawBlobShadows(cam, stats_);
+    }
+    {
+        PassTimer t(stats_, prof, P::kWater);
+        I.DrawOpaque(water, stats_);
+    }
+    glDisable(GL_STENCIL_TEST);
+    if (clouds) {
+        PassTimer t(stats_, prof, P::kCloudLayer);
+        I.DrawCloudLayer(lights, stats_);
+    }
+    if (marked) {
+        {
+            PassTimer t(stats_, prof, P::kClouds);
+            I.DrawClouds(cam, lights, stats_, Impl::kOverGeometry);
+            I.DrawClouds(cam, lights, stats_, Impl::kOverSky);
+        }
+        PassTimer t(stats_, prof, P::kSky);
+        I.DrawSky(cam, lights, stats_, true);
+    } else {
+        {
+            PassTimer t(stats_, prof, P::kSky);
+            I.DrawSky(cam, lights, stats_);
+        }
+        PassTimer t(stats_, prof, P::kClouds);
+        if (clouds) I.DrawClouds(cam, lights, stats_, Impl::kBlended);
+    }
+    {
+        PassTimer t(stats_, prof, P::kTransparent);
+        I.DrawTransparent(lists.transparent, stats_);
+    }
+    {
+        PassTimer t(stats_, prof, P::kParticles);
+        I.DrawParticles(cam, stats_);
+    }
+    PassTimer t(stats_, prof, P::kOther);
     I.DrawHalos(cam, stats_);
     I.DrawLines(cam, stats_);
     I.DrawTrails(cam, stats_);
@@ -97,6 +200,9 @@ void Renderer::Impl::BeginCamera(Camera& cam, int width, int height, unsigned fr
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     viewportHeight = vh;
+    cameraFbo = fbo;
+    viewport[0] = vx, viewport[1] = vy, viewport[2] = vw, viewport[3] = vh;
+    cloudLayerDrawn = false;
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
 
@@ -146,15 +252,31 @@ void Renderer::Impl::Clear(const Camera& cam) {
     }
 }
 
-bool Renderer::Impl::OvercastFirst(const Camera& cam) const {
-    return stencil && cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::cloudCover >= 0.999f;
+int Renderer::Impl::SetSkyUniforms(const SkyLocs* locs, const Lights& lights) {
+    const float stars = std::clamp(RenderSettings::starBrightness, 0.0f, 1.0f);
+    const int k = stars > 0.0f ? 1 : 0;
+    const SkyLocs& l = locs[k];
+    // with fog, the sea far below the horizon is as fogged as anything can be
+    const Color z = RenderSettings::skyZenithColor, h = RenderSettings::skyHorizonColor;
+    const Color sea = RenderSettings::fog ? RenderSettings::fogColor : RenderSettings::seaColor;
+    const Vector3& sunDir = lights.sunDir;
+    glUniform3f(l.zenith, z.r, z.g, z.b);
+    glUniform3f(l.horizon, h.r, h.g, h.b);
+    glUniform3f(l.sea, sea.r, sea.g, sea.b);
+    glUniform3f(l.sunDir, sunDir.x, sunDir.y, sunDir.z);
+    const Color disc = RenderSettings::sunDiscColor;
+    glUniform3f(l.sunColor, disc.r, disc.g, disc.b);
+    glUniform1f(l.sunCos, std::cos(glm::radians(RenderSettings::sunDiscDegrees * 0.5f)));
+    glUniform1f(l.stars, stars);
+    glUniform1f(l.flash, std::clamp(RenderSettings::flash, 0.0f, 1.0f));
+    return k;
 }
 
 void Renderer::Impl::DrawSky(const Camera& cam, const Lights& lights, Stats& stats, bool masked) {
     if (cam.clearFlags != CameraClearFlags::Skybox) return;
     if (masked) {
         glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     }
     glEnable(GL_DEPTH_TEST);
@@ -162,25 +284,12 @@ void Renderer::Impl::DrawSky(const Camera& cam, const Lights& lights, Stats& sta
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    const float stars = std::clamp(RenderSettings::starBrightness, 0.0f, 1.0f);
-    const int k = stars > 0.0f ? 1 : 0;
+    const int k = RenderSettings::starBrightness > 0.0f ? 1 : 0;
     glUseProgram(sky[k]);
     currentSurface = ~0u;
+    SetSkyUniforms(s, lights);
     const glm::mat4 inv = glm::inverse(viewProj);
     glUniformMatrix4fv(s[k].invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    // with fog, the sea far below the horizon is as fogged as anything can be
-    const Color z = RenderSettings::skyZenithColor, h = RenderSettings::skyHorizonColor;
-    const Color sea = RenderSettings::fog ? RenderSettings::fogColor : RenderSettings::seaColor;
-    const Vector3& sunDir = lights.sunDir;
-    glUniform3f(s[k].zenith, z.r, z.g, z.b);
-    glUniform3f(s[k].horizon, h.r, h.g, h.b);
-    glUniform3f(s[k].sea, sea.r, sea.g, sea.b);
-    glUniform3f(s[k].sunDir, sunDir.x, sunDir.y, sunDir.z);
-    const Color disc = RenderSettings::sunDiscColor;
-    glUniform3f(s[k].sunColor, disc.r, disc.g, disc.b);
-    glUniform1f(s[k].sunCos, std::cos(glm::radians(RenderSettings::sunDiscDegrees * 0.5f)));
-    glUniform1f(s[k].stars, stars);
-    glUniform1f(s[k].flash, std::clamp(RenderSettings::flash, 0.0f, 1.0f));
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
@@ -364,26 +473,40 @@ void Renderer::Impl::DrawBlobShadows(const Camera& cam, Stats& stats) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& stats, int part) {
-    const float cover = std::clamp(RenderSettings::cloudCover, 0.0f, 1.0f);
-    if (cam.clearFlags != CameraClearFlags::Skybox || !(cover > 0.0f)) return;
+void Renderer::Impl::DrawCloudLayer(const Lights& lights, Stats& stats) {
+    const int w = (viewport[2] + 1) / 2, h = (viewport[3] + 1) / 2;
+    if (!cloudLayer.fbo || cloudLayer.width != w || cloudLayer.height != h) {
+        if (!cloudLayer.fbo) {
+            glGenFramebuffers(1, &cloudLayer.fbo);
+            glGenTextures(1, &cloudLayer.tex);
+        }
+        glBindTexture(GL_TEXTURE_2D, cloudLayer.tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, cloudLayer.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cloudLayer.tex, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            LOG_ERROR("render: the cloud layer's framebuffer is incomplete");
+        cloudLayer.width = w, cloudLayer.height = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, cloudLayer.fbo);
+    glViewport(0, 0, w, h);
+    glScissor(0, 0, w, h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glUseProgram(clouds);
     glUniform1f(c.extent, 80000.0f);  // where the layer has faded out
-    glUniform1f(c.minAlpha, part == 1 ? 0.999f : 0.01f);
-    if (part == 1) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(0xFF);
-        glStencilFunc(GL_ALWAYS, 1, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    } else if (part == 2) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    }
     glUniformMatrix4fv(c.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(c.camPos, camPos.x, camPos.y, camPos.z);
     glUniform1f(c.base, RenderSettings::cloudHeight);
-    glUniform1f(c.cover, cover);
+    glUniform1f(c.cover, std::clamp(RenderSettings::cloudCover, 0.0f, 1.0f));
     const Color col = RenderSettings::cloudColor;
     glUniform3f(c.color, col.r, col.g, col.b);
     glUniform2f(c.offset, RenderSettings::cloudOffset.x, RenderSettings::cloudOffset.y);
@@ -398,20 +521,68 @@ void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, cloudNoise);
     glUniform1i(c.noise, 0);
+    glEnable(GL_DEPTH_CLAMP);  // the layer reaches past the far plane
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisable(GL_DEPTH_CLAMP);
+    ++stats.drawCalls;
+    stats.triangles += 2;
+    glBindFramebuffer(GL_FRAMEBUFFER, cameraFbo);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+    cloudLayerDrawn = true;
+}
+
+bool Renderer::Impl::CloudsShown(const Camera& cam) const {
+    return cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::cloudCover > 0.0f;
+}
+
+void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& stats, CloudPass how) {
+    if (!CloudsShown(cam)) return;
+    if (!cloudLayerDrawn) DrawCloudLayer(lights, stats);
+    const CompositeLocs* l = &cc;
+    if (how == kOverSky) {
+        const int k = RenderSettings::starBrightness > 0.0f ? 1 : 0;
+        glUseProgram(cloudOverSky[k]);
+        SetSkyUniforms(os, lights);
+        l = &osc[k];
+        glDisable(GL_BLEND);
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);  // 0 -> kLayer
+    } else {
+        glUseProgram(cloudComposite);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (how == kOverGeometry) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, kGeometry, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        }
+    }
+    currentSurface = ~0u;
+    glUniform1f(l->extent, 80000.0f);
+    glUniform1f(l->minAlpha, 0.01f);
+    glUniformMatrix4fv(l->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(l->camPos, camPos.x, camPos.y, camPos.z);
+    glUniform1f(l->base, RenderSettings::cloudHeight);
+    glUniform4f(l->viewport, float(viewport[0]), float(viewport[1]), float(viewport[2]), float(viewport[3]));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cloudLayer.tex);
+    glUniform1i(l->layer, 0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_DEPTH_CLAMP);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glDisable(GL_DEPTH_CLAMP);
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
     ++stats.drawCalls;
     stats.triangles += 2;
-    currentSurface = ~0u;
 }
 
 // Widest glow, radians of its radius (about 1.2 degrees).

@@ -41,13 +41,24 @@ public:
         int triangles = 0;
         int culled = 0;  // renderers skipped by frustum, mask or LOD
         int particles = 0;  // drawn
+        // With profiling on: each pass's time (the GPU waited for after it) and the pixels it
+        // shaded that passed the depth test, summed over the frame's cameras.
+        enum Pass { kSetup, kOpaque, kWater, kSky, kCloudLayer, kClouds, kTransparent, kParticles, kOther, kPasses };
+        double passMs[kPasses] = {};
+        double passCpuMs[kPasses] = {};  // this thread's processor time: all of the work when the
+                                         // driver draws on the calling thread (LP_NUM_THREADS=0)
+        long long passPixels[kPasses] = {};
     };
+    static const char* PassName(int pass);
+    // Waits for the GPU after every pass to time it (slows the frame down): benches and tools only.
+    void setProfiling(bool on) { profiling_ = on; }
     const Stats& stats() const { return stats_; }  // of the last frame
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Stats stats_;
+    bool profiling_ = false;
 };
 
 // True when a sphere is at least partly inside the frustum of `viewProjection`.

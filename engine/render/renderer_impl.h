@@ -82,13 +82,28 @@ struct Renderer::Impl {
         unsigned fogBits;
     } cam{};
     SurfaceLocs u{};  // the bound variant's
-    struct {
+    struct SkyLocs {
         GLint invViewProj, zenith, horizon, sea, sunDir, sunColor, sunCos, stars, flash;
-    } s[2]{};
+    };
+    SkyLocs s[2]{};
     struct {
         GLint extent, viewProj, camPos, base, cover, color, offset, noise, fogColor, fogDensity, sunDir, sunColor,
-            ambient, flash, minAlpha;
+            ambient, flash;
     } c{};
+    struct CompositeLocs {
+        GLint extent, viewProj, camPos, base, layer, viewport, minAlpha;
+    };
+    GLuint cloudComposite = 0;  // the layer blended over what is drawn
+    CompositeLocs cc{};
+    GLuint cloudOverSky[2] = {0, 0};  // the layer over the sky, without and with stars
+    SkyLocs os[2]{};
+    CompositeLocs osc[2]{};
+    // The cloud layer at half the camera's resolution (RGBA, premultiplied), drawn once per camera.
+    struct {
+        GLuint fbo = 0, tex = 0;
+        int width = 0, height = 0;
+    } cloudLayer;
+    bool cloudLayerDrawn = false;  // for the current camera
     std::unordered_map<std::uint64_t, std::pair<GLuint, std::uint64_t>> uiTextures;  // id -> (tex, version)
 
     // The scene's drawable components, gathered in one walk a frame (a walk per kind and camera
@@ -111,6 +126,8 @@ struct Renderer::Impl {
     glm::mat4 viewProj{1.0f};
     Vector3 camPos{0.0f}, camRight{1, 0, 0}, camUp{0, 1, 0};
     int viewportHeight = 1;
+    GLuint cameraFbo = 0;
+    int viewport[4] = {0, 0, 1, 1};
     bool stencil = true;    // the camera's target has a stencil buffer
     int windowStencil = -1;  // the window's stencil bits; -1: not asked yet
 
@@ -147,21 +164,27 @@ struct Renderer::Impl {
     void BeginCamera(Camera& cam, int width, int height, unsigned framebuffer);
     Lights GatherLights() const;
     void Clear(const Camera& cam);
-    // The sky behind everything opaque, for a camera that clears to it; `masked`: not where the
-    // stencil marks an overcast layer's opaque part.
+    // The sky behind everything opaque, for a camera that clears to it; `masked`: only where the
+    // stencil is still 0 (nothing drawn, no cloud layer).
     void DrawSky(const Camera& cam, const Lights& lights, Stats& stats, bool masked = false);
-    // An overcast layer is drawn in two parts around the sky: its opaque part first (marked in the
-    // stencil, so the sky is not drawn under it), then its thinning far edge over the sky.
-    bool OvercastFirst(const Camera& cam) const;
+    // The sky's uniforms into a program that uses SkyColor (which stars variant it takes).
+    int SetSkyUniforms(const SkyLocs* locs, const Lights& lights);
     void SetSurfaceUniforms(const Lights& lights);
     // Meshes in view, opaque by material then near to far, transparent by queue then far to near.
     DrawLists CollectMeshes(const Camera& cam, Stats& stats);
     void DrawMesh(const Item& it, Stats& stats);
     void DrawOpaque(const std::vector<Item>& items, Stats& stats);
     void DrawBlobShadows(const Camera& cam, Stats& stats);
-    // The cloud layer after the opaque meshes, for a camera that clears to the sky.
-    // `part`: 0 all of it, 1 the opaque part (marking the stencil), 2 the rest (unmarked pixels).
-    void DrawClouds(const Camera& cam, const Lights& lights, Stats& stats, int part = 0);
+    // The cloud layer after the opaque meshes, for a camera that clears to the sky, as `how`:
+    // kBlended over everything; with the stencil marking the opaque meshes (kGeometry), kOverGeometry
+    // only over them and kOverSky only where nothing was drawn, with the sky under the layer
+    // (marking kLayer).
+    enum StencilMarks : int { kLayer = 1, kGeometry = 2 };
+    enum CloudPass { kBlended, kOverGeometry, kOverSky };
+    void DrawClouds(const Camera& cam, const Lights& lights, Stats& stats, CloudPass how);
+    bool CloudsShown(const Camera& cam) const;
+    // The half-resolution layer that DrawClouds puts over the picture.
+    void DrawCloudLayer(const Lights& lights, Stats& stats);
     void DrawTransparent(const std::vector<Item>& items, Stats& stats);
     // Glows of the enabled halos, added to the picture, never smaller than a few pixels.
     void DrawHalos(const Camera& cam, Stats& stats);

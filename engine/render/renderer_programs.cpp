@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,22 +70,17 @@ uniform int uWaveCount;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDisc;
-// Waves: direction (xy), wavelength in metres (z), height (w); deep-water speed sqrt(g L / 2 pi).
-const vec4 kWaves[8] = vec4[](vec4(0.8, 0.6, 61.0, 0.45), vec4(0.2, 0.98, 37.0, 0.3), vec4(0.99, -0.1, 23.0, 0.17),
-                              vec4(-0.6, 0.8, 13.0, 0.1), vec4(0.5, -0.87, 8.3, 0.06), vec4(0.95, 0.3, 5.3, 0.04),
-                              vec4(-0.2, -0.98, 3.1, 0.022), vec4(-0.9, 0.44, 1.9, 0.013));
+// kWaveK: the wave number along x and z, the angular speed and 60 / wavelength (the fade with
+// distance); kWaveG: the slope's amplitude along x and z (WaveTable, longest first).
 vec3 WaterNormal(vec2 p, float fade) {
     vec2 g = vec2(0.0);
     // longest first: the loop ends where the pixel's distance has faded the rest out (the count is
     // a uniform so that the loop is kept and can end early)
     for (int i = 0; i < uWaveCount; ++i) {
         // short waves fade first with distance: they would only shimmer between pixels
-        float keep = clamp(1.0 - fade * 60.0 / kWaves[i].z, 0.0, 1.0);
+        float keep = clamp(1.0 - fade * kWaveK[i].w, 0.0, 1.0);
         if (keep <= 0.0) break;
-        vec2 d = normalize(kWaves[i].xy);
-        float k = 6.2831853 / kWaves[i].z;
-        float w = sqrt(9.81 * k);
-        g += d * (kWaves[i].w * k * cos(k * dot(d, p) - w * uTime) * keep);
+        g += kWaveG[i] * (cos(dot(kWaveK[i].xy, p) - kWaveK[i].z * uTime) * keep);
     }
     return normalize(vec3(-g.x, 1.0, -g.y));
 }
@@ -165,10 +162,8 @@ void main() {
 }
 )";
 
-// Preceded by #version and the STARS switch.
-const char* kSkyFs = R"(
-in vec3 vDir;
-out vec4 oColor;
+// The sky's colour in a direction; preceded by #version and the STARS switch.
+const char* kSkyColor = R"(
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSea;
@@ -178,8 +173,7 @@ uniform float uSunCos;
 uniform float uStars;
 uniform float uFlash;
 float Hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
-void main() {
-    vec3 d = normalize(vDir);
+vec3 SkyColor(vec3 d) {
     vec3 c;
     if (d.y >= 0.0) {
         c = mix(uHorizon, uZenith, sqrt(d.y));
@@ -200,9 +194,14 @@ void main() {
     } else {
         c = mix(uHorizon, uSea, clamp(-d.y * 40.0, 0.0, 1.0));
     }
-    c += vec3(0.4, 0.43, 0.5) * uFlash;
-    oColor = vec4(c, 1.0);
+    return c + vec3(0.4, 0.43, 0.5) * uFlash;
 }
+)";
+
+const char* kSkyFs = R"(
+in vec3 vDir;
+out vec4 oColor;
+void main() { oColor = vec4(SkyColor(normalize(vDir)), 1.0); }
 )";
 
 // The cloud layer: a square of the plane y = uBase centred under the camera, reaching as far as
@@ -221,6 +220,8 @@ void main() {
 }
 )";
 
+// Drawn at half the camera's resolution into a layer of its own, premultiplied (the shapes are
+// soft, so a quarter of the pixels loses nothing; see kCloudCompositeFs).
 const char* kCloudFs = R"(#version 330 core
 in vec3 vWorld;
 out vec4 oColor;
@@ -235,26 +236,75 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uFlash;
-uniform float uMinAlpha;
 void main() {
     vec3 ray = vWorld - uCamPos;
     float t = length(ray);
     float dy = ray.y / max(t, 1e-3);
     vec2 q = vWorld.xz + uOffset;
-    float n = texture(uNoise, q / 9000.0).r * 0.55 + texture(uNoise, q / 2300.0 + 0.37).r * 0.3 +
-              texture(uNoise, q / 600.0 + 0.71).r * 0.15;
+    // the mip levels a full-resolution pixel would take: the shapes' contrast, and so the cover,
+    // must not change with the layer's resolution
+    float n = texture(uNoise, q / 9000.0, -1.0).r * 0.55 + texture(uNoise, q / 2300.0 + 0.37, -1.0).r * 0.3 +
+              texture(uNoise, q / 600.0 + 0.71, -1.0).r * 0.15;
     float edge = 1.0 - uCover;
     float dens = uCover >= 0.999 ? 1.0 : smoothstep(edge - 0.08, edge + 0.12, n);
     // far away the layer thins into the haze instead of ending in a line
     float alpha = dens * (1.0 - smoothstep(30000.0, 80000.0, t));
-    if (alpha < uMinAlpha) discard;
     vec3 light = uAmbient + uSunColor * max(uSunDir.y, 0.0);
     float shade = dy > 0.0 ? mix(0.62, 0.9, clamp(1.0 - n, 0.0, 1.0)) : mix(0.85, 1.05, n);
     vec3 c = uColor * shade * min(light, vec3(1.2)) + vec3(0.45, 0.47, 0.55) * uFlash;
     c = mix(uFogColor, c, exp(-uFogDensity * 0.5 * t));
-    oColor = vec4(c, alpha);
+    oColor = vec4(c * alpha, alpha);
 }
 )";
+
+// The half-resolution layer put over the picture with the layer's own geometry, so that ground
+// and models nearer than the layer hide it at full resolution. Preceded by #version, STARS and
+// OVER_SKY: where nothing else was drawn the sky is worked out under the layer in the same pass
+// (each such pixel is then shaded once, not by the sky and again by the layer).
+const char* kCloudCompositeFs = R"(
+in vec3 vWorld;
+out vec4 oColor;
+uniform sampler2D uLayer;
+uniform vec4 uViewport;  // origin and size in pixels
+uniform float uMinAlpha;
+uniform vec3 uCamPos;
+void main() {
+    vec4 c = texture(uLayer, (gl_FragCoord.xy - uViewport.xy) / uViewport.zw);
+#if OVER_SKY
+    oColor = vec4(c.rgb + SkyColor(normalize(vWorld - uCamPos)) * (1.0 - c.a), 1.0);
+#else
+    if (c.a < uMinAlpha) discard;
+    oColor = c;
+#endif
+}
+)";
+
+// The sea's waves: direction, wavelength in metres and height; deep-water speed sqrt(g k). What
+// each pixel would recompute is worked out once here and written into the shader as constants.
+std::string WaveTable() {
+    struct Wave {
+        float dx, dz, length, height;
+    };
+    static const Wave kWaves[8] = {{0.8f, 0.6f, 61.0f, 0.45f},  {0.2f, 0.98f, 37.0f, 0.3f},  {0.99f, -0.1f, 23.0f, 0.17f},
+                                   {-0.6f, 0.8f, 13.0f, 0.1f},  {0.5f, -0.87f, 8.3f, 0.06f}, {0.95f, 0.3f, 5.3f, 0.04f},
+                                   {-0.2f, -0.98f, 3.1f, 0.022f}, {-0.9f, 0.44f, 1.9f, 0.013f}};
+    std::ostringstream k, g;
+    k.precision(9);
+    g.precision(9);
+    k << "const vec4 kWaveK[8] = vec4[](";
+    g << "const vec2 kWaveG[8] = vec2[](";
+    for (int i = 0; i < 8; ++i) {
+        const Wave& w = kWaves[i];
+        const double len = std::sqrt(double(w.dx) * w.dx + double(w.dz) * w.dz);
+        const double dx = w.dx / len, dz = w.dz / len, kn = 6.283185307179586 / w.length;
+        k << (i ? ", " : "") << "vec4(" << dx * kn << ", " << dz * kn << ", " << std::sqrt(9.81 * kn) << ", "
+          << 60.0 / w.length << ")";
+        g << (i ? ", " : "") << "vec2(" << dx * w.height * kn << ", " << dz * w.height * kn << ")";
+    }
+    k << ");\n";
+    g << ");\n";
+    return k.str() + g.str();
+}
 
 GLuint Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
@@ -336,21 +386,35 @@ using render_detail::SetupVertexLayout;
 
 void Renderer::Impl::Init() {
     context = gl::CurrentContext();
-    for (int k = 0; k < 2; ++k) {
-        const std::string src = std::string("#version 330 core\n#define STARS ") + (k ? "1" : "0") + "\n" + kSkyFs;
-        sky[k] = Link(kSkyVs, src.c_str());
-#define S(name, str) s[k].name = glGetUniformLocation(sky[k], str)
+    auto skyLocs = [](GLuint p, SkyLocs& l) {
+#define S(name, str) l.name = glGetUniformLocation(p, str)
         S(invViewProj, "uInvViewProj"); S(zenith, "uZenith"); S(horizon, "uHorizon"); S(sea, "uSea");
         S(sunDir, "uSunDir"); S(sunColor, "uSunColor"); S(sunCos, "uSunCos"); S(stars, "uStars"); S(flash, "uFlash");
 #undef S
+    };
+    auto compositeLocs = [](GLuint p, CompositeLocs& l) {
+#define C(name, str) l.name = glGetUniformLocation(p, str)
+        C(extent, "uExtent"); C(viewProj, "uViewProj"); C(camPos, "uCamPos"); C(base, "uBase");
+        C(layer, "uLayer"); C(viewport, "uViewport"); C(minAlpha, "uMinAlpha");
+#undef C
+    };
+    for (int k = 0; k < 2; ++k) {
+        const std::string head = std::string("#version 330 core\n#define STARS ") + (k ? "1" : "0") + "\n";
+        sky[k] = Link(kSkyVs, (head + kSkyColor + kSkyFs).c_str());
+        skyLocs(sky[k], s[k]);
+        cloudOverSky[k] = Link(kCloudVs, (head + "#define OVER_SKY 1\n" + kSkyColor + kCloudCompositeFs).c_str());
+        skyLocs(cloudOverSky[k], os[k]);
+        compositeLocs(cloudOverSky[k], osc[k]);
     }
     clouds = Link(kCloudVs, kCloudFs);
 #define C(name, str) c.name = glGetUniformLocation(clouds, str)
     C(extent, "uExtent"); C(viewProj, "uViewProj"); C(camPos, "uCamPos"); C(base, "uBase");
     C(cover, "uCover"); C(color, "uColor"); C(offset, "uOffset"); C(noise, "uNoise"); C(fogColor, "uFogColor");
     C(fogDensity, "uFogDensity"); C(sunDir, "uSunDir"); C(sunColor, "uSunColor"); C(ambient, "uAmbient");
-    C(flash, "uFlash"); C(minAlpha, "uMinAlpha");
+    C(flash, "uFlash");
 #undef C
+    cloudComposite = Link(kCloudVs, (std::string("#version 330 core\n#define OVER_SKY 0\n") + kCloudCompositeFs).c_str());
+    compositeLocs(cloudComposite, cc);
     cloudNoise = MakeCloudNoise();
     glGenVertexArrays(1, &emptyVao);
     glGenVertexArrays(1, &streamVao);
@@ -374,6 +438,10 @@ void Renderer::Impl::Release() {
     for (auto& [key, p] : surfaces) glDeleteProgram(p.id);
     for (GLuint p : sky) glDeleteProgram(p);
     glDeleteProgram(clouds);
+    glDeleteProgram(cloudComposite);
+    for (GLuint p : cloudOverSky) glDeleteProgram(p);
+    if (cloudLayer.fbo) glDeleteFramebuffers(1, &cloudLayer.fbo);
+    if (cloudLayer.tex) glDeleteTextures(1, &cloudLayer.tex);
     glDeleteTextures(1, &cloudNoise);
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &streamVao);
@@ -393,7 +461,7 @@ void Renderer::Impl::UseSurface(unsigned key) {
                                 std::to_string((key & kTextured) ? 1 : 0) + "\n#define FOG " +
                                 std::to_string((key >> kFogShift) & 3u) + "\n#define POINTS " +
                                 std::to_string((key & kPoints) ? 1 : 0) + "\n#define STIPPLE " +
-                                std::to_string((key & kStipple) ? 1 : 0) + "\n" + kSurfaceFs;
+                                std::to_string((key & kStipple) ? 1 : 0) + "\n" + WaveTable() + kSurfaceFs;
         p.id = Link(kSurfaceVs, src.c_str());
 #define U(name, str) p.u.name = glGetUniformLocation(p.id, str)
         U(model, "uModel"); U(viewProj, "uViewProj"); U(normalMat, "uNormalMat"); U(st, "uST"); U(color, "uColor");
