@@ -1,6 +1,7 @@
 #include "terrain/dw_solarzenith.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "world/dw_utc.h"
 
@@ -12,6 +13,25 @@ float DW_SolarZenith::ComputeSolarZenith(float latitude, float longitude, double
 
 void DW_SolarZenith::ComputeSolarPosition(float latitude, float longitude, double date, float& zenith,
                                           float& azimuth) {
+    // The sky asks several times a frame for the same place and time: the last answer is kept.
+    struct Last {
+        float latitude, longitude;
+        double date;
+        float zenith, azimuth;
+        bool valid = false;
+    };
+    thread_local Last last;
+    if (last.valid && std::memcmp(&last.latitude, &latitude, sizeof latitude) == 0 &&
+        std::memcmp(&last.longitude, &longitude, sizeof longitude) == 0 && std::memcmp(&last.date, &date, sizeof date) == 0) {
+        zenith = last.zenith;
+        azimuth = last.azimuth;
+        return;
+    }
+    Compute(latitude, longitude, date, zenith, azimuth);
+    last = Last{latitude, longitude, date, zenith, azimuth, true};
+}
+
+void DW_SolarZenith::Compute(float latitude, float longitude, double date, float& zenith, float& azimuth) {
     const DW_UtcTime t = DW_UtcTime::FromSeconds(date);
     const float g = 0.017214207f * (float(t.dayOfYear - 1) + float(t.hour - 12) / 24.0f);
     const float eqtime = 229.18f * (0.000075f + 0.001868f * std::cos(g) - 0.032077f * std::sin(g) -

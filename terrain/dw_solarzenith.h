@@ -13,4 +13,7 @@ public:
     static void ComputeSolarPosition(float latitude, float longitude, double date, float& zenith, float& azimuth);
     // Whole days since 2000-01-01 plus the hour as a fraction of a day (0 at 2000-01-01 00:00 UTC).
     static float ConvertToJulian2000(double date);
+
+private:
+    static void Compute(float latitude, float longitude, double date, float& zenith, float& azimuth);
 };

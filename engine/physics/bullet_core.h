@@ -215,9 +215,32 @@ struct BulletCore {
         pairs.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
         // A moving collider's leaf reaches ahead of it along its motion by half its size, so the
         // tree is not refitted on every step of a slow ship.
-        pairs.setVelocityPrediction(0.5f);
+        pairs.setVelocityPrediction(4.0f);
         // Determinism: no random order in the solver.
         world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    }
+
+    // False when the segment's bounds meet no broadphase leaf but those of `ignore`: Bullet's ray
+    // test would then hand no object to the query, so the cast has the same empty answer without
+    // it. Unsure cases (a number that is not finite, an object without a leaf) say true.
+    bool rayMayHit(const btVector3& from, const btVector3& to, const PhysicsBody* ignore) const {
+        for (int i = 0; i < 3; ++i)
+            if (!std::isfinite(from[i]) || !std::isfinite(to[i])) return true;
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            const btCollisionObject* o = objects[i];
+            if (o->getUserIndex() == kTagBody && o->getUserPointer() == ignore) continue;
+            const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+            if (!proxy || !proxy->leaf) return true;
+            const btDbvtVolume& v = proxy->leaf->volume;
+            if (lo.x() <= v.Maxs().x() && hi.x() >= v.Mins().x() && lo.y() <= v.Maxs().y() && hi.y() >= v.Mins().y() &&
+                lo.z() <= v.Maxs().z() && hi.z() >= v.Mins().z())
+                return true;
+        }
+        return false;
     }
 
     static btTransform comTransform(const PhysicsBody* b, const Pose& objectPose) {

@@ -122,6 +122,7 @@ bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& dir, float maxD
     q.to = bt(origin + d * dist);
     q.mask = mask;
     q.ignore = ignore;
+    if (!core_->rayMayHit(q.from, q.to, ignore)) return false;
     core_->world.rayTest(q.from, q.to, q);
     if (!q.best) return false;
     hit.collider = q.best;
