@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include <glm/gtc/matrix_access.hpp>
@@ -36,7 +37,31 @@ Quaternion fromEuler(const Vector3& e) { return fromEuler(e.x, e.y, e.z); }
 
 // With M = R_y(y) R_x(x) R_z(z): forward = (cos x sin y, -sin x, cos x cos y),
 // right.y = sin z cos x and up.y = cos z cos x.
-Vector3 toEuler(const Quaternion& qIn) {
+namespace {
+Vector3 ComputeEuler(const Quaternion& qIn);
+}  // namespace
+
+// A frame asks several readers for the angles of the same rotation (the aircraft's, the camera's):
+// the last few answers are kept, keyed by the rotation's bits.
+Vector3 toEuler(const Quaternion& q) {
+    struct Entry {
+        Quaternion q;
+        Vector3 e;
+    };
+    constexpr int kKept = 4;
+    thread_local Entry kept[kKept];
+    thread_local int used = 0, next = 0;
+    for (int i = 0; i < used; ++i)
+        if (std::memcmp(&kept[i].q, &q, sizeof q) == 0) return kept[i].e;
+    const Vector3 e = ComputeEuler(q);
+    kept[next] = Entry{q, e};
+    next = (next + 1) % kKept;
+    if (used < kKept) ++used;
+    return e;
+}
+
+namespace {
+Vector3 ComputeEuler(const Quaternion& qIn) {
     Quaternion q = glm::normalize(qIn);
     Vector3 f = q * Vec3::Forward();
     Vector3 u = q * Vec3::Up();
@@ -55,6 +80,7 @@ Vector3 toEuler(const Quaternion& qIn) {
     }
     return {Wrap360(x), Wrap360(y), Wrap360(z)};
 }
+}  // namespace
 
 namespace Quat {
 

@@ -116,7 +116,7 @@ public:
         for (const detail::ComponentList::Entry& e : components_.entries()) {
             Component* c = e.component;
             if (c->destroyQueued_) continue;
-            if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().activeInHierarchy()))
+            if (auto* t = detail::ComponentCast<T>(c); t && (includeInactive || c->gameObject().activeInHierarchy()))
                 out.push_back(t);
         }
         return out;
@@ -126,7 +126,7 @@ public:
         for (const detail::ComponentList::Entry& e : components_.entries()) {
             Component* c = e.component;
             if (c->destroyQueued_) continue;
-            if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().activeInHierarchy()))
+            if (auto* t = detail::ComponentCast<T>(c); t && (includeInactive || c->gameObject().activeInHierarchy()))
                 return t;
         }
         return nullptr;

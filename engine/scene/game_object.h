@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -15,6 +17,28 @@
 #include "engine/scene/transform.h"
 
 namespace engine {
+
+namespace detail {
+// dynamic_cast<T*> of a component, with each dynamic type's answer kept: the answer depends only
+// on the type, and finding it is a hash look-up where a failed cast walks the whole class tree
+// comparing type names.
+template <class T>
+T* ComponentCast(Component* c) {
+    struct Known {
+        std::ptrdiff_t offset;
+        bool ok;
+    };
+    thread_local std::unordered_map<const std::type_info*, Known> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it == known.end()) {
+        T* t = dynamic_cast<T*>(c);
+        const std::ptrdiff_t offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        it = known.emplace(type, Known{offset, t != nullptr}).first;
+    }
+    return it->second.ok ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second.offset) : nullptr;
+}
+}  // namespace detail
 
 class GameObject final : public Object {
 public:
@@ -60,7 +84,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyQueued_) return t;
         return nullptr;
     }
     template <class T>
@@ -111,7 +135,7 @@ private:
     template <class T>
     void AppendComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
     }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

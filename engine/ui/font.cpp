@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -93,8 +94,15 @@ UIFont::UIFont(std::string name) : name_(std::move(name)), face_(std::make_uniqu
         LOG_ERROR("font " << name_ << " not found; its labels lay out blank");
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    face_->bytes.assign(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    // One read of the whole file (a byte at a time through the stream was most of a start-up's font cost).
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : std::streamoff(-1);
+    if (size > 0) {
+        face_->bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(face_->bytes.data()), size);
+        face_->bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
     if (FT_New_Memory_Face(FreeType().lib, face_->bytes.data(), static_cast<FT_Long>(face_->bytes.size()), 0,
                            &face_->face)) {
         LOG_ERROR("font file " << path << " cannot be read; its labels lay out blank");

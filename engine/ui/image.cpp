@@ -11,7 +11,12 @@
 namespace engine {
 
 namespace {
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float v) {
+    const float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    // std::lround for 0..255 (half away from zero; the sum is exact in double), without the call.
+    if (x >= 0.0f && x <= 255.0f) return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(x) + 0.5));
+    return static_cast<std::uint8_t>(std::lround(x));
+}
 }  // namespace
 
 std::uint64_t UIImage::NextId() {
