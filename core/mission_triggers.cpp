@@ -82,7 +82,7 @@ Vector3 TargetAnimation::ScaleAt(float distance) const {
 void TargetAnimation::Update() {
     const float dt = engine::Time::deltaTime();
     if (engine::Transform* d = drawing.get()) {
-        const auto renderers = d->gameObject().GetComponents<engine::MeshRenderer>();
+        const auto renderers = d->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true);
         if (!renderers.empty() && renderers[0]->material) {
             engine::Material& m = *renderers[0]->material;
             m.mainTextureOffset.x += rotateVelocity * dt;

@@ -45,8 +45,9 @@ private:
     int nextToken_ = 1;
 };
 
-// On a target marker: its drawing (the first child, with two renderers: the ring and the beam)
-// turns and pulses, and the marker grows from ScaleBase with the player's distance.
+// On a target marker: its drawing (the first child) turns and pulses, and the marker grows from
+// ScaleBase with the player's distance. The drawing's two materials are those of the first two
+// renderers on it and below it (the ring, then the beam).
 class TargetAnimation : public engine::Component {
 public:
     float rotateVelocity = 0.4f;

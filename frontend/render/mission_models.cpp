@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
+#include "engine/render/texture.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -149,6 +150,74 @@ void BuildFlyingRectModel(GameObject& root) {
     Draw(*vis, mb, Lit());
 }
 
+namespace {
+
+// The marker's two parts around the vertical axis, their textures wrapped `turns` times round:
+// the ring, flat on the ground between radii 0.8 and 1; the beam, an open cylinder of radius 1
+// from height 0 to 1.
+std::shared_ptr<engine::Mesh> MarkerPart(bool ring, int sides, float turns) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    constexpr float kPi = 3.14159265f;
+    for (int i = 0; i <= sides; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(sides);
+        const float c = std::cos(2.f * kPi * u), s = std::sin(2.f * kPi * u);
+        for (int j = 0; j < 2; ++j) {
+            if (ring) {
+                const float r = j ? 1.f : 0.8f;
+                mesh->vertices.emplace_back(r * c, 0.f, r * s);
+                mesh->normals.emplace_back(0.f, 1.f, 0.f);
+            } else {
+                mesh->vertices.emplace_back(c, static_cast<float>(j), s);
+                mesh->normals.emplace_back(c, 0.f, s);
+            }
+            mesh->uv.emplace_back(u * turns, static_cast<float>(j));
+        }
+    }
+    for (int i = 0; i < sides; ++i) {
+        const auto b = static_cast<std::uint32_t>(2 * i);
+        // Both faces: seen from above and below, from inside and outside.
+        for (const std::uint32_t t : {b, b + 1, b + 2, b + 1, b + 3, b + 2, b, b + 2, b + 1, b + 1, b + 2, b + 3})
+            mesh->triangles.push_back(t);
+    }
+    mesh->RecalculateBounds();
+    mesh->MarkChanged();
+    return mesh;
+}
+
+std::shared_ptr<engine::Texture2D> MarkerTexture(bool stripes) {
+    constexpr int kSize = 32;
+    auto tex = std::make_shared<engine::Texture2D>(kSize, kSize, Color(0.f, 0.f, 0.f, 0.f));
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float v = static_cast<float>(y) / (kSize - 1);  // rows top to bottom: v from the top
+            const float alpha = stripes ? ((x / 4) % 2 ? 0.85f : 0.2f) : 0.6f * v * (0.6f + 0.4f * ((x / 8) % 2));
+            tex->SetPixel(x, y, Color(1.f, 0.75f, 0.1f, alpha));
+        }
+    tex->Apply();
+    return tex;
+}
+
+}  // namespace
+
+void BuildTargetMarkerModel(GameObject& marker) {
+    // The drawing is the marker's first child; a marker without children gets one.
+    auto* anim = marker.GetComponent<TargetAnimation>();
+    GameObject* drawing = anim && anim->drawing.get() ? &anim->drawing->gameObject()
+                          : marker.transform().childCount() ? &marker.transform().GetChild(0)->gameObject()
+                                                            : GameObject::Create("Drawing", &marker.transform());
+    if (drawing->GetComponent<engine::MeshFilter>()) return;
+    GameObject* beam = GameObject::Create("Beam", &drawing->transform());
+    for (GameObject* part : {drawing, beam}) {
+        const bool ring = part == drawing;
+        part->AddComponent<engine::MeshFilter>()->mesh = MarkerPart(ring, 32, 8.f);
+        auto mat = std::make_shared<engine::Material>("Transparent");
+        mat->setMainTexture(MarkerTexture(ring));
+        mat->SetFloat("_Cull", 0);
+        part->AddComponent<engine::MeshRenderer>()->material = std::move(mat);
+    }
+    if (anim) anim->drawing = &drawing->transform();
+}
+
 void DressMissionObjects() {
     for (Aircraft2* a : engine::FindObjectsOfType<Aircraft2>())
         if (!a->gameObject().transform().childCount() || !a->gameObject().transform().GetChild(0)->Find("Visual"))
@@ -157,4 +226,9 @@ void DressMissionObjects() {
         if (!Drawn(p->gameObject())) BuildParachuteModel(p->gameObject());
     for (FlyingRect* r : engine::FindObjectsOfType<FlyingRect>())
         if (!Drawn(r->gameObject())) BuildFlyingRectModel(r->gameObject());
+    for (TargetAnimation* t : engine::FindObjectsOfType<TargetAnimation>()) {
+        engine::Transform* d = t->drawing.get();
+        if (!d || d->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true).empty())
+            BuildTargetMarkerModel(t->gameObject());
+    }
 }

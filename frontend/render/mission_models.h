@@ -14,3 +14,6 @@ void BuildScriptedAircraftModel(engine::GameObject& root);
 void BuildParachuteModel(engine::GameObject& root);
 // The frame of a flying frame's root.
 void BuildFlyingRectModel(engine::GameObject& root);
+// A target marker's drawing (its first child): a striped ring on the ground and, under it, a beam
+// fading upwards, each with its own material for the marker's texture animation.
+void BuildTargetMarkerModel(engine::GameObject& marker);

@@ -166,4 +166,33 @@ TEST_F(MissionDrawing, FlyingFrameAroundItsOpening) {
     EXPECT_NEAR(static_cast<float>(s.maxX - s.minX) / (s.maxY - s.minY), 64.f / 44.f, 0.15f);
 }
 
+// A target marker close by, from above: a flat ring of stripes (scale 3.017, 0.05) whose stripes
+// move round as its texture turns; far off (scale 20, 50, 20) its beam stands 50 m tall.
+TEST_F(MissionDrawing, TargetMarkerRingTurns) {
+    GameObject* marker = GameObject::Create("Marker");
+    marker->AddComponent<TargetAnimation>();
+    BuildTargetMarkerModel(*marker);
+    auto* anim = marker->GetComponent<TargetAnimation>();
+    ASSERT_NE(anim->drawing.get(), nullptr);
+    ASSERT_EQ(anim->drawing->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true).size(), 2u)
+        << "ring and beam";
+    marker->transform().setLocalScale(anim->ScaleAt(0.f));
+    engine::Camera* cam = Camera(Vector3(0, 7, 0), Vector3(0.f));
+    cam->transform().setEulerAngles({90, 0, 0});
+    const Shot first = Render("marker_ring.png");
+    ASSERT_GT(first.count, 300) << "the ring is drawn";
+    EXPECT_NEAR(static_cast<float>(first.maxX - first.minX) / (first.maxY - first.minY), 1.f, 0.1f) << "round";
+    EXPECT_FALSE(first.Lit(kW / 2, kH / 2)) << "open in the middle";
+    for (int i = 0; i < 30; ++i) engine_->Tick();  // half a second: the stripes move on
+    const Shot later = Render();
+    int changed = 0;
+    for (std::size_t i = 0; i < first.px.size(); i += 4) changed += first.px[i] != later.px[i] ? 1 : 0;
+    EXPECT_GT(changed, 50) << "the stripes turned";
+
+    marker->transform().setLocalScale(anim->ScaleAt(10000.f));
+    Camera(Vector3(0, 25, -90), Vector3(0, 25, 0));
+    const Shot far = Render("marker_beam.png");
+    EXPECT_GT(far.maxY - far.minY, kH / 3) << "the beam stands tall";
+}
+
 }  // namespace
