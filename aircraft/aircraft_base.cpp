@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aircraft/running_flight.h"
 #include "engine/base/log.h"
 
 const char* ToString(eAereoState s) {
@@ -312,13 +313,34 @@ void AircraftBase::Collisione(const std::string& colliderName) {
     body_->setKinematic(false);
     explosionPlaying = true;
     goAudioExplosion.Play();
-    if (CollisionName == "Ocean") {
+    const bool ocean = CollisionName == "Ocean";
+    if (ocean) {
         fm::Vec3 p = body_->position();
         splashPosition = {p.x, 0.f, p.z};
         splashPlaying = true;
     }
+    world_->PlayExplosion(body_->position(), ocean);
+    RunningFlight::Current().ShowShadow(false);
     Stato = ESPLOSO;
     LOG_INFO("aircraft " << tuning_.ID << " exploded on '" << colliderName << "'");
+}
+
+void AircraftBase::ResetCrash() {
+    wheelFront.enabled = wheelLeft.enabled = wheelRight.enabled = true;
+    modelActive = true;
+    modelDestroyedActive = false;
+    groundCollisionMeshesHidden = false;
+    enginesActive = true;
+    if (goBurnDx.present) goBurnDx.active = true;
+    if (goBurnSx.present) goBurnSx.active = true;
+    wingTrailsOn = false;
+    explosionPlaying = splashPlaying = false;
+    for (SoundSlot* s : {&goAudioCrash, &goAudioExplosion, &goAudioTurbina, &goAudioGear, &goAudioAlarm,
+                         &goAudioAlarm2, &goAudioSkid})
+        s->Stop();
+    audioGearPlaying = audioExplosionPlaying = audioCrashPlaying = false;
+    world_->CrashEffectsReset();
+    RunningFlight::Current().ShowShadow(true);
 }
 
 void AircraftBase::OnPausedChanged(bool paused) {

@@ -101,6 +101,8 @@ public:
     void GearDown() { LandingGearState = DOWN; }
     void GearUp();
     void End();
+    // Replay start: the intact model, its wheels, engines and sounds back, every crash effect off.
+    void ResetCrash();
 
     // ---- tuning and switches ----
     bool ForceInputMobile = false;

@@ -2,6 +2,7 @@
 
 #include "aircraft/aircraft_models.h"
 #include "aircraft/carrier/carrier.h"
+#include "aircraft/crash_effects.h"
 #include "aircraft/running_flight.h"
 #include "engine/scene/engine.h"
 #include "engine/physics/physics.h"
@@ -187,6 +188,14 @@ public:
     }
     void ShowLaunchButton() override { LOG_DEBUG("launch button shown"); }
     void SetFrontWheelMeshAngle(float) override {}
+    void PlayExplosion(const fm::Vec3& position, bool ocean) override {
+        SyncCrashEffects(o_.gameObject(), *o_.aircraft(), o_.splash());
+        PlayExplosionEffects(o_.gameObject(), position, ocean);
+    }
+    void CrashEffectsReset() override {
+        ResetCrashEffects(o_.gameObject(), o_.splash());
+        SyncCrashEffects(o_.gameObject(), *o_.aircraft(), o_.splash());
+    }
 
 private:
     AircraftComponent& o_;
@@ -235,12 +244,14 @@ void AircraftComponent::Start() {
     if (auto* rb = gameObject().GetComponent<engine::Rigidbody>())
         if (engine::Transform* com = transform().FindDeep("centerofmass", true)) rb->setCenterOfMass(com->localPosition());
     aircraft_->StartAircraft();
+    splash_ = DetachSplash(gameObject());
 }
 
 void AircraftComponent::FixedUpdate() {
     float dt = engine::Time::fixedDeltaTime();
     aircraft_->UpdateAircraft(dt);
     SyncWheels();
+    SyncCrashEffects(gameObject(), *aircraft_, splash_.get());
     if (point_) point_->Step(dt);
 }
 
@@ -279,4 +290,5 @@ void AircraftComponent::SyncWheels() {
 void AircraftComponent::OnDestroy() {
     if (pausedToken_ >= 0) RunningFlight::Current().RemovePausedChanged(pausedToken_);
     pausedToken_ = -1;
+    if (engine::GameObject* s = splash_.get()) engine::Destroy(s);
 }

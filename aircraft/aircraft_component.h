@@ -37,6 +37,8 @@ public:
     engine::GameObject* goCarrierShip() const { return ship_.get(); }
     // The hook point the caught wire is drawn through.
     engine::Transform* WirePoint() const;
+    // The sea splash, kept apart from the aircraft's tree once the flight starts.
+    engine::GameObject* splash() const { return splash_.get(); }
 
     // Services of the running flight. The flight scene sets the factory once at start-up (its
     // Master / Level / InputManager binding); without one the aircraft runs on defaults.
@@ -57,7 +59,7 @@ private:
     std::unique_ptr<AircraftServices> services_;
     class SceneWorld;
     std::unique_ptr<SceneWorld> world_;
-    engine::Ref<engine::GameObject> carrier_, ship_;
+    engine::Ref<engine::GameObject> carrier_, ship_, splash_;
     int pausedToken_ = -1;
     // Copies the aircraft's wheel settings to the engine's wheel colliders.
     void SyncWheels();

@@ -7,6 +7,7 @@
 #include "aircraft/aircraft_sound.h"
 #include "aircraft/carrier/carrier.h"
 #include "aircraft/engines.h"
+#include "aircraft/crash_effects.h"
 #include "aircraft/aircraft_tuning.h"
 #include "aircraft/refuel_probe.h"
 #include "engine/base/log.h"
@@ -85,6 +86,7 @@ void BuildAircraft(engine::GameObject& root, const std::string& id, const Aircra
     cam->cullingMask = ~(1u << kCockpitLayer);  // the cockpit frame has its own near camera
     AddAircraftSounds(root);
     BuildEngineSet(root, t);
+    BuildCrashEffects(root, t.BodySize);
 }
 
 }  // namespace

@@ -67,4 +67,10 @@ public:
     virtual void ShowLaunchButton() {}
     // The front wheel's visible mesh follows the steering (local Y angle, degrees).
     virtual void SetFrontWheelMeshAngle(float /*deg*/) {}
+
+    // ---- crash effects ----
+    // The explosion at `position` (world); `ocean`: the aircraft hit the sea.
+    virtual void PlayExplosion(const fm::Vec3& /*position*/, bool /*ocean*/) {}
+    // Replay start: every crash effect stopped and cleared.
+    virtual void CrashEffectsReset() {}
 };

@@ -38,6 +38,8 @@ public:
     // The player's probe touched a tanker's refuelling trigger (a contact that counts): the
     // level's refuelling step and the tanker carrying the trigger start the hold.
     virtual void RefuelContact(engine::GameObject& /*trigger*/) {}
+    // The level's shadow of the player aircraft: hidden at an explosion, back at a replay start.
+    virtual void ShowShadow(bool /*shown*/) {}
 
     // Gives a carrier built from its template the follower that sails it along the level's path.
     virtual void SailCarrier(engine::GameObject& /*carrier*/, float /*cruiseSpeed*/) {}

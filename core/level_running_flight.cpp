@@ -46,6 +46,11 @@ void LevelRunningFlight::Shake() {
     if (Level* l = Level::ActiveLevel.get()) l->Shake();
 }
 
+void LevelRunningFlight::ShowShadow(bool shown) {
+    Level* level = Level::ActiveLevel.get();
+    if (engine::GameObject* shadow = level ? level->Shadow.get() : nullptr) shadow->SetActive(shown);
+}
+
 void LevelRunningFlight::SetLandingFigures(float speed, float verticalSpeed) {
     if (Level* l = Level::ActiveLevel.get()) {
         l->LandingSpeed = speed;

@@ -18,5 +18,6 @@ public:
     void Shake() override;
     void SetLandingFigures(float speed, float verticalSpeed) override;
     void RefuelContact(engine::GameObject& trigger) override;
+    void ShowShadow(bool shown) override;
     void SailCarrier(engine::GameObject& carrier, float cruiseSpeed) override;
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/flight_aircraft_services.h"
 #include "core/level.h"
 #include "core/master.h"
 #include "core/play_box.h"
@@ -12,6 +13,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/time.h"
 #include "terrain/dw_sky.h"
 #include "terrain/dw_weather_events.h"
 #include "terrain/dw_weather_set.h"
@@ -52,7 +54,15 @@ public:
         ::Aircraft* a = aircraft();
         return a ? engine::Vector3(a->wind.x, a->wind.y, a->wind.z) : engine::Vector3(0.0f);
     }
+    bool AircraftFlying() const override {
+        ::Aircraft* a = aircraft();
+        return a && a->Stato == INVOLO;
+    }
     bool LevelRunning() const override { return aircraft() != nullptr; }
+    bool Playing() const override { return Master::GameState == eGameState::PLAYING; }
+    float TimeSinceLevelLoad() const override {
+        return engine::Time::time() - FlightAircraftServices::LevelLoadTime;
+    }
     bool Paused() const override { return Master::Paused(); }
     bool Replay() const override { return Master::Replay; }
     std::string WeatherEngine() const override { return Master::WeatherEngine; }

@@ -76,13 +76,32 @@ ObjectFramePtr ReplayAircraft::RecordReplayFrame() {
     return frame;
 }
 
+fm::Vec3 ReplayAircraft::PlaybackVelocity(const fm::Vec3& from, const fm::Vec3& to, float realStep,
+                                          const fm::Vec3& last) {
+    if (!(realStep >= kMinPlaybackStep) || !std::isfinite(realStep)) return last;
+    const fm::Vec3 v = (to - from) / realStep;
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : last;
+}
+
 void ReplayAircraft::SetReplayFrame(const ObjectFrame& frame) {
+    const double now = engine::Time::realtimeAsDouble();
+    const float realStep = static_cast<float>(now - lastTime_);
+    lastTime_ = now;
+    const engine::Vector3 before = transform().position();
     ApplyPose(frame);
     const auto* f = dynamic_cast<const ObjectFrameAircraft*>(&frame);
     Aircraft* a = LevelAircraft::Find(gameObject());
     if (!f || !a) return;
-    a->Stato = f->Stato;
-    a->Velocita = f->Velocita;
+    a->Velocity = PlaybackVelocity({before.x, before.y, before.z}, {frame.Position.x, frame.Position.y, frame.Position.z},
+                                   realStep, a->Velocity);
+    a->Velocita = a->Velocity.magnitude();
+    if (f->Stato != a->Stato) {
+        // The crash effects play again from the recording; the body stays on the frames.
+        a->Stato = f->Stato;
+        if (f->Stato == COLLISIONETERRA) a->CollisioneTerra();
+        if (f->Stato == ESPLOSO) a->Collisione("");
+        a->Body()->setKinematic(true);
+    }
     a->Potenza = f->Potenza;
     a->Altitude = f->Altitude;
     a->Flaps = f->Flaps;
@@ -95,6 +114,14 @@ void ReplayAircraft::InitReplay(const ObjectFrame& frame) {
     // The recorded poses drive the aircraft now: no flight model, no gravity between frames.
     if (auto* c = gameObject().GetComponent<AircraftComponent>()) c->setEnabled(false);
     if (auto* rb = gameObject().GetComponent<engine::Rigidbody>()) rb->setIsKinematic(true);
+    if (Aircraft* a = LevelAircraft::Find(gameObject())) {
+        const auto* f = dynamic_cast<const ObjectFrameAircraft*>(&frame);
+        a->ResetCrash();
+        a->Stato = f ? f->Stato : a->Stato;
+        a->Velocity = {};
+    }
+    // The first frame is a jump to its pose, not a flight: no speed from it.
+    lastTime_ = engine::Time::realtimeAsDouble();
     SetReplayFrame(frame);
 }
 

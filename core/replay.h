@@ -82,6 +82,16 @@ public:
     void SetReplayFrame(const ObjectFrame& frame) override;
     void InitReplay(const ObjectFrame& frame) override;
     ObjectFramePtr RecordReplayFrame() override;
+
+    // Shortest real time between two played frames that gives a speed; below it (two frames in
+    // the same instant, a clock that did not move) the last speed is kept.
+    static constexpr float kMinPlaybackStep = 1e-3f;
+    // Velocity of a played frame: the way from `from` to `to` over `realStep` seconds, or `last`
+    // when the step is too short or not a number.
+    static fm::Vec3 PlaybackVelocity(const fm::Vec3& from, const fm::Vec3& to, float realStep, const fm::Vec3& last);
+
+private:
+    double lastTime_ = 0.0;  // real time of the last played frame
 };
 
 class Level_Replay : public Level {

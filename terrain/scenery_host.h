@@ -22,8 +22,15 @@ public:
     virtual float TelemetrySpeed() const { return 0.0f; }     // the state manager's speed
     virtual engine::Vector3 AircraftWind() const { return engine::Vector3(0.0f); }  // m/s
 
+    // The aircraft flies (not on a surface, crashed or held behind a tanker).
+    virtual bool AircraftFlying() const { return false; }
+
     // A level runs (its aircraft exists).
     virtual bool LevelRunning() const { return false; }
+    // The game is in play (not in a menu, the intro or the end of a flight).
+    virtual bool Playing() const { return false; }
+    // Game seconds since the flight scene loaded.
+    virtual float TimeSinceLevelLoad() const { return 0.0f; }
     virtual bool Paused() const { return false; }
     virtual bool Replay() const { return false; }
     // "settings", "random" or "real".

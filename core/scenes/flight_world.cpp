@@ -2,6 +2,7 @@
 
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_templates.h"
+#include "core/explosion_templates.h"
 #include "core/flight_aircraft_services.h"
 #include "core/level_running_flight.h"
 #include "core/mission_triggers.h"
@@ -17,5 +18,6 @@ void RegisterFlightAircraft() {
     RegisterTankerTemplates();
     RegisterScriptedAircraftTemplates();
     RegisterMissionTriggerTemplates();
+    RegisterExplosionTemplates();
     AircraftComponent::ServicesFactory = [] { return std::make_unique<FlightAircraftServices>(); };
 }
