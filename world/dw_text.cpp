@@ -1,5 +1,7 @@
 #include "world/dw_text.h"
 
+#include <algorithm>
+
 #include <charconv>
 
 #include "engine/base/culture.h"
@@ -8,6 +10,7 @@ namespace dw_text {
 
 std::vector<std::string_view> Split(std::string_view text, char sep) {
     std::vector<std::string_view> out;
+    out.reserve(std::size_t(std::count(text.begin(), text.end(), sep)) + 1);  // one allocation per line of the data files
     std::size_t start = 0;
     for (;;) {
         std::size_t p = text.find(sep, start);

@@ -112,6 +112,12 @@ bool Component::IsInvoking() const {
 
 void Component::RunTimers(double now) {
     constexpr double kSlack = 1e-6;
+    // Most frames nothing is due: then only the cancelled timers go, as below.
+    if (std::none_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return !t.cancelled && t.due <= now + kSlack; })) {
+        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }),
+                      timers_.end());
+        return;
+    }
     std::vector<std::uint64_t> due;
     for (const auto& t : timers_)
         if (!t.cancelled && t.due <= now + kSlack) due.push_back(t.id);
@@ -121,8 +127,8 @@ void Component::RunTimers(double now) {
             if (!self || destroyQueued_) return;
             auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id; });
             if (it == timers_.end() || it->cancelled || it->due > now + kSlack) break;
-            std::string name = it->name;
             std::function<void()> fn = it->fn;
+            std::string name = fn ? std::string() : it->name;
             bool repeating = it->rate > 0.0f;
             if (repeating)
                 it->due += it->rate;
