@@ -31,7 +31,12 @@ const TypeInfo* FindType(const std::string& type) {
 }
 
 std::string MakeUid(const std::string& type, const std::string& ident, float lon, float lat) {
-    return "WP" + type + ident + dw_text::ShortFloat(lon) + "X" + dw_text::ShortFloat(lat);
+    // "WP" type ident lon "X" lat, built in place (thousands of lines at start-up).
+    const std::string a = dw_text::ShortFloat(lon), b = dw_text::ShortFloat(lat);
+    std::string uid;
+    uid.reserve(3 + type.size() + ident.size() + a.size() + b.size());
+    uid.append("WP").append(type).append(ident).append(a).append("X").append(b);
+    return uid;
 }
 
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {

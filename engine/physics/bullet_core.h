@@ -189,7 +189,16 @@ struct BulletCore {
         }
     };
 
-    btDefaultCollisionConfiguration config;
+    // Pools for 256 contact manifolds and collision algorithms instead of Bullet's 4096: a flight
+    // has a few dozen, Bullet takes more from the heap when a pool is empty, and the 4096 cost
+    // the start-up the writing of several megabytes.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
