@@ -72,6 +72,7 @@ public:
     int GlobalQualityLevel() const override { return QualitySet::GlobalLevel; }
     int LightQuality() const override { return QualitySet::Lights; }
     bool RealtimeShadows() const override { return QualitySet::RealtimeShadows; }
+    bool OceanHighQuality() const override { return QualitySet::OceanLevelHD == QualitySet::QualityLevel::HIGH; }
 
 private:
     static ::Aircraft* aircraft() {

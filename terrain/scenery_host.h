@@ -42,6 +42,8 @@ public:
     virtual int GlobalQualityLevel() const { return 4; }
     virtual int LightQuality() const { return 4; }
     virtual bool RealtimeShadows() const { return true; }
+    // The device's ocean quality is high: the sea reflects the scene.
+    virtual bool OceanHighQuality() const { return true; }
 
     // The installed host, or the default one.
     static SceneryHost& Get();

@@ -36,6 +36,10 @@ done
 # the carrier's lights at night: the catapult start of a free flight at 01:12
 data="$tmp/data_night"
 shot carrier_night 0126 4
+# the carrier mirrored in the sea: the catapult start at noon, the view swung back to the ship
+printf '0 throttle 1\n3 launch 1\n3.5 pitch -0.2\n5 pitch 0\n6 look 1 0.2\n7 gear 1\n7.7 look 0 0\n' > "$tmp/lookback.txt"
+data="$tmp/data_noon"
+shot carrier_reflection 0126 11 --input "$tmp/lookback.txt"
 unset data
 
 shot overcast_above 0114 6 --input "$cruise"

@@ -86,12 +86,14 @@ int Camera::pixelHeight() const {
 float Camera::aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
 
 glm::mat4 Camera::worldToCameraMatrix() const {
+    if (hasView_) return view_;
     const Transform& t = transform();
     glm::mat4 m = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
     return glm::inverse(m);
 }
 
 glm::mat4 Camera::projectionMatrix() const {
+    if (hasProjection_) return projection_;
     const float n = std::max(1e-4f, nearClipPlane);
     const float f = std::max(n * 1.001f, farClipPlane);
     // camera space looks down +z: the left-handed projection keeps x right and y up on screen

@@ -48,6 +48,20 @@ public:
 
     glm::mat4 worldToCameraMatrix() const;  // camera space: x right, y up, z forward
     glm::mat4 projectionMatrix() const;     // to GL clip space
+    // Matrices given by hand (a mirrored view, an oblique near plane) in place of the ones made
+    // from the transform and the clip planes, until reset.
+    void setWorldToCameraMatrix(const glm::mat4& m) { view_ = m, hasView_ = true; }
+    void ResetWorldToCameraMatrix() { hasView_ = false; }
+    void setProjectionMatrix(const glm::mat4& m) { projection_ = m, hasProjection_ = true; }
+    void ResetProjectionMatrix() { hasProjection_ = false; }
+    bool hasProjectionMatrix() const { return hasProjection_; }
+
+    // Draws this camera now, enabled or not, into its target texture, with the renderer that is
+    // drawing the frame (from a component's OnWillRenderObject); false and a log line when no
+    // renderer is drawing or the camera has no target texture.
+    bool Render();
+    // The camera being drawn (during OnWillRenderObject and the draw); null between frames.
+    static Camera* current();
     glm::mat4 viewProjection() const { return projectionMatrix() * worldToCameraMatrix(); }
 
     // x, y in 0..1 over the viewport (origin bottom-left); z the distance in front of the camera
@@ -56,6 +70,10 @@ public:
     // x, y in pixels of the target (origin bottom-left); z as above.
     Vector3 WorldToScreenPoint(const Vector3& world) const;
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+
+private:
+    glm::mat4 view_{1.0f}, projection_{1.0f};
+    bool hasView_ = false, hasProjection_ = false;
 };
 
 }  // namespace engine

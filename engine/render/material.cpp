@@ -54,4 +54,14 @@ std::shared_ptr<Texture> Material::GetTexture(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
+std::string Material::GetTag(const std::string& tag) const {
+    const auto it = tags_.find(tag);
+    return it == tags_.end() ? std::string() : it->second;
+}
+
+std::set<std::string>& Shader::Keywords() {
+    static std::set<std::string> keywords;
+    return keywords;
+}
+
 }  // namespace engine

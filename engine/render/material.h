@@ -9,11 +9,14 @@
 // Properties the shaders read: "_Color" (tint), "_MainTex" (texture with offset and scale),
 // "_EmissionColor" (added unlit), "_Cutoff" (alpha below it is discarded; 0 by default),
 // "_Cull" (0: both faces drawn; by default only front faces, wound clockwise, are drawn).
-// Any other name is stored and read back for the game's own use.
+// Any other name is stored and read back for the game's own use. A "Water" material with the
+// texture "_ReflectionTex" takes the reflection from it while the global keyword
+// "WATER_REFLECTIVE" is on (screen-space: the texture holds the mirrored picture of this view).
 #pragma once
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/render/texture.h"
@@ -51,6 +54,10 @@ public:
     void SetTexture(const std::string& name, std::shared_ptr<Texture> t) { textures_[name] = std::move(t); }
     std::shared_ptr<Texture> GetTexture(const std::string& name) const;
 
+    // Named tags of the material's shader ("WATERMODE" = "Reflective"); empty when missing.
+    void SetOverrideTag(const std::string& tag, const std::string& value) { tags_[tag] = value; }
+    std::string GetTag(const std::string& tag) const;
+
     // Draw order among transparent objects: larger later. Opaque shaders draw first regardless.
     int renderQueue = 0;
 
@@ -60,6 +67,19 @@ private:
     std::map<std::string, Color> colors_;
     std::map<std::string, float> floats_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
+    std::map<std::string, std::string> tags_;
+};
+
+// Global shader keywords: switches every shader of the frame reads (main thread only).
+class Shader {
+public:
+    static void EnableKeyword(const std::string& name) { Keywords().insert(name); }
+    static void DisableKeyword(const std::string& name) { Keywords().erase(name); }
+    static bool IsKeywordEnabled(const std::string& name) { return Keywords().count(name) > 0; }
+    static void ResetKeywords() { Keywords().clear(); }
+
+private:
+    static std::set<std::string>& Keywords();
 };
 
 }  // namespace engine

@@ -15,6 +15,16 @@
 
 namespace engine {
 
+class Camera;
+
+// A component (beside its object's MeshRenderer) told, before a camera draws that renderer, which
+// camera it is: a water surface draws its reflection for that camera there.
+class RenderObjectListener {
+public:
+    virtual ~RenderObjectListener() = default;
+    virtual void OnWillRenderObject(Camera& camera) = 0;
+};
+
 class MeshFilter : public Component {
 public:
     std::shared_ptr<Mesh> mesh;

@@ -47,7 +47,7 @@ bool Shows(const Camera& cam, const Component& c) { return cam.cullingMask & (1u
 }  // namespace
 
 const char* Renderer::PassName(int pass) {
-    static const char* const kNames[Stats::kPasses] = {"setup", "opaque", "water", "sky", "cloud_layer", "clouds", "transparent", "particles", "other"};
+    static const char* const kNames[Stats::kPasses] = {"setup", "nested", "opaque", "water", "sky", "cloud_layer", "clouds", "transparent", "particles", "other"};
     return pass >= 0 && pass < Stats::kPasses ? kNames[pass] : "?";
 }
 
@@ -97,12 +97,26 @@ private:
 
 void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebuffer) {
     Impl& I = *impl_;
-    const bool prof = profiling_;
+    // a camera drawn inside another's draw is timed as a whole by the outer camera
+    const bool prof = profiling_ && depth_ == 0;
     using P = Stats::Pass;
+    Renderer* const outer = s_drawing;
+    Camera* const outerCamera = s_current;
+    s_drawing = this;
+    s_current = &cam;
+    ++depth_;
+    struct Restore {
+        Renderer*& drawing;
+        Camera*& current;
+        Renderer* outer;
+        Camera* outerCamera;
+        int& depth;
+        ~Restore() { drawing = outer, current = outerCamera, --depth; }
+    } restore{s_drawing, s_current, outer, outerCamera, depth_};
     std::optional<PassTimer> setup(std::in_place, stats_, prof, P::kSetup);
     if (!I.sceneGathered && Engine::HasCurrent()) I.GatherScene(Engine::Current());
     I.BeginCamera(cam, width, height, framebuffer);
-    const Impl::Lights lights = I.GatherLights();
+    Impl::Lights lights = I.GatherLights();
     I.Clear(cam);
     I.SetSurfaceUniforms(lights);
 
@@ -114,6 +128,30 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
         if (g->enabled()) g->Select(I.camPos);
     Impl::DrawLists lists = I.CollectMeshes(cam, stats_);
     setup.reset();
+    if (!I.scene.listeners.empty()) {
+        // listeners whose object's renderer this camera draws may draw cameras of their own; this
+        // camera's target and uniforms are then set again
+        int drawn = nested_;
+        {
+            PassTimer t(stats_, prof, P::kNested);
+            for (auto [c, l] : I.scene.listeners) {
+                if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+                const MeshRenderer* mr = c->gameObject().GetComponent<MeshRenderer>();
+                auto drawsIt = [mr](const std::vector<Impl::Item>& items) {
+                    return std::any_of(items.begin(), items.end(), [mr](const Impl::Item& i) { return i.r == mr; });
+                };
+                if (mr && (drawsIt(lists.opaque) || drawsIt(lists.transparent))) l->OnWillRenderObject(cam);
+            }
+        }
+        if (nested_ != drawn) {
+            I.BeginCamera(cam, width, height, framebuffer);
+            lights = I.GatherLights();
+            I.SetSurfaceUniforms(lights);
+            for (LODGroup* g : I.scene.lods)
+                if (g->enabled()) g->Select(I.camPos);
+        }
+    }
+    if (depth_ > 1) ++nested_;
     // the water comes last among the opaque meshes (CollectMeshes)
     auto firstWater = std::find_if(lists.opaque.begin(), lists.opaque.end(), [](const Impl::Item& i) {
         return i.r->material && i.r->material->shader() == ShaderKind::Water;
@@ -209,7 +247,9 @@ void Renderer::Impl::BeginCamera(Camera& cam, int width, int height, unsigned fr
     // the projection uses this viewport's shape, whichever target it is on
     const float aspect = float(vw) / float(vh);
     const float n = std::max(1e-4f, cam.nearClipPlane), f = std::max(n * 1.001f, cam.farClipPlane);
-    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 1e-3f, 179.0f)), aspect, n, f);
+    const glm::mat4 proj = cam.hasProjectionMatrix()
+                               ? cam.projectionMatrix()
+                               : glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 1e-3f, 179.0f)), aspect, n, f);
     const glm::mat4 view = cam.worldToCameraMatrix();
     viewProj = proj * view;
     camPos = cam.transform().position();
@@ -300,7 +340,7 @@ void Renderer::Impl::DrawSky(const Camera& cam, const Lights& lights, Stats& sta
 void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CW);
+    glFrontFace(RenderSettings::invertCulling ? GL_CCW : GL_CW);
     glCullFace(GL_BACK);
     ++cameraStamp;
     currentSurface = ~0u;
@@ -316,7 +356,7 @@ void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
     std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
         return glm::distance(a->transform().position(), camPos) < glm::distance(b->transform().position(), camPos);
     });
-    const int np = static_cast<int>(std::min<std::size_t>(points.size(), 4));
+    const int np = std::clamp(std::min(static_cast<int>(points.size()), RenderSettings::pixelLightCount), 0, 4);
     std::fill(std::begin(cam.pointPos), std::end(cam.pointPos), 0.0f);
     std::fill(std::begin(cam.pointColor), std::end(cam.pointColor), 0.0f);
     for (int i = 0; i < np; ++i) {
@@ -336,6 +376,7 @@ void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
     put(cam.fogColor, fc.r, fc.g, fc.b);
     put(cam.fogParams, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
     cam.time = RenderSettings::waterTime;
+    for (int i = 0; i < 4; ++i) cam.viewport[i] = float(viewport[i]);
     const Color z = RenderSettings::skyZenithColor, h = RenderSettings::skyHorizonColor, d = RenderSettings::sunDiscColor;
     put(cam.zenith, z.r, z.g, z.b);
     put(cam.horizon, h.r, h.g, h.b);
@@ -345,6 +386,7 @@ void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
 void Renderer::Impl::GatherScene(Engine& eng) {
     scene.lods.clear(), scene.meshes.clear(), scene.blobs.clear(), scene.halos.clear();
     scene.particles.clear(), scene.lines.clear(), scene.trails.clear(), scene.lights.clear();
+    scene.listeners.clear();
     for (Component* c : eng.FindObjectsOfType<Component>()) {
         // which lists a type belongs to is found once per type; a component then costs a look-up
         auto it = kinds.find(&typeid(*c));
@@ -358,6 +400,7 @@ void Renderer::Impl::GatherScene(Engine& eng) {
             if (dynamic_cast<LineRenderer*>(c)) k |= 32u;
             if (dynamic_cast<TrailRenderer*>(c)) k |= 64u;
             if (dynamic_cast<Light*>(c)) k |= 128u;
+            if (dynamic_cast<RenderObjectListener*>(c)) k |= 256u;
             it = kinds.emplace(&typeid(*c), k).first;
         }
         const unsigned k = it->second;
@@ -370,6 +413,7 @@ void Renderer::Impl::GatherScene(Engine& eng) {
         if (k & 32u) scene.lines.push_back(static_cast<LineRenderer*>(c));
         if (k & 64u) scene.trails.push_back(static_cast<TrailRenderer*>(c));
         if (k & 128u) scene.lights.push_back(static_cast<Light*>(c));
+        if (k & 256u) scene.listeners.emplace_back(c, dynamic_cast<RenderObjectListener*>(c));
     }
 }
 
@@ -715,24 +759,38 @@ void Renderer::Impl::ApplyMaterial(const Material* m, bool lit, bool disc, bool 
     const bool shaderLit = k == ShaderKind::Standard || k == ShaderKind::Transparent;
     const Texture* tex = m ? m->mainTexture().get() : nullptr;
     unsigned key = (fogged ? cam.fogBits : 0u) | (disc ? kDisc : 0u) | (tex ? kTextured : 0u);
-    if (k == ShaderKind::Water) key |= kWater;
+    const Texture* reflection = nullptr;
+    if (k == ShaderKind::Water) {
+        key |= kWater;
+        if (Shader::IsKeywordEnabled("WATER_REFLECTIVE")) reflection = m->GetTexture("_ReflectionTex").get();
+        if (reflection) key |= kReflect;
+    }
     else if (lit && shaderLit) key |= kLit | (cam.pointCount > 0 ? kPoints : 0u);
     // "_Stippling" s shows a share s of the pixels, "_StippleInvert" the other share
     const float stipple = m ? std::clamp(m->GetFloat("_Stippling", 1.0f), 0.0f, 1.0f) : 1.0f;
     const bool invert = m && m->GetFloat("_StippleInvert") > 0.5f;
     if (stipple < 1.0f || invert) key |= kStipple;
+    const Color c = m ? m->color() : Color::White();
+    // a shader that may discard tests depth after shading once the stencil is written (llvmpipe):
+    // only what can be see-through or cut out keeps the test
+    const bool solid = (k == ShaderKind::Standard || k == ShaderKind::Unlit || k == ShaderKind::Water) && !tex &&
+                       !disc && c.a > 0.0f && !(m && m->GetFloat("_Cutoff") > 0.0f);
+    if (!solid) key |= kAlphaTest;
     UseSurface(key);
     if (key & kStipple) {
         if (invert) glUniform2f(u.stippleCut, 0.0f, stipple);
         else glUniform2f(u.stippleCut, stipple, 2.0f);
     }
-    const Color c = m ? m->color() : Color::White();
     glUniform4f(u.color, c.r, c.g, c.b, c.a);
     const Color e = m ? m->GetColor("_EmissionColor") : Color(0, 0, 0, 0);
     glUniform3f(u.emission, e.r, e.g, e.b);
     glUniform1f(u.cutoff, m ? m->GetFloat("_Cutoff") : 0.0f);
     if (m) glUniform4f(u.st, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
     else glUniform4f(u.st, 1, 1, 0, 0);
+    if (reflection) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, TextureId(reflection));
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureId(tex));
     if (k == ShaderKind::Additive) {

@@ -58,6 +58,8 @@ void RenderSettings::Reset() {
     cloudOffset = {0.0f, 0.0f};
     flash = 0.0f;
     waterTime = 0.0f;
+    pixelLightCount = 4;
+    invertCulling = false;
 }
 
 }  // namespace engine

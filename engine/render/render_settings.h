@@ -43,6 +43,11 @@ struct RenderSettings {
     static inline float flash = 0.0f;      // lightning 0..1: lights the sky and the clouds
     static inline float waterTime = 0.0f;  // seconds: moves the waves of "Water" materials
 
+    // Point lights a lit surface takes (at most 4).
+    static inline int pixelLightCount = 4;
+    // Front faces wound the other way (counter-clockwise): for a camera whose view is mirrored.
+    static inline bool invertCulling = false;
+
     // How much of an object's colour survives at `distance` (1: no fog).
     static float FogFactor(float distance);
     // Direction towards the sun (unit); straight up when there is no directional light.

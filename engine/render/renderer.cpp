@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 
+#include "engine/base/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer_impl.h"
@@ -31,6 +32,24 @@ bool SphereInFrustum(const glm::mat4& m, const Vector3& c, float r) {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) { impl_->Init(); }
 
 Renderer::~Renderer() { impl_->Release(); }
+
+Renderer* Renderer::drawing() { return s_drawing; }
+
+Camera* Camera::current() { return Renderer::s_current; }
+
+bool Camera::Render() {
+    Renderer* r = Renderer::s_drawing;
+    if (!r) {
+        LOG_WARN("Camera: Render outside a frame's drawing; nothing drawn");
+        return false;
+    }
+    if (!targetTexture) {
+        LOG_WARN("Camera: Render with no target texture; nothing drawn");
+        return false;
+    }
+    r->RenderCamera(*this, targetTexture->width(), targetTexture->height(), 0);
+    return true;
+}
 
 void Renderer::RenderFrame(int width, int height, unsigned framebuffer) {
     stats_ = {};

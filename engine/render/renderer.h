@@ -33,6 +33,8 @@ public:
     // With no camera the frame is cleared to the sky colour.
     void RenderFrame(int width, int height, unsigned framebuffer);
     void RenderCamera(Camera& camera, int width, int height, unsigned framebuffer);
+    // The renderer inside RenderFrame or RenderCamera (null otherwise): Camera::Render draws with it.
+    static Renderer* drawing();
     // UI triangles on top of the frame (pixels, origin top-left).
     void DrawUI(const UIDrawList& list, unsigned framebuffer);
 
@@ -43,7 +45,8 @@ public:
         int particles = 0;  // drawn
         // With profiling on: each pass's time (the GPU waited for after it) and the pixels it
         // shaded that passed the depth test, summed over the frame's cameras.
-        enum Pass { kSetup, kOpaque, kWater, kSky, kCloudLayer, kClouds, kTransparent, kParticles, kOther, kPasses };
+        // kNested: the cameras drawn by hand for a camera (the water's reflection), all their passes.
+        enum Pass { kSetup, kNested, kOpaque, kWater, kSky, kCloudLayer, kClouds, kTransparent, kParticles, kOther, kPasses };
         double passMs[kPasses] = {};
         double passCpuMs[kPasses] = {};  // this thread's processor time: all of the work when the
                                          // driver draws on the calling thread (LP_NUM_THREADS=0)
@@ -59,6 +62,11 @@ private:
     std::unique_ptr<Impl> impl_;
     Stats stats_;
     bool profiling_ = false;
+    int depth_ = 0;   // cameras being drawn, one inside the other
+    int nested_ = 0;  // cameras drawn inside another so far
+    static inline Renderer* s_drawing = nullptr;
+    static inline Camera* s_current = nullptr;
+    friend class Camera;
 };
 
 // True when a sphere is at least partly inside the frustum of `viewProjection`.

@@ -28,6 +28,7 @@ class Light;
 class LineRenderer;
 class LODGroup;
 class MeshRenderer;
+class RenderObjectListener;
 class ParticleSystem;
 class TrailRenderer;
 
@@ -59,11 +60,11 @@ struct Renderer::Impl {
     // The surface program comes in variants that keep only the branches they take: the software
     // renderer runs every branch of a shader for every pixel.
     enum SurfaceBits : unsigned {
-        kWater = 1, kLit = 2, kDisc = 4, kTextured = 8, kFogShift = 4, kPoints = 64, kStipple = 128
+        kWater = 1, kLit = 2, kDisc = 4, kTextured = 8, kFogShift = 4, kPoints = 64, kStipple = 128, kReflect = 256, kAlphaTest = 512
     };
     struct SurfaceLocs {
         GLint model, viewProj, normalMat, st, color, emission, cutoff, stippleCut, ambient, sunDir, sunColor, pointCount, pointPos,
-            pointColor, fogColor, fogParams, camPos, time, zenith, horizon, sunDisc;
+            pointColor, fogColor, fogParams, camPos, time, zenith, horizon, sunDisc, viewport;
     };
     struct SurfaceProgram {
         GLuint id = 0;
@@ -77,7 +78,7 @@ struct Renderer::Impl {
     struct CameraUniforms {
         glm::mat4 viewProj{1.0f};
         float camPos[3], ambient[3], sunDir[3], sunColor[3], fogColor[3], fogParams[3], zenith[3], horizon[3],
-            sunDisc[3], pointPos[16], pointColor[12], time;
+            sunDisc[3], pointPos[16], pointColor[12], time, viewport[4];
         int pointCount;
         unsigned fogBits;
     } cam{};
@@ -117,6 +118,7 @@ struct Renderer::Impl {
         std::vector<LineRenderer*> lines;
         std::vector<TrailRenderer*> trails;
         std::vector<Light*> lights;
+        std::vector<std::pair<Component*, RenderObjectListener*>> listeners;
     } scene;
     bool sceneGathered = false;  // true while RenderFrame draws its cameras
     std::unordered_map<const std::type_info*, unsigned> kinds;  // a component type's SceneLists, as bits

@@ -70,6 +70,10 @@ uniform int uWaveCount;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDisc;
+#if REFLECT
+uniform sampler2D uReflection;
+uniform vec4 uViewport;  // origin and size in pixels
+#endif
 // kWaveK: the wave number along x and z, the angular speed and 60 / wavelength (the fade with
 // distance); kWaveG: the slope's amplitude along x and z (WaveTable, longest first).
 vec3 WaterNormal(vec2 p, float fade) {
@@ -91,6 +95,12 @@ vec3 WaterColor(vec3 base) {
     vec3 r = reflect(v, n);
     r.y = abs(r.y);
     vec3 sky = mix(uHorizon, uZenith, sqrt(r.y));
+#if REFLECT
+    // what the mirrored view drew (models, not the sky: alpha 0) where this pixel looks, shifted
+    // by the waves
+    vec4 mirrored = texture(uReflection, (gl_FragCoord.xy - uViewport.xy) / uViewport.zw + n.xz * 0.04);
+    sky = mix(sky, mirrored.rgb, mirrored.a);
+#endif
     float cosi = clamp(dot(-v, n), 0.0, 1.0);
     float m = 1.0 - cosi, m2 = m * m;
     float fres = 0.02 + 0.98 * m2 * m2 * m;
@@ -109,7 +119,9 @@ void main() {
     vec2 d = vRawUV * 2.0 - 1.0;
     base.a *= clamp((1.0 - dot(d, d)) * 2.0, 0.0, 1.0);
 #endif
+#if ALPHA_TEST
     if (base.a < uCutoff || base.a <= 0.0) discard;
+#endif
 #if STIPPLE
     float h = fract(sin(dot(floor(gl_FragCoord.xy), vec2(12.9898, 78.233))) * 43758.5453);
     if (h >= uStippleCut.x && h < uStippleCut.y) discard;
@@ -461,7 +473,9 @@ void Renderer::Impl::UseSurface(unsigned key) {
                                 std::to_string((key & kTextured) ? 1 : 0) + "\n#define FOG " +
                                 std::to_string((key >> kFogShift) & 3u) + "\n#define POINTS " +
                                 std::to_string((key & kPoints) ? 1 : 0) + "\n#define STIPPLE " +
-                                std::to_string((key & kStipple) ? 1 : 0) + "\n" + WaveTable() + kSurfaceFs;
+                                std::to_string((key & kStipple) ? 1 : 0) + "\n#define REFLECT " +
+                                std::to_string((key & kReflect) ? 1 : 0) + "\n#define ALPHA_TEST " +
+                                std::to_string((key & kAlphaTest) ? 1 : 0) + "\n" + WaveTable() + kSurfaceFs;
         p.id = Link(kSurfaceVs, src.c_str());
 #define U(name, str) p.u.name = glGetUniformLocation(p.id, str)
         U(model, "uModel"); U(viewProj, "uViewProj"); U(normalMat, "uNormalMat"); U(st, "uST"); U(color, "uColor");
@@ -469,10 +483,11 @@ void Renderer::Impl::UseSurface(unsigned key) {
         U(sunDir, "uSunDir");
         U(sunColor, "uSunColor"); U(pointCount, "uPointCount"); U(pointPos, "uPointPos"); U(pointColor, "uPointColor");
         U(fogColor, "uFogColor"); U(fogParams, "uFogParams"); U(camPos, "uCamPos"); U(time, "uTime");
-        U(zenith, "uZenith"); U(horizon, "uHorizon"); U(sunDisc, "uSunDisc");
+        U(zenith, "uZenith"); U(horizon, "uHorizon"); U(sunDisc, "uSunDisc"); U(viewport, "uViewport");
 #undef U
         glUseProgram(p.id);
         glUniform1i(glGetUniformLocation(p.id, "uTex"), 0);
+        glUniform1i(glGetUniformLocation(p.id, "uReflection"), 1);
         glUniform1i(glGetUniformLocation(p.id, "uWaveCount"), 8);
     }
     glUseProgram(p.id);
@@ -494,6 +509,7 @@ void Renderer::Impl::UseSurface(unsigned key) {
     glUniform3fv(u.zenith, 1, cam.zenith);
     glUniform3fv(u.horizon, 1, cam.horizon);
     glUniform3fv(u.sunDisc, 1, cam.sunDisc);
+    glUniform4fv(u.viewport, 1, cam.viewport);
 }
 
 void Renderer::Impl::UseSurfaceWithViewProj(unsigned key, const glm::mat4& viewProj) {

@@ -21,6 +21,7 @@ public:
     int height() const { return height_; }
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Repeat;
+    std::string name;  // for logs and look-ups; the renderer ignores it
 
     // GPU handle owned by the renderer (0: not uploaded yet).
     struct Gpu {

@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/transform.h"
+#include "terrain/dovrel_water.h"
 
 using engine::Color;
 using engine::Mesh;
@@ -84,7 +85,10 @@ engine::GameObject* BuildSea(float size, engine::Transform* parent) {
     auto* r = sea->AddComponent<engine::MeshRenderer>();
     r->material = std::make_shared<engine::Material>("Water");
     r->material->setColor({0.04f, 0.17f, 0.26f});
+    r->material->SetOverrideTag("WATERMODE", "Reflective");
+    sea->setLayer(DovrelWater::kWaterLayer);  // the reflection leaves the sea out
     sea->AddComponent<SeaFollower>();
+    sea->AddComponent<DovrelWater>();
     return sea;
 }
 
