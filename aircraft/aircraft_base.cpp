@@ -83,6 +83,7 @@ void AircraftBase::ApplyTuning(const AircraftTuning& t) {
     wheelRightRadius = t.WheelRight.radius;
     goHook.present = true;
     goBurnDx.present = goBurnSx.present = t.Afterburner && !t.Propellers;
+    goBurnDx.active = goBurnSx.active = false;  // the flames light with the first full throttle
     goWingDx.present = goWingSx.present = t.SwingWings;
     goRudder.present = goRudderV.present = true;
 }

@@ -286,8 +286,8 @@ std::shared_ptr<engine::Material> SharedMaterial() {
 
 std::shared_ptr<engine::Material> BurnerMaterial() {
     static auto m = [] {
-        auto mat = std::make_shared<engine::Material>("Additive");
-        mat->setColor({1.0f, 0.55f, 0.2f, 0.9f});
+        auto mat = std::make_shared<engine::Material>("Transparent");
+        mat->setColor(Color::White());  // the flame's colours are its vertices'.
         mat->SetFloat("_Cull", 0);
         return mat;
     }();
@@ -628,8 +628,14 @@ GameObject* BuildAircraftModel(const std::string& id, GameObject& root, const Ve
     for (int i = 0; i < s.nozzles; ++i) {
         const float x = s.nozzles == 1 ? 0.0f : (i == 0 ? -s.nozzleX : s.nozzleX);
         GameObject* b = GameObject::Create("Burner", &vis->transform());
+        b->transform().setLocalPosition({x, 0, -0.5f * d.L - 0.45f});
+        // a flame tapering aft from the nozzle round a shorter, hotter core
+        const float r0 = s.nozzleR * 0.8f;
         MeshBuilder mb;
-        mb.Cylinder({x, 0, -0.5f * d.L - 0.45f}, {x, 0, -0.5f * d.L - 3.0f}, s.nozzleR * 0.8f, 8, Color::White());
+        mb.Tube({{0, r0, r0}, {-0.9f, 0.8f * r0, 0.8f * r0}, {-2.2f, 0.45f * r0, 0.45f * r0}, {-3.2f, 0, 0}}, 10,
+                Color(1.0f, 0.36f, 0.06f, 0.7f));
+        mb.Tube({{-0.02f, 0.6f * r0, 0.6f * r0}, {-0.7f, 0.45f * r0, 0.45f * r0}, {-1.4f, 0, 0}}, 10,
+                Color(1.0f, 0.88f, 0.5f, 0.9f));
         auto* r = Draw(*b, mb, BurnerMaterial());
         r->setEnabled(false);
         av->burners.push_back(r);
@@ -689,7 +695,15 @@ void AircraftVisual::Apply(const ::Aircraft& a, float dt) {
     propAngle = std::fmod(propAngle + dt * (300.0f + 1500.0f * a.Potenza), 360.0f);
     for (const AircraftPart& p : propellers) p.Set(propAngle);
     const bool burning = a.Potenza > 0.9f && !a.Vertical && a.Stato != ESPLOSO && a.Stato != COLLISIONETERRA;
+    // the flames flicker as the aircraft scales and turns its afterburner parts
+    const float lx = a.BurnsLenght > 0 ? a.goBurnDx.localScale.x / a.BurnsLenght : 1.0f;
+    const float lz = a.BurnsLenght > 0 ? a.goBurnDx.localScale.z / a.BurnsLenght : 1.0f;
     for (const auto& r : burners)
-        if (engine::MeshRenderer* m = r.get()) m->setEnabled(burning);
+        if (engine::MeshRenderer* m = r.get()) {
+            m->setEnabled(burning);
+            if (!burning) continue;
+            m->transform().setLocalScale({lx, lz, 1.0f});
+            m->transform().setLocalEulerAngles({0, 0, a.goBurnDx.localEuler.y});
+        }
     if (GameObject* p = probe.get(); p && p->activeSelf() != a.RefuelEnabled()) p->SetActive(a.RefuelEnabled());
 }
