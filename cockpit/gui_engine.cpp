@@ -91,7 +91,7 @@ void GUI_Engine_Display::Draw() {
         sprite->setColor(gradient.Evaluate(currentAmount));
         sprite->fillAmount = Fill(currentAmount);
     }
-    transform().setLocalEulerAngles({0.f, 0.f, rotationSign * Angle(currentAmount)});
+    transform().setLocalEulerAngles({0.f, 0.f, Angle(currentAmount)});
 }
 
 float GUI_Engine_Oil_Display::getTargetValue() {

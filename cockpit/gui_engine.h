@@ -35,8 +35,6 @@ public:
     int engineIndex = 0;
     engine::UISprite* sprite = nullptr;
     float currentAmount = 0.f;
-    // -1 where the dial is seen from behind its turning axis (the cockpit panels).
-    float rotationSign = 1.f;
 
     virtual float getTargetValue() { return 0.f; }
     // Sprite colour and fill, own rotation: +80 degrees at 0 to -90 at 1.

@@ -1,8 +1,11 @@
 #include "frontend/render/cockpit_models.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "aircraft/aircraft_templates.h"
+#include "aircraft/aircraft_tuning.h"
+#include "cockpit/gui_engine.h"
 #include "cockpit/gui_hud.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -92,6 +95,37 @@ void AddNeedle(GameObject& model, const std::string& name, const Dial& dial) {
     n->rotationInversion = -1.0f;
 }
 
+// An engine gauge's needle on a dial of the panel's second row.
+template <class Display>
+void AddEngineNeedle(GameObject& model, const std::string& name, const Dial& dial, int engineIndex) {
+    MeshBuilder mb;
+    const float length = 0.85f * dial.radius;
+    mb.Box(Vector3(0, 0.4f * length, 0), {0.12f * dial.radius, length, 0.002f}, Color(1.0f, 0.75f, 0.2f));
+    mb.Box(Vector3(0, 0, 0), {0.25f * dial.radius, 0.25f * dial.radius, 0.003f}, Color(0.6f, 0.6f, 0.6f));
+    GameObject* go = GameObject::Create(name, &model.transform());
+    go->setLayer(kCockpitLayer);
+    go->transform().setLocalPosition(dial.face - Vector3(0, 0, 0.003f));
+    go->AddComponent<engine::MeshFilter>()->mesh = mb.Build();
+    static const auto material = std::make_shared<engine::Material>("Standard");
+    go->AddComponent<engine::MeshRenderer>()->material = material;
+    Display* d = go->AddComponent<Display>();
+    d->engineIndex = engineIndex;  // the gauge's own turn is clockwise as the pilot sees it
+}
+
+// The second row's dials: each engine's pressure, then its oil where the row has room for both.
+void AddEngineNeedles(GameObject& model, const std::string& id, const Vector3& eye, float halfWidth, int columns) {
+    const int n = static_cast<int>(LoadAircraftTuning(id).Engines.size());
+    const bool oil = 2 * n <= columns;
+    const int dials = std::min(columns, oil ? 2 * n : n);
+    const int first = (columns - dials) / 2;
+    for (int k = 0; k < dials; ++k) {
+        const Dial dial = PanelDial(eye, halfWidth, columns, 1, first + k);
+        const int engine = k % n;
+        if (k < n) AddEngineNeedle<GUI_Engine_PSI_Display>(model, "PressureNeedle" + std::to_string(engine + 1), dial, engine);
+        else AddEngineNeedle<GUI_Engine_Oil_Display>(model, "OilNeedle" + std::to_string(engine + 1), dial, engine);
+    }
+}
+
 }  // namespace
 
 CockpitKind CockpitKindOf(const std::string& id) {
@@ -150,6 +184,7 @@ GameObject* BuildCockpitModel(const std::string& id, GameObject& cockpitRoot, co
     const int columns = kind == CockpitKind::Transport ? 6 : 4;
     AddNeedle<AnalogicSpeed>(*go, "AirspeedNeedle", PanelDial(eye, halfWidth, columns, 0, 1));
     AddNeedle<AnalogicAlt>(*go, "AltimeterNeedle", PanelDial(eye, halfWidth, columns, 0, 2));
+    AddEngineNeedles(*go, id, eye, halfWidth, columns);
     return go;
 }
 
