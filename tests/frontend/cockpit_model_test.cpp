@@ -10,6 +10,8 @@
 #include "../flight/flight_fixture.h"
 #include "aircraft/aircraft_templates.h"
 #include "app/runner/headless_flight.h"
+#include "aircraft/aircraft_tuning.h"
+#include "cockpit/gui_engine.h"
 #include "cockpit/gui_hud.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -117,6 +119,17 @@ TEST_P(CockpitModel, ClearAheadFramedAtTheEdges) {
     }
     EXPECT_NE(model_->transform().Find("AirspeedNeedle")->gameObject().GetComponent<AnalogicSpeed>(), nullptr);
     EXPECT_NE(model_->transform().Find("AltimeterNeedle")->gameObject().GetComponent<AnalogicAlt>(), nullptr);
+    // every engine's pressure needle on the second row, reading its own engine
+    const std::size_t engines = LoadAircraftTuning(GetParam()).Engines.size();
+    ASSERT_GT(engines, 0u);
+    for (std::size_t i = 0; i < engines; ++i) {
+        engine::Transform* n = model_->transform().Find("PressureNeedle" + std::to_string(i + 1));
+        ASSERT_NE(n, nullptr) << "engine " << i + 1;
+        auto* d = n->gameObject().GetComponent<GUI_Engine_PSI_Display>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->engineIndex, static_cast<int>(i));
+        EXPECT_EQ(n->gameObject().layer(), kCockpitLayer);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAircraft, CockpitModel, ::testing::ValuesIn(AircraftModelIds()),
