@@ -55,8 +55,9 @@ void BM_RefuelContactFrame(benchmark::State& state) {
     a->Velocita = 140.f;
     a->rafficaStrength = 0.f;
     const fm::Vec3 tip = -a->RefuelOffset;
-    engine::GameObject* tanker = engine::Instantiate(engine::Resources::Load("Aircrafts/E767/E767"),
-                                                     engine::Vector3(tip.x, 3000 + tip.y, tip.z + 20), engine::Quat::Identity());
+    const engine::Vector3 ahead(tip.x, 3000 + tip.y, tip.z + 20);  // the basket 20 m ahead of the probe
+    engine::GameObject* tanker =
+        engine::Instantiate(engine::Resources::Load("Aircrafts/E767/E767"), ahead, engine::Quat::Identity());
     tanker->setName("Tanker");
     auto step = std::make_shared<LevelStep_Refuel>(nullptr, "Tanker");
     step->Distance = 2500;

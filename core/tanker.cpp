@@ -20,7 +20,8 @@
 
 namespace {
 
-bool Flying() { return Master::GameState == eGameState::PLAYING && !Master::Paused(); }
+// In play and not paused; a replay moves the tankers from its frames only.
+bool Flying() { return Master::GameState == eGameState::PLAYING && !Master::Paused() && !Master::Replay; }
 
 Level* ActiveLevel() { return Level::ActiveLevel.get(); }
 

@@ -100,7 +100,8 @@ protected:
         level->GUIMessage_ = panel;
         level->CameraGroup = group;
         engine_->Tick();  // starts: the aircraft takes its speed along the nose
-        aircraft->lastPosition = aircraft->Body()->position() - aircraft->Body()->velocity() * engine::Time::fixedDeltaTime();
+        const float dt = engine::Time::fixedDeltaTime();
+        aircraft->lastPosition = aircraft->Body()->position() - aircraft->Body()->velocity() * dt;
         level->SetResumed();
         chase->Target = &aircraftGo->transform();
     }

@@ -84,8 +84,9 @@ private:
         engine::Transform& at = go.transform();
         const float hdg = at.eulerAngles().y;
         const engine::Vector3 fwd(std::sin(hdg / kDeg), 0, std::cos(hdg / kDeg)), right(fwd.z, 0, -fwd.x);
-        tanker = engine::Instantiate(engine::Resources::Load("Aircrafts/E767/E767"),
-                                     at.position() + fwd * 1500.0f + right * offsetRight + engine::Vector3(0, offsetUp, 0),
+        const engine::Vector3 start =
+            at.position() + fwd * 1500.0f + right * offsetRight + engine::Vector3(0, offsetUp, 0);
+        tanker = engine::Instantiate(engine::Resources::Load("Aircrafts/E767/E767"), start,
                                      engine::Quat::Euler(0, hdg, 0));
         tanker->setName("Tanker");
         auto step = std::make_shared<LevelStep_Refuel>(nullptr, "Tanker");

@@ -66,7 +66,8 @@ TEST_F(WorldTanker, SpawnsOnceNearTheAircraftAsTheNavigationTarget) {
     EXPECT_NEAR(heading, std::round(heading), 0.01f);
     EXPECT_EQ(nav->CurrentIdent(), "REF");
     EXPECT_EQ(nav->PrevIdent, "HOME");
-    EXPECT_EQ(nav->CurrentTargetTag(), static_cast<engine::Component*>(t->gameObject().GetComponent<TargetTag>())) << "the moving tanker is tracked";
+    engine::Component* tag = t->gameObject().GetComponent<TargetTag>();
+    EXPECT_EQ(nav->CurrentTargetTag(), tag) << "the moving tanker is tracked";
     EXPECT_EQ(world_.Elements(), std::vector<engine::GameObject*>{&t->gameObject()});
     ASSERT_EQ(level->ReplayObjectList.size(), 1u) << "recorded for the replay";
     EXPECT_EQ(level->ReplayObjectList[0].get(), &t->gameObject());

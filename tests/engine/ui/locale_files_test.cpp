@@ -27,7 +27,7 @@ std::set<std::string> Placeholders(const std::string& s) {
 TEST(LocaleFiles, EveryLanguageTranslatesOnlyEnglishKeysWithTheirPlaceholders) {
     const nlohmann::json en = Read("english");
     ASSERT_TRUE(en.is_object());
-    for (const char* key : {"msg_timeout", "msg_freeflight", "Continue", "meteo_NORMAL", "meteo_CLOUDS", "meteo_FOG",
+    for (const char* key : {"msg_timeout", "msg_freeflight", "msg_refuel", "msg_refueling", "Continue", "meteo_NORMAL", "meteo_CLOUDS", "meteo_FOG",
                             "meteo_RAIN", "meteo_SNOW"})
         EXPECT_TRUE(en.contains(key)) << key;
     for (const char* lang : {"italian", "french", "german", "spanish", "portuguese", "russian", "japanese", "korean", "chinese"}) {
@@ -40,7 +40,8 @@ TEST(LocaleFiles, EveryLanguageTranslatesOnlyEnglishKeysWithTheirPlaceholders) {
             EXPECT_FALSE(value.get<std::string>().empty()) << lang << ": " << key;
             EXPECT_EQ(Placeholders(value.get<std::string>()), Placeholders(en[key].get<std::string>())) << lang << ": " << key;
         }
-        EXPECT_TRUE(tr.contains("msg_timeout")) << lang;
+        for (const char* key : {"msg_timeout", "msg_refuel", "msg_refueling"})
+            EXPECT_TRUE(tr.contains(key)) << lang << ": " << key;
     }
 }
 
