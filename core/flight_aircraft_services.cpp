@@ -91,6 +91,10 @@ void FlightAircraftServices::RefreshFuelGauges() {
     Level* level = Level::ActiveLevel.get();
     engine::GameObject* gui = level ? level->Gui.get() : nullptr;
     if (!gui) return;
+    // the gauges read the flight's snapshot: it takes the new fuel now, not at the next step
+    StateManager* sm = StateManager::ActiveStateManager.get();
+    if (const ::Aircraft* a = level->ActiveAircraft.get(); sm && a && a->InitialFuel > 0)
+        sm->FuelLeft = a->FuelLeft / a->InitialFuel;
     for (GUIFuel* gauge : gui->GetComponentsInChildren<GUIFuel>(true)) gauge->UpdateImmediate();
 }
 

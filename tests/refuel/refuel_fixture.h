@@ -10,16 +10,19 @@
 
 #include "aircraft/aircraft_component.h"
 #include "cockpit/gui_message.h"
+#include "cockpit/gui_hud.h"
 #include "core/camera_smooth.h"
 #include "core/flight_aircraft_services.h"
 #include "core/flight_presentation.h"
 #include "core/level.h"
 #include "core/scenes/flight_world.h"
+#include "core/state_manager.h"
 #include "core/tanker.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/time.h"
+#include "engine/ui/widget.h"
 #include "flight/flight_fixture.h"
 
 class RecordingPresentation : public FlightPresentation {
@@ -94,11 +97,17 @@ protected:
         engine::GameObject* group = engine::GameObject::Create("CameraGroup");
         engine::GameObject::Create("MainCamera", &group->transform());
         chase = group->AddComponent<CameraSmooth>();
+        engine::GameObject::Create("StateManager")->AddComponent<StateManager>();
+        engine::GameObject* gui = engine::GameObject::Create("Gui");
+        engine::GameObject* gauge = engine::GameObject::Create("Fuel", &gui->transform());
+        fuelSprite = gauge->AddComponent<engine::UISprite>();
+        gauge->AddComponent<GUIFuel>();
         level = engine::GameObject::Create("Level")->AddComponent<Level>();
         level->Steps = std::move(steps);
         level->ActiveAircraft = ActiveAircraftRef(aircraftGo, aircraft);
         level->GUIMessage_ = panel;
         level->CameraGroup = group;
+        level->Gui = gui;
         engine_->Tick();  // starts: the aircraft takes its speed along the nose
         const float dt = engine::Time::fixedDeltaTime();
         aircraft->lastPosition = aircraft->Body()->position() - aircraft->Body()->velocity() * dt;
@@ -143,6 +152,7 @@ protected:
     RecordingPresentation* presentation = nullptr;
     GUIMessage* panel = nullptr;
     CameraSmooth* chase = nullptr;
+    engine::UISprite* fuelSprite = nullptr;  // the fuel gauge's
     Level* level = nullptr;
     engine::GameObject* aircraftGo = nullptr;
     Aircraft* aircraft = nullptr;

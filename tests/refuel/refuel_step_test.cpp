@@ -136,6 +136,7 @@ TEST_F(RefuelStep, CompletesTwelveSecondsOfPlayAfterTheContactAndReleases) {
     const float contact = level->LevelTime;
     EXPECT_EQ(level->CameraView, 0) << "the external view while held";
     RunFor(3.f);
+    EXPECT_EQ(fuelSprite->spriteName, "FUEL_2") << "the gauge at the fuel before";
     level->SetPaused();
     for (int i = 0; i < 300; ++i) Frame();  // 5 s of frames at 60 per second
     EXPECT_NEAR(level->LevelTime - contact, 3.f, 0.05f) << "the pause stopped the clock";
@@ -145,6 +146,7 @@ TEST_F(RefuelStep, CompletesTwelveSecondsOfPlayAfterTheContactAndReleases) {
     EXPECT_EQ(level->CurrentStepIndex, 1);
     EXPECT_EQ(aircraft->Stato, INVOLO);
     EXPECT_FLOAT_EQ(aircraft->FuelLeft, aircraft->InitialFuel);
+    EXPECT_EQ(fuelSprite->spriteName, "FUEL_6") << "the gauge full at once, not at its next 20 s refresh";
     EXPECT_FALSE(aircraft->RefuelEnabled());
     EXPECT_FALSE(aircraft->ControlsDisabled);
     EXPECT_FALSE(aircraft->Body()->isKinematic());
