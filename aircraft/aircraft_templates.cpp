@@ -4,6 +4,7 @@
 
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_contacts.h"
+#include "aircraft/aircraft_shadow.h"
 #include "aircraft/aircraft_sound.h"
 #include "aircraft/carrier/carrier.h"
 #include "aircraft/engines.h"
@@ -103,7 +104,8 @@ void RegisterAircraftTemplates() {
         const std::string base = "Aircrafts/" + id + "/";
         engine::Resources::Register(base + "Aircraft",
                                     [id, tuning](engine::GameObject& root) { BuildAircraft(root, id, tuning); });
-        engine::Resources::Register(base + "Shadow", [](engine::GameObject&) {});
+        engine::Resources::Register(base + "Shadow",
+                                    [](engine::GameObject& root) { root.AddComponent<ShadowFollow>(); });
         engine::Resources::Register(base + "Cockpit", [](engine::GameObject& root) {
             engine::GameObject::Create("probe", &root.transform());
         });
@@ -112,6 +114,8 @@ void RegisterAircraftTemplates() {
                 engine::GameObject::Create("probe", &root.transform());
             });
     }
+    engine::Resources::Register("Aircrafts/Shared/BlobShadowHD",
+                                [](engine::GameObject& root) { root.AddComponent<CharacterShadow>(); });
     RegisterCarrierTemplates();
     LOG_INFO("aircraft templates registered: " << AircraftIds().size() << " models");
 }
