@@ -73,14 +73,37 @@ void Wheel::Awake() {
     }
 }
 
+float Wheel::FullExtension() const {
+    return wheelCollider_ ? -(wheelCollider_->suspensionDistance + wheelCollider_->radius) : currentPositionY;
+}
+
+float Wheel::Compression() const { return currentPositionY - FullExtension(); }
+
+void Wheel::BindMeshes(engine::Transform* wheelMesh, engine::Transform* rolling) {
+    WheelMesh = wheelMesh;
+    WheelRMesh = rolling;
+    if (wheelMesh) wheelMeshOffsetY = wheelMesh->localPosition().y - transform().localPosition().y - FullExtension();
+}
+
 void Wheel::Update() {
     Aircraft* a = aircraft();
     if (!a || !wheelCollider_) return;
     if (!a->Services().IsPlaying() && !a->Services().IsIntro()) return;
+    if (engine::Transform* m = WheelMesh.get()) {
+        engine::Vector3 p = m->localPosition();
+        p.y = wheelMeshOffsetY + transform().localPosition().y + currentPositionY;
+        m->setLocalPosition(p);
+    }
     engine::WheelHit hit;
     if (wheelCollider_->GetGroundHit(hit) && hit.collider) {
         if (Atterraggio) a->Atterraggio(SurfaceOf(*hit.collider));
         currentPositionY = transform().InverseTransformPoint(hit.point).y;
+        // the body's speed along its nose rolls the tyre
+        const fm::Vec3 v = a->Body() ? a->Body()->velocity() : fm::Vec3{};
+        const engine::Vector3 nose = transform().root().forward();
+        const float s = v.x * nose.x + v.y * nose.y + v.z * nose.z;
+        if (engine::Transform* r = WheelRMesh.get(); r && s > 1.f && WheelRadius > 0.f)
+            r->Rotate(engine::Vector3(engine::Time::deltaTime() * (s / (WheelRadius * 6.2831853f)) * -360.f, 0.f, 0.f));
     } else if (a->LandingGearState == DOWN) {
         const float full = -(wheelCollider_->radius + wheelCollider_->suspensionDistance);
         currentPositionY += (full - currentPositionY) * fm::Clamp01(5.f * engine::Time::deltaTime());

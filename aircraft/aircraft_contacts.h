@@ -10,7 +10,7 @@
 
 class Aircraft;
 class AircraftComponent;
-namespace engine { class Collider; class WheelCollider; }
+namespace engine { class Collider; class Transform; class WheelCollider; }
 
 // The surface reference of a collider: its object's name and its parent.
 SurfaceRef SurfaceOf(const engine::Collider& c);
@@ -40,6 +40,16 @@ public:
     float currentPositionY = 0.f;
     // Which of the aircraft's wheel settings this wheel is: 0 front, 1 left, 2 right.
     int index = 0;
+    // The drawn wheel with its lower strut, moved up and down with the suspension, and the tyre
+    // that rolls; none until the model is built.
+    engine::Ref<engine::Transform> WheelMesh, WheelRMesh;
+    float wheelMeshOffsetY = 0.f;  // rest offset of WheelMesh from the contact height
+
+    // Binds the drawn parts once the model is built (its gear down), the wheel fully extended.
+    void BindMeshes(engine::Transform* wheelMesh, engine::Transform* rolling);
+    // Suspension travel: how far the tyre's contact sits above the fully extended wheel's.
+    float Compression() const;
+    float FullExtension() const;
 
     void Awake() override;
     void Update() override;

@@ -30,10 +30,6 @@ namespace {
 constexpr std::uint32_t kShadowGroundMask = 1u << 15;
 constexpr float kLift = 0.06f;  // above the surface, clear of its depth
 
-float Cross2(const Vector2& a, const Vector2& b, const Vector2& c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
 ::Aircraft* AircraftOf(const engine::Transform* t) {
     return t ? AircraftComponent::Find(const_cast<engine::GameObject&>(t->gameObject())) : nullptr;
 }
@@ -137,6 +133,7 @@ void ShadowDecal::Resize(int size) {
     texture_ = std::make_shared<engine::Texture2D>(size, size, engine::Color(0, 0, 0, 0));
     texture_->wrapMode = engine::WrapMode::Clamp;
     mask_.assign(static_cast<std::size_t>(size) * size, 0);
+    shown_.assign(static_cast<std::size_t>(size) * size, 0);
     if (material_) material_->setMainTexture(texture_);
 }
 
@@ -175,34 +172,49 @@ int ShadowDecal::Render(const engine::Transform& caster, const Projection& proje
     const int n = size_;
     const float px = 2.f * halfSize_ / static_cast<float>(n);
     auto toPixel = [&](const Vector2& q) { return Vector2((q.x + halfSize_) / px, (q.y + halfSize_) / px); };
+    // scanlines: each row's pixel centres between the triangle's edges
     for (const Tri& t : tris) {
-        const Vector2 a = toPixel(t.a), b = toPixel(t.b), c = toPixel(t.c);
-        const float area = Cross2(a, b, c);
-        if (std::fabs(area) < 1e-6f) continue;
-        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-        const int x1 = std::min(n - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-        const int y1 = std::min(n - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-        const float s = area > 0 ? 1.f : -1.f;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const Vector2 q(x + 0.5f, y + 0.5f);
-                if (s * Cross2(a, b, q) >= 0 && s * Cross2(b, c, q) >= 0 && s * Cross2(c, a, q) >= 0)
-                    mask_[static_cast<std::size_t>(y) * n + x] = 255;
+        const Vector2 v[3] = {toPixel(t.a), toPixel(t.b), toPixel(t.c)};
+        const float top = std::max({v[0].y, v[1].y, v[2].y}), bottom = std::min({v[0].y, v[1].y, v[2].y});
+        const int y0 = std::max(0, static_cast<int>(std::ceil(bottom - 0.5f)));
+        const int y1 = std::min(n - 1, static_cast<int>(std::floor(top - 0.5f)));
+        for (int y = y0; y <= y1; ++y) {
+            const float yc = y + 0.5f;
+            float lo = 1e30f, hi = -1e30f;
+            for (int e = 0; e < 3; ++e) {
+                const Vector2& p0 = v[e];
+                const Vector2& p1 = v[(e + 1) % 3];
+                if ((p0.y <= yc) == (p1.y <= yc)) continue;  // the edge does not cross this row
+                const float x = p0.x + (yc - p0.y) * (p1.x - p0.x) / (p1.y - p0.y);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
             }
-    }
-    // a soft edge: each pixel is the mean of its 3 x 3 neighbourhood
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            int sum = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int xx = std::clamp(x + dx, 0, n - 1), yy = std::clamp(y + dy, 0, n - 1);
-                    sum += mask_[static_cast<std::size_t>(yy) * n + xx];
-                }
-            // rows run top to bottom in the picture: row 0 is the far (+y) edge
-            texture_->SetPixel(x, n - 1 - y, engine::Color(0, 0, 0, static_cast<float>(sum) / (9.f * 255.f)));
+            if (lo > hi) continue;
+            const int x0 = std::max(0, static_cast<int>(std::ceil(lo - 0.5f)));
+            const int x1 = std::min(n - 1, static_cast<int>(std::floor(hi - 0.5f)));
+            if (x0 <= x1) std::fill_n(mask_.begin() + static_cast<std::ptrdiff_t>(y) * n + x0, x1 - x0 + 1, 1);
         }
+    }
+    // a soft edge: each pixel is the mean of its 3 x 3 neighbourhood (rows, then columns)
+    std::vector<std::uint8_t> rows(mask_.size());
+    for (int y = 0; y < n; ++y) {
+        const std::uint8_t* m = &mask_[static_cast<std::size_t>(y) * n];
+        std::uint8_t* r = &rows[static_cast<std::size_t>(y) * n];
+        for (int x = 0; x < n; ++x) r[x] = static_cast<std::uint8_t>(m[std::max(0, x - 1)] + m[x] + m[std::min(n - 1, x + 1)]);
+    }
+    for (int y = 0; y < n; ++y) {
+        const std::uint8_t* up = &rows[static_cast<std::size_t>(std::max(0, y - 1)) * n];
+        const std::uint8_t* mid = &rows[static_cast<std::size_t>(y) * n];
+        const std::uint8_t* down = &rows[static_cast<std::size_t>(std::min(n - 1, y + 1)) * n];
+        std::uint8_t* shown = &shown_[static_cast<std::size_t>(y) * n];
+        for (int x = 0; x < n; ++x) {
+            const std::uint8_t sum = static_cast<std::uint8_t>(up[x] + mid[x] + down[x]);  // 0..9
+            if (sum == shown[x]) continue;  // only what changed is written again
+            shown[x] = sum;
+            // rows run top to bottom in the picture: row 0 is the far (+y) edge
+            texture_->SetPixel(x, n - 1 - y, engine::Color(0, 0, 0, static_cast<float>(sum) / 9.f));
+        }
+    }
     texture_->Apply();
     return static_cast<int>(tris.size());
 }

@@ -90,7 +90,8 @@ private:
     std::shared_ptr<engine::Texture2D> texture_;
     std::shared_ptr<engine::Mesh> mesh_;
     std::shared_ptr<engine::Material> material_;
-    std::vector<std::uint8_t> mask_;
+    std::vector<std::uint8_t> mask_;   // covered pixels of the last drawing
+    std::vector<std::uint8_t> shown_;  // the picture's alpha in ninths, as written
     int size_ = 0;
     float halfSize_ = 1.f;
 };

@@ -5,6 +5,11 @@
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_contacts.h"
 #include "aircraft/aircraft_shadow.h"
+#include "aircraft/canopy.h"
+#include "aircraft/surface_effects.h"
+#include "aircraft/wheel_effects.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "aircraft/aircraft_sound.h"
 #include "aircraft/carrier/carrier.h"
 #include "aircraft/engines.h"
@@ -54,6 +59,7 @@ void BuildAircraft(engine::GameObject& root, const std::string& id, const Aircra
         auto* wheel = go->AddComponent<Wheel>();
         wheel->WheelRadius = setups[i]->radius;
         wheel->index = i;
+        AddWheelSmoke(*go, setups[i]->radius);
     }
     engine::GameObject* hook = Child(root, "HookTrigger", t.HookPosition);
     hook->AddComponent<AircraftTriggerVolume>(t.HookTriggerSize);
@@ -68,6 +74,8 @@ void BuildAircraft(engine::GameObject& root, const std::string& id, const Aircra
     fuseBox->setIsTrigger(true);
     // The carrier's own trigger volumes are for the hook and the catapults, not body contacts.
     fuse->AddComponent<Collisione>()->IgnoreColliders = kBodyIgnoredNames;
+    AddBoatTrail(root, *fuse, t.BodySize.z, 3.f * t.BodySize.x);
+    if (id == "F35" || id == "HAR") AddVerticalDust(root);
     if (t.CanInflightRefuel) {
         // the probe's tip: the refuelling hold puts it at the tanker's pose, so it sits at -RefuelOffset
         engine::GameObject* probe = Child(root, "Refuel", -t.RefuelOffset);
@@ -90,6 +98,21 @@ void BuildAircraft(engine::GameObject& root, const std::string& id, const Aircra
     BuildCrashEffects(root, t.BodySize);
 }
 
+// The canopy hinges behind the seat; its hinge faces aft, so that a positive angle about its
+// own x axis lifts the front.
+void AddCanopy(engine::GameObject& cockpit, const engine::Vector3& eye) {
+    engine::GameObject* hinge = engine::GameObject::Create("CanopyHinge", &cockpit.transform());
+    hinge->transform().setLocalPosition(eye + engine::Vector3(0.f, kCanopyHinge.y, kCanopyHinge.z));
+    hinge->transform().setLocalEulerAngles({0.f, 180.f, 0.f});
+    engine::GameObject* canopy = engine::GameObject::Create("Canopy", &hinge->transform());
+    auto* motor = canopy->AddComponent<engine::AudioSource>();
+    motor->playOnAwake = false;
+    motor->clip = engine::SynthClip("flaps");
+    motor->loop = true;
+    motor->volume = 0.6f;
+    canopy->AddComponent<CockpitMove>();
+}
+
 }  // namespace
 
 engine::Vector3 CockpitEye(const engine::Vector3& bodySize) {
@@ -97,6 +120,10 @@ engine::Vector3 CockpitEye(const engine::Vector3& bodySize) {
 }
 
 bool AircraftHasLowCockpit(const char* id) { return std::strcmp(id, "F18") == 0; }
+
+bool AircraftHasCanopy(const char* id) {
+    return std::strcmp(id, "C130") != 0 && std::strcmp(id, "AC130") != 0 && std::strcmp(id, "C2A") != 0;
+}
 
 void RegisterAircraftTemplates() {
     for (const std::string& id : AircraftIds()) {
@@ -106,12 +133,16 @@ void RegisterAircraftTemplates() {
                                     [id, tuning](engine::GameObject& root) { BuildAircraft(root, id, tuning); });
         engine::Resources::Register(base + "Shadow",
                                     [](engine::GameObject& root) { root.AddComponent<ShadowFollow>(); });
-        engine::Resources::Register(base + "Cockpit", [](engine::GameObject& root) {
+        const bool canopy = AircraftHasCanopy(id.c_str());
+        const engine::Vector3 eye = CockpitEye(V(tuning.BodySize));
+        engine::Resources::Register(base + "Cockpit", [canopy, eye](engine::GameObject& root) {
             engine::GameObject::Create("probe", &root.transform());
+            if (canopy) AddCanopy(root, eye);
         });
         if (AircraftHasLowCockpit(id.c_str()))
-            engine::Resources::Register(base + "Cockpitlow", [](engine::GameObject& root) {
+            engine::Resources::Register(base + "Cockpitlow", [canopy, eye](engine::GameObject& root) {
                 engine::GameObject::Create("probe", &root.transform());
+                if (canopy) AddCanopy(root, eye);
             });
     }
     engine::Resources::Register("Aircrafts/Shared/BlobShadowHD",

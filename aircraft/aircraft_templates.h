@@ -11,6 +11,12 @@ void RegisterAircraftTemplates();
 // Models whose cockpit has a low-detail version.
 bool AircraftHasLowCockpit(const char* id);
 
+// Models whose cockpit has a canopy that opens ("Canopy", under "CanopyHinge" of the cockpit):
+// every model but the transports.
+bool AircraftHasCanopy(const char* id);
+// The canopy's hinge from the pilot's eye: at the rails, behind the seat.
+inline constexpr engine::Vector3 kCanopyHinge{0.f, -0.3f, -0.45f};
+
 // The pilot's eye in the aircraft's frame for a fuselage box of `bodySize`: a third of the length
 // forward, a little above the centre line. The aircraft's "CockpitCamera" sits there.
 engine::Vector3 CockpitEye(const engine::Vector3& bodySize);

@@ -1,9 +1,11 @@
 #include "core/level_step_landing.h"
 
 #include "aircraft/aircraft.h"
+#include "aircraft/canopy.h"
 #include "cockpit/input_manager.h"
 #include "core/level.h"
 #include "core/level_aircraft.h"
+#include "core/master.h"
 #include "core/target_tag.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
@@ -26,6 +28,28 @@ void PrepareGroundRoll(Aircraft& a, eAereoState state) {
     if (FlightBody* body = a.Body()) {
         body->setDrag(0.1f);
         body->setAngularDrag(0.2f);
+    }
+}
+
+// The cockpit model's canopy; null without one.
+CockpitMove* CockpitCanopy(Level* level) {
+    engine::GameObject* cockpit = level ? level->Cockpit.get() : nullptr;
+    return cockpit ? cockpit->GetComponentInChildren<CockpitMove>(true) : nullptr;
+}
+
+// The take-off steps seen from the cockpit: the canopy is open on the first step and starts
+// closing on the next.
+void TakeOffCanopy(Level* level, bool& initcheck, bool& toClose) {
+    if (!initcheck) {
+        if (CockpitMove* c = Master::CameraView() == 1 ? CockpitCanopy(level) : nullptr) {
+            c->SetOpen();
+            toClose = true;
+        }
+        return;
+    }
+    if (toClose) {
+        toClose = false;
+        if (CockpitMove* c = CockpitCanopy(level)) c->Close();
     }
 }
 
@@ -118,7 +142,7 @@ void LevelStep_TakeOff::Init() {
 }
 
 void LevelStep_TakeOff::UpdateStep() {
-    // First step: the cockpit view's canopy would open here; the cockpit models do not move yet.
+    TakeOffCanopy(ActiveLevel(), initcheck, ToClose);
     initcheck = true;
     Aircraft* a = ActiveAircraft();
     if (a && a->Stato == INVOLO && a->Velocita > 10.0f && DistanceToAircraft(StartPosition) > Distance) Complete();
@@ -143,6 +167,7 @@ void LevelStep_TakeOffCarrierTaxi::Init() {
 }
 
 void LevelStep_TakeOffCarrier::FirstStep() {
+    TakeOffCanopy(ActiveLevel(), initcheck, ToClose);
     if (initcheck) return;
     initcheck = true;
     Level* level = ActiveLevel();

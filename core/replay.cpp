@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "aircraft/aircraft_component.h"
+#include "aircraft/aircraft_contacts.h"
 #include "cockpit/input_manager.h"
 #include "core/level_aircraft.h"
 #include "core/master.h"
@@ -125,12 +126,35 @@ void ReplayAircraft::InitReplay(const ObjectFrame& frame) {
     SetReplayFrame(frame);
 }
 
+// --- the wheels ---------------------------------------------------------------------------------
+
+ObjectFramePtr ReplayWheel::RecordReplayFrame() {
+    auto frame = std::make_shared<ObjectFrame>();
+    FillFrame(*frame);
+    const Wheel* w = gameObject().GetComponent<Wheel>();
+    engine::Transform* mesh = w ? w->WheelMesh.get() : nullptr;
+    frame->Position = mesh ? mesh->localPosition() : engine::Vector3(0.0f);
+    engine::Transform* tyre = w ? w->WheelRMesh.get() : nullptr;
+    frame->EulerAngles = tyre ? tyre->eulerAngles() : engine::Vector3(0.0f);
+    return frame;
+}
+
+void ReplayWheel::SetReplayFrame(const ObjectFrame& frame) {
+    const Wheel* w = gameObject().GetComponent<Wheel>();
+    if (!w) return;
+    if (engine::Transform* mesh = w->WheelMesh.get()) mesh->setLocalPosition(frame.Position);
+    if (engine::Transform* tyre = w->WheelRMesh.get()) tyre->setEulerAngles(frame.EulerAngles);
+}
+
 // --- the level ----------------------------------------------------------------------------------
 
 void Level_Replay::BuildLevel() {
     Level::BuildLevel();
-    if (engine::GameObject* go = ActiveAircraft.gameObject())
+    if (engine::GameObject* go = ActiveAircraft.gameObject()) {
         if (!go->GetComponent<ReplayObject>()) go->AddComponent<ReplayAircraft>();
+        for (Wheel* w : go->GetComponentsInChildren<Wheel>(true))
+            if (!w->gameObject().GetComponent<ReplayObject>()) w->gameObject().AddComponent<ReplayWheel>();
+    }
     if (engine::GameObject* carrier = ActiveCarrier.get())
         if (!carrier->GetComponent<ReplayObject>()) carrier->AddComponent<ReplayObject>();
 }

@@ -94,6 +94,15 @@ private:
     double lastTime_ = 0.0;  // real time of the last played frame
 };
 
+// A wheel of the player aircraft: the drawn wheel's height on its suspension (its local
+// position) and the rolled tyre's world angles.
+class ReplayWheel : public ReplayObject {
+public:
+    void SetReplayFrame(const ObjectFrame& frame) override;
+    void InitReplay(const ObjectFrame& frame) override { SetReplayFrame(frame); }
+    ObjectFramePtr RecordReplayFrame() override;
+};
+
 class Level_Replay : public Level {
 public:
     static constexpr std::size_t kMaxFrames = 2700;

@@ -7,6 +7,9 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_component.h"
+#include "aircraft/aircraft_contacts.h"
+#include "aircraft/canopy.h"
+#include "core/level.h"
 #include "engine/render/halo.h"
 #include "engine/render/material.h"
 #include "engine/physics/physics.h"
@@ -382,10 +385,6 @@ void BuildBody(MeshBuilder& mb, const ModelSpec& s, const Dims& d) {
                {-0.45f * L, 0.8f * hw * wide, 0.85f * hh, 0},
                {-0.5f * L, 0.7f * hw * wide, 0.75f * hh, 0}};
         mb.Tube(sec, s.sides, s.body);
-        // canopy
-        mb.Tube({{0.36f * L, 0.05f, 0.05f, 0.75f * hh}, {0.30f * L, 0.42f, 0.45f, 0.8f * hh},
-                 {0.20f * L, 0.40f, 0.40f, 0.8f * hh}, {0.12f * L, 0.1f, 0.1f, 0.85f * hh}},
-                8, {0.10f, 0.14f, 0.20f});
     }
     // engines
     const Color metal{0.22f, 0.22f, 0.24f};
@@ -403,6 +402,17 @@ void BuildBody(MeshBuilder& mb, const ModelSpec& s, const Dims& d) {
     if (s.sideNozzles)
         for (float sx : {-1.0f, 1.0f})
             for (float z : {0.08f, -0.06f}) mb.Box({sx * (hw + 0.25f), -0.2f * d.hh(), z * L}, {0.5f, 0.7f, 0.8f}, metal);
+}
+
+// The canopy of the fighters: its own part, hinged at its rear edge, opened with the cockpit's.
+AircraftPart BuildCanopy(GameObject& vis, const ModelSpec& s, const Dims& d) {
+    const float L = d.L, hh = d.hh() * (s.sides == 6 ? 0.5f : 0.6f);
+    const Vector3 hinge{0, 0.85f * hh, 0.12f * L};
+    return MakePart(vis, Vector3(0.0f), "Canopy", hinge, hinge + Vector3(1, 0, 0), [&](MeshBuilder& mb) {
+        mb.Tube({{0.36f * L, 0.05f, 0.05f, 0.75f * hh}, {0.30f * L, 0.42f, 0.45f, 0.8f * hh},
+                 {0.20f * L, 0.40f, 0.40f, 0.8f * hh}, {0.12f * L, 0.1f, 0.1f, 0.85f * hh}},
+                8, {0.10f, 0.14f, 0.20f});
+    });
 }
 
 void BuildFins(MeshBuilder& fixed, GameObject& vis, AircraftVisual& av, const ModelSpec& s, const Dims& d,
@@ -453,24 +463,44 @@ void MovingPair(GameObject& vis, const Planform& p, const Dims& d, float rootX, 
     }
 }
 
+// Each leg: the upper strut turns up into the fuselage; below it the wheel with its piston
+// ("WheelMesh") slides with the suspension and the tyre ("WheelRMesh") rolls. Built fully extended.
 void BuildGear(GameObject& root, GameObject& vis, AircraftVisual& av, const Dims& d) {
     const char* names[3] = {"WheelFront", "WheelLeft", "WheelRight"};
-    const Color tyre{0.08f, 0.08f, 0.08f}, strut{0.75f, 0.75f, 0.76f};
+    const Color tyre{0.08f, 0.08f, 0.08f}, strut{0.75f, 0.75f, 0.76f}, hubColor{0.55f, 0.56f, 0.58f};
     for (int i = 0; i < 3; ++i) {
+        engine::Transform* w = root.transform().Find(names[i]);
         Vector3 attach;
-        if (engine::Transform* w = root.transform().Find(names[i])) attach = w->localPosition();
+        if (w) attach = w->localPosition();
         else attach = i == 0 ? Vector3(0, -0.7f * d.H, 0.3f * d.L) : Vector3(i == 1 ? -d.hw() : d.hw(), -0.65f * d.H, -0.05f * d.L);
-        float radius = 0.35f;
-        if (engine::Transform* w = root.transform().Find(names[i]))
-            if (auto* wc = w->gameObject().GetComponent<engine::WheelCollider>()) radius = wc->radius;
+        float radius = 0.35f, travel = 0.2f;
+        if (auto* wc = w ? w->gameObject().GetComponent<engine::WheelCollider>() : nullptr) {
+            radius = wc->radius;
+            travel = wc->suspensionDistance;
+        }
         const Vector3 top{attach.x, std::max(attach.y + 0.4f, -0.3f * d.H), attach.z};
-        const Vector3 hub{attach.x, attach.y - 0.2f, attach.z};
+        const Vector3 hub{attach.x, attach.y - travel, attach.z};
         AircraftPart leg = MakePart(vis, Vector3(0.0f), std::string("Gear") + (names[i] + 5), top,
                                     top + Vector3(1, 0, 0), [&](MeshBuilder& mb) {
-                                        mb.Cylinder(top, hub, 0.09f, 6, strut);
-                                        const float half = i == 0 ? 0.12f : 0.16f;
-                                        mb.Cylinder(hub - Vector3(half, 0, 0), hub + Vector3(half, 0, 0), radius, 10, tyre);
+                                        mb.Cylinder(top, attach, 0.09f, 6, strut);
                                     });
+        GameObject* wheelMesh = GameObject::Create("WheelMesh", leg.transform.get());
+        wheelMesh->transform().setLocalPosition(hub - top);
+        MeshBuilder piston;
+        piston.Cylinder(Vector3(0.0f), Vector3(0, travel + 0.15f, 0), 0.06f, 6, strut);
+        Draw(*wheelMesh, piston);
+        GameObject* rolling = GameObject::Create("WheelRMesh", &wheelMesh->transform());
+        MeshBuilder tb;
+        const float half = i == 0 ? 0.12f : 0.16f;
+        tb.Cylinder(Vector3(-half, 0, 0), Vector3(half, 0, 0), radius, 10, tyre);
+        // hub spokes, so that the roll shows
+        for (float sx : {-1.0f, 1.0f}) {
+            tb.Box({sx * (half + 0.01f), 0, 0}, {0.02f, 1.2f * radius, 0.08f}, hubColor);
+            tb.Box({sx * (half + 0.01f), 0, 0}, {0.02f, 0.08f, 1.2f * radius}, hubColor);
+        }
+        Draw(*rolling, tb);
+        if (auto* wheel = w ? w->gameObject().GetComponent<Wheel>() : nullptr)
+            wheel->BindMeshes(&wheelMesh->transform(), &rolling->transform());
         av.gearLegs.push_back(leg);
         av.gearObjects.push_back(&leg.transform->gameObject());
     }
@@ -509,6 +539,7 @@ GameObject* BuildAircraftModel(const std::string& id, GameObject& root, const Ve
 
     MeshBuilder body;
     BuildBody(body, s, d);
+    if (!s.transport) av->canopy = BuildCanopy(*vis, s, d);
 
     // wings
     const float rootX = 0.85f * d.hw();
@@ -646,6 +677,15 @@ GameObject* BuildAircraftModel(const std::string& id, GameObject& root, const Ve
 }
 
 void AircraftVisual::LateUpdate() {
+    // the player's aircraft shows its cockpit's canopy
+    Level* level = Level::ActiveLevel.get();
+    engine::GameObject* cockpit = level && level->ActiveAircraft.gameObject() == &gameObject() ? level->Cockpit.get() : nullptr;
+    if (cockpit != canopyOf_.get()) {  // looked up once per cockpit: searches are costly
+        canopyOf_ = cockpit;
+        canopyMove_ = cockpit ? cockpit->GetComponentInChildren<CockpitMove>(true) : nullptr;
+    }
+    const CockpitMove* move = canopyMove_.get();
+    canopyAngle = move ? move->angle() : 0.0f;
     if (auto* c = gameObject().GetComponent<AircraftComponent>())
         if (const ::Aircraft* a = c->aircraft()) Apply(*a, engine::Time::deltaTime());
 }
@@ -689,6 +729,7 @@ void AircraftVisual::Apply(const ::Aircraft& a, float dt) {
     const float rud = a.goRudder.present ? a.goRudder.localEuler.y : 0.5f * a.aileronLeftAngle;
     for (const AircraftPart& r : rudders) r.Set(rud);
     hook.Set(-a.AngleHook * hookDown);
+    canopy.Set(-canopyAngle);
     wingL.Set(-sweep * wingSweepRange);
     wingR.Set(sweep * wingSweepRange);
 

@@ -11,6 +11,7 @@
 #include "engine/scene/ref.h"
 
 class Aircraft;
+class CockpitMove;
 namespace engine {
 class GameObject;
 class Transform;
@@ -39,6 +40,8 @@ public:
     std::vector<AircraftPart> gearLegs;  // nose first
     std::vector<engine::Ref<engine::GameObject>> gearObjects;
     AircraftPart wingL, wingR;  // swing wings (empty transform: fixed wings)
+    AircraftPart canopy;        // empty transform: none (the transports)
+    float canopyAngle = 0.0f;   // degrees open, the player's cockpit canopy's
     float wingSweepRange = 0.0f;  // degrees from spread to swept
     std::vector<AircraftPart> propellers;
     std::vector<engine::Ref<engine::MeshRenderer>> burners;
@@ -52,6 +55,10 @@ public:
     void LateUpdate() override;
     // The same from explicit state (tests, replays).
     void Apply(const Aircraft& a, float dt);
+
+private:
+    engine::Ref<CockpitMove> canopyMove_;
+    engine::Ref<engine::GameObject> canopyOf_;  // the cockpit it was looked up in
 };
 
 // Builds the model of `id` under `root` (a child "Visual" with the parts and an AircraftVisual on

@@ -167,14 +167,38 @@ GameObject* BuildCockpitModel(const std::string& id, GameObject& cockpitRoot, co
         Bow(mb, eye, fz, 0.3f, ftop - 0.1f, ftop, 0.025f);
         mb.Cylinder(eye + Vector3(-0.3f, ftop - 0.1f, fz), eye + Vector3(-0.46f, rail, fz - 0.1f), 0.022f, 4, kBow);
         mb.Cylinder(eye + Vector3(0.3f, ftop - 0.1f, fz), eye + Vector3(0.46f, rail, fz - 0.1f), 0.022f, 4, kBow);
-        if (kind == CockpitKind::Framed) {
-            Bow(mb, eye, 0.05f, 0.46f, rail, 0.42f, 0.03f);  // the canopy's frame overhead
-            mb.Cylinder(eye + Vector3(0, 0.33f, fz), eye + Vector3(0, 0.42f, 0.05f), 0.02f, 4, kBow);
+        // the canopy's frame: on the hinged canopy when there is one
+        MeshBuilder frame;
+        engine::Transform* hinge = cockpitRoot.transform().Find("CanopyHinge");
+        engine::Transform* canopy = hinge ? hinge->Find("Canopy") : nullptr;
+        MeshBuilder& cb = canopy ? frame : mb;
+        if (canopy) {
+            const engine::Quaternion inv = glm::inverse(hinge->localRotation());
+            cb.SetFrame(-(inv * hinge->localPosition()), inv);
         }
+        if (kind == CockpitKind::Framed) {
+            Bow(cb, eye, 0.05f, 0.46f, rail, 0.42f, 0.03f);  // overhead
+            cb.Cylinder(eye + Vector3(0, 0.33f, fz), eye + Vector3(0, 0.42f, 0.05f), 0.02f, 4, kBow);
+        } else if (canopy) {
+            Bow(cb, eye, fz - 0.04f, 0.3f, ftop - 0.1f, ftop, 0.02f);  // its front edge, at the windscreen
+            for (float sx : {-1.0f, 1.0f})
+                cb.Cylinder(eye + Vector3(sx * 0.3f, ftop - 0.1f, fz - 0.04f), eye + Vector3(sx * 0.46f, rail, fz - 0.14f), 0.02f, 4, kBow);
+        }
+        if (canopy)
+            for (float sx : {-1.0f, 1.0f})  // its sills
+                cb.Cylinder(eye + Vector3(sx * 0.46f, rail, fz - 0.14f), eye + Vector3(sx * 0.46f, rail, -0.45f), 0.025f, 4, kBow);
         Bow(mb, eye, -0.35f, 0.46f, rail, 0.45f, 0.03f);  // behind the seat
+        if (canopy && !frame.empty()) {
+            canopy->gameObject().setLayer(kCockpitLayer);
+            canopy->gameObject().AddComponent<engine::MeshFilter>()->mesh = frame.Build();
+            static const auto frameMaterial = std::make_shared<engine::Material>("Standard");
+            canopy->gameObject().AddComponent<engine::MeshRenderer>()->material = frameMaterial;
+        }
     }
     GameObject* go = GameObject::Create("CockpitModel", &cockpitRoot.transform());
     go->setLayer(kCockpitLayer);
+    // the canopy rides on the model, which follows the aircraft
+    if (engine::Transform* hinge = cockpitRoot.transform().Find("CanopyHinge")) hinge->SetParent(&go->transform(), false);
     go->AddComponent<engine::MeshFilter>()->mesh = mb.Build();
     auto* r = go->AddComponent<engine::MeshRenderer>();
     static const auto material = std::make_shared<engine::Material>("Standard");
