@@ -46,7 +46,7 @@ shot overcast_above 0114 6 --input "$cruise"
 shot overcast_below_storm_rain 0203 6 --input "$cruise"
 shot storm_flash 0203 12.3 --input "$cruise"   # the first flash of seed 1 runs from 12.0 to 12.7 s
 shot snow 0302 6 --input "$cruise"
-shot forest 0129 2
+shot forest 0129 4   # the camera has glided down behind the aircraft by then
 # fog: the box starts above its layer; a dive takes it under the base, where the fog fades in
 printf '0 throttle 0.6\n0 pitch 0.4\n2.5 pitch -0.6\n3.9 pitch 0\n' > "$tmp/descend.txt"
 shot fog 0301 18 --input "$tmp/descend.txt"
