@@ -53,6 +53,13 @@ void LookGesture::SetArea(int w, int h) {
     rect[3] = 0.6f * h;
 }
 
+void LookGesture::SetArea(float x, float y, float width, float height) {
+    rect[0] = x;
+    rect[1] = y;
+    rect[2] = width;
+    rect[3] = height;
+}
+
 bool LookGesture::Inside(float x, float y) const {
     return x >= rect[0] && x < rect[0] + rect[2] && y >= rect[1] && y < rect[1] + rect[3];
 }
@@ -80,8 +87,8 @@ void LookGesture::Commit(bool* setted) {
     dragging = false;
 }
 
-bool LookGesture::Frame(float t, bool keyboard, bool* setted) {
-    if (keyboard) {
+bool LookGesture::Frame(float t, bool keyboard, bool* setted, bool lookKeys) {
+    if (keyboard && lookKeys) {
         const float h = Input::GetAxis(InputActionNames::VIEW_ROTATION_AXIS_X);
         const float v = Input::GetAxis(InputActionNames::VIEW_ROTATION_AXIS_Y);
         TargetPan.x = Clamp1(TargetPan.x + std::fabs(h) * h * TARGET_PAN_SCALE_X * t);
@@ -92,6 +99,8 @@ bool LookGesture::Frame(float t, bool keyboard, bool* setted) {
             dragging = false;
             return false;
         }
+    }
+    if (keyboard) {
         const LookVec p = Normalised(Input::MouseX(), Input::MouseY());
         if (mousedown < 0) {
             const bool left = Input::GetMouseButtonDown(0), right = Input::GetMouseButtonDown(1);
@@ -227,4 +236,33 @@ void CameraCockpitTouch::Update() {
     transform().setLocalEulerAngles(turned);
     if (Level* level = Level::ActiveLevel.get())
         if (engine::GameObject* eye = level->CockpitCamera.get()) eye->transform().setLocalEulerAngles(turned);
+}
+
+// --- the look-around over its own screen area ----------------------------------------------------
+
+void CameraRemoteTouch::Start() {
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    gesture.SetArea(0.5f * w, 0.5f * h, 0.4f * w, 0.5f * h);
+}
+
+void CameraRemoteTouch::Reset() {
+    gesture.Reset();
+    Zoom = 0;
+    PanAngle = {};
+}
+
+void CameraRemoteTouch::Update() {
+    if (!LookAllowed()) return;
+    const float t = engine::Time::deltaTime();
+    if (!gesture.Frame(t, Master::InputKeyboard, nullptr, false)) return;
+    const float k = Clamp01(5.0f * t);
+    const float tx = Clamp1(gesture.TargetPan.x + gesture.TargetPanDelta.x);
+    const float ty = Clamp1(gesture.TargetPan.y + gesture.TargetPanDelta.y);
+    const float tz = Clamp1(gesture.TargetZoom + gesture.TargetZoomDelta);
+    PanAngle = {Settle(PanAngle.x + (tx - PanAngle.x) * k, tx), Settle(PanAngle.y + (ty - PanAngle.y) * k, ty)};
+    Zoom = Settle(Zoom + (tz - Zoom) * k, tz);
+    if (InputManager* im = InputManager::ActiveInputManager.get()) {
+        im->setPanAngle(PanAngle.x, PanAngle.y);
+        im->setZoom(Zoom);
+    }
 }

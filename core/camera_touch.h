@@ -3,7 +3,8 @@
 // from keys or a stick. Each frame the smoothed pan and zoom (each -1..1) go to the input hub,
 // which hands them to the camera of the current view. `CameraTouch` sits on the camera rig (the
 // chase view); `CameraCockpitTouch` on the inner cockpit camera, where it also turns the pilot's
-// eye and, until the player drags, leans the view into the bank.
+// eye and, until the player drags, leans the view into the bank. `CameraRemoteTouch` is the same
+// tracker over its own screen area, without the look keys, smoothing into its own pan and zoom.
 #pragma once
 
 #include "engine/scene/component.h"
@@ -28,12 +29,14 @@ struct LookGesture {
 
     // The middle 60 % of a screen of w x h pixels.
     void SetArea(int w, int h);
+    void SetArea(float x, float y, float width, float height);
     bool Inside(float x, float y) const;
     void Reset();
     // One frame of `t` seconds: keys and mouse when `keyboard`, else the touches. `setted` (may
     // be null) is the cockpit's "the player has dragged" flag. False when the frame's work ended
-    // before the output (a view reset, a press outside the area, a commit).
-    bool Frame(float t, bool keyboard, bool* setted);
+    // before the output (a view reset, a press outside the area, a commit). Without `lookKeys`
+    // the look axes and the view-reset button are not read (the mouse still is).
+    bool Frame(float t, bool keyboard, bool* setted, bool lookKeys = true);
 
 private:
     void Commit(bool* setted);
@@ -63,4 +66,16 @@ public:
     void Update() override;
     void Reset();
     void SetPanAngle(float x, float y);
+};
+
+class CameraRemoteTouch : public engine::Component {
+public:
+    LookGesture gesture;
+    LookVec PanAngle;
+    float Zoom = 0;
+
+    // The upper right quarter-and-more: from the middle to 90 % across, from the middle to the top.
+    void Start() override;
+    void Update() override;
+    void Reset();
 };

@@ -9,6 +9,7 @@
 #include "cockpit/input_manager.h"
 #include "cockpit/single_control_manager.h"
 #include "core/camera_smooth.h"
+#include "core/camera_helpers.h"
 #include "core/camera_touch.h"
 #include "core/flight_aircraft_services.h"
 #include "core/flight_presentation.h"
@@ -187,6 +188,9 @@ void Level::BuildLevel() {
         if (!inner->GetComponent<CameraCockpitTouch>()) inner->AddComponent<CameraCockpitTouch>();
     if (engine::Transform* cc = aircraftObject->transform().FindDeep("CockpitCamera", true))
         CockpitCamera = &cc->gameObject();
+    additionalCameras.clear();
+    for (::AircraftCamera* mount : aircraftObject->GetComponentsInChildren<::AircraftCamera>(true))
+        additionalCameras.push_back(&mount->gameObject());
     if (QualitySet::GlobalLevel <= 1) {
         // The glass renderers are switched off with the renderer; nothing draws here yet.
     }

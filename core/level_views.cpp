@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cockpit/input_manager.h"
+#include "core/camera_helpers.h"
 #include "core/camera_smooth.h"
 #include "core/camera_touch.h"
 #include "core/level.h"
@@ -87,6 +88,8 @@ void Level::SetView(int view) {
             return;
         }
         external();
+        if (engine::GameObject* mount = additionalCameras[extra].get())
+            if (auto* camera = mount->GetComponent<::AircraftCamera>()) camera->Init();
     }
     currentView = view;
 }

@@ -3,12 +3,14 @@
 #include <glm/geometric.hpp>
 #include <glm/common.hpp>
 #include <algorithm>
+#include <cmath>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "engine/base/log.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"
 
@@ -83,7 +85,21 @@ int Camera::pixelHeight() const {
     return std::max(1, static_cast<int>(h * std::clamp(rect.height, 0.0f, 1.0f) + 0.5f));
 }
 
-float Camera::aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
+float Camera::aspect() const { return fixedAspect_ > 0.0f ? fixedAspect_ : float(pixelWidth()) / float(pixelHeight()); }
+
+void Camera::setAspect(float a) {
+    if (!(a > 0.0f) || !std::isfinite(a)) {
+        LOG_WARN("Camera: aspect " << a << " is not a positive ratio; the viewport's shape is used");
+        fixedAspect_ = 0.0f;
+        return;
+    }
+    fixedAspect_ = a;
+}
+
+glm::mat4 Camera::cameraToWorldMatrix() const {
+    const Transform& t = transform();
+    return glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+}
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     if (hasView_) return view_;

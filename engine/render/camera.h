@@ -44,9 +44,14 @@ public:
     // Size in pixels of the viewport on its target.
     int pixelWidth() const;
     int pixelHeight() const;
+    // Width over height of the projection: the viewport's shape unless fixed with setAspect.
     float aspect() const;
+    void setAspect(float a);  // a <= 0 (or not finite) goes back to the viewport's shape
+    void ResetAspect() { fixedAspect_ = 0.0f; }
+    bool hasFixedAspect() const { return fixedAspect_ > 0.0f; }
 
     glm::mat4 worldToCameraMatrix() const;  // camera space: x right, y up, z forward
+    glm::mat4 cameraToWorldMatrix() const;  // its inverse
     glm::mat4 projectionMatrix() const;     // to GL clip space
     // Matrices given by hand (a mirrored view, an oblique near plane) in place of the ones made
     // from the transform and the clip planes, until reset.
@@ -74,6 +79,7 @@ public:
 private:
     glm::mat4 view_{1.0f}, projection_{1.0f};
     bool hasView_ = false, hasProjection_ = false;
+    float fixedAspect_ = 0.0f;
 };
 
 }  // namespace engine

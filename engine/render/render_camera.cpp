@@ -245,7 +245,7 @@ void Renderer::Impl::BeginCamera(Camera& cam, int width, int height, unsigned fr
     glDepthMask(GL_TRUE);
 
     // the projection uses this viewport's shape, whichever target it is on
-    const float aspect = float(vw) / float(vh);
+    const float aspect = cam.hasFixedAspect() ? cam.aspect() : float(vw) / float(vh);
     const float n = std::max(1e-4f, cam.nearClipPlane), f = std::max(n * 1.001f, cam.farClipPlane);
     const glm::mat4 proj = cam.hasProjectionMatrix()
                                ? cam.projectionMatrix()

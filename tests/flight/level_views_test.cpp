@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/runner/headless_flight.h"
+#include "core/camera_helpers.h"
 #include "cockpit/input_action_names.h"
 #include "core/level.h"
 #include "core/master.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/scene.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/scene/resources.h"
 #include "flight_fixture.h"
 
 namespace {
@@ -158,6 +160,70 @@ TEST_F(Views, StoredPreferenceHoldsOnlyTheRememberedViews) {
         EXPECT_EQ(Master::CameraView(), c.stored) << "set " << c.set;
         EXPECT_EQ(engine::Prefs::GetInt("CameraView", -9), c.stored) << "set " << c.set;
     }
+}
+
+// A mount's view puts the main camera on the mount, square and with the mount's field of view;
+// the chase view takes it back to the rig.
+TEST_F(Views, MountViewsCarryTheMainCamera) {
+    const float fov[] = {45.0f, 90.0f};
+    Level* level = Fly({true, 0}, 0);
+    ASSERT_TRUE(level);
+    level->additionalCameras.clear();
+    for (float f : fov) {
+        engine::GameObject* mount = engine::GameObject::Create("Mount");
+        mount->transform().setPosition({3.0f, 4.0f, 5.0f});
+        mount->transform().setEulerAngles({10.0f, 20.0f, 0.0f});
+        mount->AddComponent<AircraftCamera>()->FieldOfView = f;
+        level->additionalCameras.push_back(mount);
+    }
+    engine::GameObject* main = level->MainCamera.get();
+    ASSERT_TRUE(main);
+    // the window dresses the main camera; headless it is bare
+    auto* cam = main->GetComponent<engine::Camera>();
+    if (!cam) cam = main->AddComponent<engine::Camera>();
+    engine::GameObject* second = level->AircraftCamera.get();
+    ASSERT_TRUE(second);
+    auto* cam2 = second->GetComponent<engine::Camera>();
+    if (!cam2) cam2 = second->AddComponent<engine::Camera>();
+    for (int press = 0; press < 2; ++press) PressViewButton();  // views 1, 2
+    for (int i = 0; i < 2; ++i) {
+        PressViewButton();
+        ASSERT_EQ(level->CameraView, 3 + i);
+        engine::GameObject* mount = level->additionalCameras[i].get();
+        EXPECT_EQ(main->transform().parent(), &mount->transform()) << "view " << 3 + i;
+        EXPECT_NEAR(glm::length(main->transform().position() - engine::Vector3(3.0f, 4.0f, 5.0f)), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::length(main->transform().localEulerAngles()), 0.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(cam->fieldOfView, fov[i]) << "view " << 3 + i;
+        EXPECT_FLOAT_EQ(cam2->fieldOfView, fov[i]) << "view " << 3 + i;
+    }
+    PressViewButton();
+    ASSERT_EQ(level->CameraView, 0);
+    EXPECT_EQ(main->transform().parent(), &level->CameraGroup.get()->transform());
+}
+
+// The aircraft's own mounts are the extra views, in hierarchy order.
+TEST_F(Views, AircraftMountsAreFoundWhenTheLevelIsBuilt) {
+    RegisterFlightContent();
+    const engine::Template plain = engine::Resources::Load("Aircrafts/F18/Aircraft");
+    ASSERT_TRUE(plain);
+    engine::Resources::Register("Aircrafts/F18/Aircraft", [plain](engine::GameObject& root) {
+        plain.Build(root);
+        for (const char* name : {"TailMount", "WingMount"}) {
+            engine::GameObject* m = engine::GameObject::Create(name);
+            m->transform().SetParent(&root.transform(), false);
+            m->AddComponent<AircraftCamera>();
+        }
+    });
+    Master::SelectedPlayBox = nullptr;
+    Master::Aircraft = "F18";
+    engine_->LoadSceneNow("scene1");
+    engine_->Tick();
+    Level* level = Level::ActiveLevel.get();
+    RegisterFlightContent();  // the plain template back for the other tests
+    ASSERT_TRUE(level);
+    ASSERT_EQ(level->additionalCameras.size(), 2u);
+    EXPECT_EQ(level->additionalCameras[0].get()->name(), "TailMount");
+    EXPECT_EQ(level->additionalCameras[1].get()->name(), "WingMount");
 }
 
 }  // namespace
