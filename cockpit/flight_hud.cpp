@@ -162,8 +162,11 @@ void BuildTape(GameObject& root, const std::string& name, float x, bool left, in
     ruler->ratio = ratio;
     ruler->targetValue = &marker->transform();
 
+    // The reading's box is a panel above the tape's window, so the strip's labels and ticks pass
+    // behind it, and opaque, so none show through.
     GameObject* box = Node(root, name + "Reading", x, 0);
-    Sprite(*box, 84, 30, Color(0, 0, 0, 0.8f), "white", 1);
+    box->AddComponent<engine::UIPanel>()->depth = 2;
+    Sprite(*box, 84, 30, Color(0, 0, 0, 1), "white", 1);
     Label(*Node(*box, "Value"), 20, kHud)->gameObject().AddComponent<Reading>();
     GameObject* target = Node(root, name + "Target", x, 118);
     Label(*target, 16, kTarget)->gameObject().AddComponent<TargetLabel>();
@@ -277,24 +280,29 @@ void BuildLandingAids(GameObject& root) {
     SetWidgetsShown(*align, false);
 }
 
+// The scope holds the alignment marker's full reach (2 scope units either side) and the blip out
+// to the same radius, with the symbols' half sizes inside the disc.
+constexpr float kScopeRadius = 70;  // panel units
+constexpr float kScopeScale = 30;   // panel units per scope unit: 2 units and a half symbol inside
+
 void BuildRadar(GameObject& root) {
     GameObject* radar = Node(root, "Radar", 560, -250);
-    Sprite(*radar, 140, 140, Color(1, 1, 1, 0.8f), "btn_round");
+    Sprite(*radar, 2 * kScopeRadius, 2 * kScopeRadius, Color(1, 1, 1, 0.8f), "btn_round");
     Bar(*radar, "Nose", 0, 62, 2, 10, kHud, 1);
     GameObject* scope = Node(*radar, "Scope");
-    scope->transform().setLocalScale({60, 60, 1});
+    scope->transform().setLocalScale({kScopeScale, kScopeScale, 1});
     GameObject* blip = Node(*scope, "Target");
-    Sprite(*blip, 0.16f, 0.16f, Color::White(), "RADAR_1", 2);
+    Sprite(*blip, 0.3f, 0.3f, Color::White(), "RADAR_1", 2);
     GameObject* runway = Node(*scope, "Runway");
-    Sprite(*runway, 0.06f, 0.5f, Color::White(), "white", 2);
+    Sprite(*runway, 0.12f, 1.0f, Color::White(), "white", 2);
     GameObject* align = Node(*scope, "HAlign", 0, 0);
-    Sprite(*align, 0.1f, 0.1f, kTarget, "white", 3);
+    Sprite(*align, 0.2f, 0.2f, kTarget, "white", 3);
     for (GameObject* g : {blip, runway, align}) SetWidgetsShown(*g, false);
     auto* r = scope->AddComponent<GUIRadarHeading>();
     r->Target = &blip->transform();
     r->Runway = &runway->transform();
     r->HAlign = &align->transform();
-}
+    }
 
 void BuildTargetMark(GameObject& root) {
     GameObject* mark = Node(root, "TargetMark");

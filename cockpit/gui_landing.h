@@ -55,8 +55,10 @@ public:
     engine::Transform* Target = nullptr;
     engine::Transform* Runway = nullptr;
     engine::Transform* HAlign = nullptr;
-    float Factor = 50000.0f;  // metres per scope unit
-    float Limit = 1.0f;       // scope units: the blip shows inside this radius
+    // The alignment marker's reach either side, scope units (20 degrees at 0.1 a degree).
+    static constexpr float kMarkerReach = 2.0f;
+    float Factor = 50000.0f;      // metres per scope unit
+    float Limit = kMarkerReach;   // scope units: the blip shows inside this radius
     void FixedUpdate() override;
 };
 

@@ -82,3 +82,51 @@ TEST_F(InstrumentTest, BankPointerStopsAt45AndHeadingTapeRuns20UnitsPerDegree) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tape's strip runs behind its reading's box: with the reading itself blanked, no green of the
+// strip's labels or ticks shows anywhere inside the box, at a value that puts a label right under
+// it.
+struct Readout {
+    const char* tape;
+    float speed, altitude;  // m/s, m
+};
+std::ostream& operator<<(std::ostream& os, const Readout& r) { return os << r.tape; }
+
+class ReadoutBox : public InstrumentTest, public ::testing::WithParamInterface<Readout> {};
+
+TEST_P(ReadoutBox, HidesTheStripBehindIt) {
+    const Readout& c = GetParam();
+    host.telemetry.speed = c.speed;
+    host.telemetry.altitude = c.altitude;
+    engine::GameObject* tape = Find(c.tape);
+    tape->SetActive(false);
+    tape->SetActive(true);  // the tape takes the reading when enabled
+    Frames(2);
+    engine::GameObject* box = Find(std::string(c.tape) + "Reading");
+    box->transform().GetChild(0)->gameObject().SetActive(false);  // the reading's digits
+    const engine::UIImage img = Render();
+
+    const auto* sprite = box->GetComponent<engine::UISprite>();
+    const glm::vec4 at = engine::UIRoot::MatrixToRoot(box->transform()) * glm::vec4(0, 0, 0, 1);
+    const engine::Vector2 centre = root->UIToScreen({at.x, at.y});
+    const float halfW = sprite->width() / 2 * root->pixelScale() - 1, halfH = sprite->height() / 2 * root->pixelScale() - 1;
+    int green = 0, strip = 0;
+    for (int y = static_cast<int>(centre.y - halfH); y < static_cast<int>(centre.y + halfH); ++y)
+        for (int x = static_cast<int>(centre.x - halfW); x < static_cast<int>(centre.x + halfW); ++x)
+            if (img.GetPixel(x, y).g > 0.05f) ++green;
+    // the strip is there: green just above and below the box
+    for (int y = static_cast<int>(centre.y - 4 * halfH); y < static_cast<int>(centre.y + 4 * halfH); ++y)
+        for (int x = static_cast<int>(centre.x - halfW); x < static_cast<int>(centre.x + halfW); ++x)
+            if (img.GetPixel(x, y).g > 0.3f) ++strip;
+    EXPECT_EQ(green, 0) << "pixels of the strip inside the box";
+    EXPECT_GT(strip, 50) << "the strip is drawn around the box";
+}
+
+// 190 kt and 1250 ft put a label of each strip at the box's centre line.
+INSTANTIATE_TEST_SUITE_P(Tapes, ReadoutBox,
+                         ::testing::Values(Readout{"SpeedTape", 190 * 0.514444f, 0}, Readout{"AltitudeTape", 0, 1250 * 0.3048f}),
+                         [](const auto& info) { return std::string(info.param.tape); });
+
+}  // namespace

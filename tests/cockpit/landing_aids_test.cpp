@@ -109,7 +109,7 @@ TEST_F(InstrumentTest, RadarBlipShowsInsideTheScopeAtItsRange) {
     struct Case {
         float metres;
         bool shown;
-    } cases[] = {{0, true}, {10000, true}, {25000, true}, {49000, true}, {50000, false}, {120000, false}};
+    } cases[] = {{0, true}, {10000, true}, {50000, true}, {99000, true}, {100000, false}, {120000, false}};
     for (const Case& c : cases) {
         host.nav.distance = c.metres;
         Frames(2);
@@ -121,6 +121,49 @@ TEST_F(InstrumentTest, RadarBlipShowsInsideTheScopeAtItsRange) {
     float z = Find("Radar/Scope")->transform().localEulerAngles().z;
     if (z > 180) z -= 360;
     EXPECT_NEAR(z, 10 - 30, 1e-3) << "the scope turns by heading minus bearing";
+}
+
+// The scope drawn with the alignment marker painted red, past the angle where the marker used to
+// leave the disc (11 degrees) and out to the marker's limit: every red pixel lies inside the
+// disc, and the marker stands farther out the larger the angle, up to 20 degrees.
+TEST_F(InstrumentTest, ScopeAlignmentMarkerStaysInsideTheDisc) {
+    host.nav.ident = "CAR";
+    host.nav.hasIls = true;
+    host.nav.heading = 40;
+    host.telemetry.eulerAngles = {0, 10, 0};
+    Get<engine::UISprite>("Radar/Scope/HAlign")->setColor({1, 0, 0, 1});
+    Get<engine::UISprite>("Radar/Scope/Runway")->setColor({0, 0, 1, 1});
+    engine::GameObject* radar = Find("Radar");
+    for (engine::Transform* t : hud->transform().children())  // the scope alone in the picture
+        if (&t->gameObject() != radar) t->gameObject().SetActive(false);
+    engine::UISprite* disc = radar->GetComponent<engine::UISprite>();
+    const glm::vec4 c = engine::UIRoot::MatrixToRoot(radar->transform()) * glm::vec4(0, 0, 0, 1);
+    const engine::Vector2 centre = root->UIToScreen({c.x, c.y});
+    const double radius = disc->width() / 2 * root->pixelScale();
+    double last = -1;
+    for (float h : {0.0f, 5.0f, 11.0f, 12.0f, 15.0f, 20.0f, 30.0f, -45.0f, 170.0f, -160.0f}) {
+        host.nav.hAngle = h;
+        Frames(2);
+        const engine::UIImage img = Render();
+        const RedBlob red = FindRedBlob(img);
+        ASSERT_GT(red.n, 4) << h << " degrees: the marker is drawn";
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const engine::Color p = img.GetPixel(x, y);
+                if (p.r > 0.6f && p.g < 0.3f && p.b < 0.3f) {
+                    ASSERT_LT(std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y), radius)
+                        << h << " degrees: a marker pixel at " << x << "," << y << " is outside the disc";
+                }
+            }
+        const double out = std::hypot(red.cx - centre.x, red.cy - centre.y);
+        if (h <= 20 && h >= 0 && out > last) {
+            last = out;  // the angles up to the limit come first, in rising order
+        } else if (h <= 20 && h > 0) {
+            ADD_FAILURE() << h << " degrees: the marker is no farther out than at a smaller angle";
+        } else {
+            EXPECT_LE(out, last + 1) << h << " degrees: no farther out than at the limit";
+        }
+    }
 }
 
 TEST(TargetMarkEdge, TheLineFromTheCentreLeavesTheScreenHere) {

@@ -28,12 +28,14 @@ protected:
         FlightTest::SetUp();
         engine::Screen::SetSize(1280, 720);
         engine::ShaderGlobals::Clear();
+        keyboard_ = Master::InputKeyboard;
     }
     void TearDown() override {
         engine::ShaderGlobals::Clear();
-        Master::InputKeyboard = false;
+        Master::InputKeyboard = keyboard_;
         FlightTest::TearDown();
     }
+    bool keyboard_ = false;
 };
 
 struct AspectCase {
@@ -111,6 +113,7 @@ protected:
     void SetUp() override {
         CameraHelpers::SetUp();
         Master::GameState = eGameState::PLAYING;
+        Master::SetPaused(false);
         Master::InputKeyboard = true;
         look = engine::GameObject::Create("Remote")->AddComponent<CameraRemoteTouch>();
         Frame();

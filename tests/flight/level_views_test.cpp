@@ -219,7 +219,8 @@ TEST_F(Views, AircraftMountsAreFoundWhenTheLevelIsBuilt) {
     engine_->LoadSceneNow("scene1");
     engine_->Tick();
     Level* level = Level::ActiveLevel.get();
-    RegisterFlightContent();  // the plain template back for the other tests
+    // the plain template back for the tests that run after this one in the same process
+    engine::Resources::Register("Aircrafts/F18/Aircraft", [plain](engine::GameObject& root) { plain.Build(root); });
     ASSERT_TRUE(level);
     ASSERT_EQ(level->additionalCameras.size(), 2u);
     EXPECT_EQ(level->additionalCameras[0].get()->name(), "TailMount");
