@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cockpit/cockpit_host.h"
+#include "cockpit/control_widgets.h"
 #include "cockpit/gui_engine.h"
 #include "cockpit/gui_hud.h"
 #include "cockpit/gui_labels.h"
@@ -343,13 +344,13 @@ void BuildMessagePanel(GameObject& panel) {
 }  // namespace
 
 bool HudPartShown(HudPart part, int view, int q) {
-    const bool cockpit = view == 1 || view == 2;
+    if (view == 1) return false;  // the cockpit model's own dials
     const bool detailed = q != 1;  // 0: no tier was chosen (desktop builds), drawn in full
     switch (part) {
-        case HudPart::Symbols: return cockpit && detailed;
+        case HudPart::Symbols: return view == 2 && detailed;
         case HudPart::Numbers: return true;
-        case HudPart::Levels: return view != 1 && detailed;
-        case HudPart::Radar: return view != 1;
+        case HudPart::Levels: return detailed;
+        case HudPart::Radar: return true;
     }
     return true;
 }
@@ -376,15 +377,13 @@ void FlightInstruments::LateUpdate() {
     FlightTelemetry t;
     const bool shown = host.GuiEnabled() && host.Telemetry(t);
     if (h->activeSelf() != shown) h->SetActive(shown);
-    if (!shown) return;
-    const int view = host.CameraView(), q = host.QualityLevel();
-    if (view == shownView_ && q == shownQuality_) return;
-    shownView_ = view;
-    shownQuality_ = q;
-    for (engine::Transform* c : h->transform().children()) {
-        const bool on = HudPartShown(HudPartOf(c->gameObject().name()), view, q);
-        if (c->gameObject().activeSelf() != on) c->gameObject().SetActive(on);
-    }
+}
+
+void ShowHudParts(ControlPanelManager& panel, int view, int qualityLevel) {
+    ControlPanelManager::SetPartActive(panel.HUD, HudPartShown(HudPart::Symbols, view, qualityLevel));
+    ControlPanelManager::SetPartActive(panel.HUDNumbers, HudPartShown(HudPart::Numbers, view, qualityLevel));
+    ControlPanelManager::SetPartActive(panel.HUDLevels, HudPartShown(HudPart::Levels, view, qualityLevel));
+    ControlPanelManager::SetPartActive(panel.Radar, HudPartShown(HudPart::Radar, view, qualityLevel));
 }
 
 GameObject* BuildFlightInstruments(GameObject& gui, GameObject& message, GameObject& timeRec) {

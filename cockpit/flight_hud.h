@@ -7,24 +7,26 @@
 
 #include "engine/scene/game_object.h"
 
+class ControlPanelManager;
+
 // The parts of the display that the view shows.
 enum class HudPart { Symbols, Numbers, Levels, Radar };
 // Whether a part shows in a view (0 chase, 1 cockpit, 2 head-up, 3 and up extra mounts) at a
-// quality level: the head-up symbols show in the two cockpit views, the scales and the radar
-// outside the cockpit view, the symbols and the scales not at the lowest level (1).
+// quality level: nothing in the cockpit view (the cockpit model has its own dials), the head-up
+// symbols in the head-up view, the numbers and the radar elsewhere, the symbols and the scales
+// not at the lowest level (1). Level 0 (no tier chosen) draws in full.
 bool HudPartShown(HudPart part, int view, int qualityLevel);
 // The part an object directly under the HUD belongs to.
 HudPart HudPartOf(const std::string& name);
+// Shows and hides the panel's groups of the display as the view and the quality level ask.
+void ShowHudParts(ControlPanelManager& panel, int view, int qualityLevel);
 
-// Shows the instruments while the level's GUI is enabled and telemetry exists, each part by the
-// view chosen.
+// Shows the instruments while the level's GUI is enabled and telemetry exists; the parts shown
+// are the control panel's to set (the level does it with the view).
 class FlightInstruments : public engine::Component {
 public:
     engine::Ref<engine::GameObject> hud;
     void LateUpdate() override;
-
-private:
-    int shownView_ = -1, shownQuality_ = -1;
 };
 
 // Builds everything under `gui`; `message` is the message panel's object and `timeRec` the

@@ -2,6 +2,8 @@
 // camera shake.
 #include <cmath>
 
+#include "cockpit/control_widgets.h"
+#include "cockpit/flight_hud.h"
 #include "cockpit/input_manager.h"
 #include "core/camera_helpers.h"
 #include "core/camera_smooth.h"
@@ -9,6 +11,7 @@
 #include "core/level.h"
 #include "core/manager.h"
 #include "core/master.h"
+#include "core/quality_set.h"
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/time.h"
@@ -115,10 +118,12 @@ void Level::SetGUIEnabled(bool enabled) {
         SetActiveIf(InnerCockpitCamera, false);
         return;
     }
-    // Radar and HUD parts show by view with the instruments; the cockpit model shows in view 1
-    // only, and with it the inner cockpit camera's look-around.
+    // The cockpit model shows in view 1 only, and with it the inner cockpit camera's look-around;
+    // the panel's parts of the display by the chosen view and the quality tier.
     SetActiveIf(Cockpit, CameraView == 1);
     SetActiveIf(InnerCockpitCamera, CameraView == 1);
+    if (ControlPanelManager* panel = ControlPanelManager::instance.get())
+        ShowHudParts(*panel, CameraView, QualitySet::GlobalLevel);
 }
 
 void Level::PanView(float x, float y) {

@@ -221,34 +221,20 @@ TEST_F(InstrumentTest, IntroMessageKeepsItsTextWholeAndShowsNoBackground) {
     EXPECT_FALSE(intro->barVisible);
 }
 
+// The view and quality table of the display's parts; level 0 (no tier chosen) draws in full.
 TEST(HudParts, EachViewShowsItsParts) {
     struct Case {
         int view, quality;
         bool symbols, numbers, levels, radar;
-    } cases[] = {{0, 3, false, true, true, true},  {1, 3, true, true, false, false}, {2, 3, true, true, true, true},
-                 {3, 3, false, true, true, true},  {2, 1, false, true, false, true}, {0, 1, false, true, false, true},
-                 {2, 0, true, true, true, true}};
+    } cases[] = {{0, 3, false, true, true, true},  {1, 3, false, false, false, false}, {2, 3, true, true, true, true},
+                 {3, 3, false, true, true, true},  {2, 1, false, true, false, true},   {0, 1, false, true, false, true},
+                 {2, 2, true, true, true, true},   {2, 0, true, true, true, true},     {1, 0, false, false, false, false},
+                 {4, 1, false, true, false, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(HudPartShown(HudPart::Symbols, c.view, c.quality), c.symbols) << c.view << "/" << c.quality;
         EXPECT_EQ(HudPartShown(HudPart::Numbers, c.view, c.quality), c.numbers) << c.view << "/" << c.quality;
         EXPECT_EQ(HudPartShown(HudPart::Levels, c.view, c.quality), c.levels) << c.view << "/" << c.quality;
         EXPECT_EQ(HudPartShown(HudPart::Radar, c.view, c.quality), c.radar) << c.view << "/" << c.quality;
-    }
-}
-
-TEST_F(InstrumentTest, TheViewSwitchesThePartsOnScreen) {
-    struct Case {
-        int view;
-        bool ladder, tape, radar, reading;
-    } cases[] = {{0, false, true, true, true}, {1, true, false, false, true}, {2, true, true, true, true}};
-    for (const Case& c : cases) {
-        host.view = c.view;
-        Frames(1);
-        EXPECT_EQ(Find("Attitude")->activeSelf(), c.ladder) << "view " << c.view;
-        EXPECT_EQ(Find("FlightPath")->activeSelf(), c.ladder) << "view " << c.view;
-        EXPECT_EQ(Find("SpeedTape")->activeSelf(), c.tape) << "view " << c.view;
-        EXPECT_EQ(Find("Radar")->activeSelf(), c.radar) << "view " << c.view;
-        EXPECT_EQ(Find("SpeedTapeReading")->activeSelf(), c.reading) << "view " << c.view;
     }
 }
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/runner/headless_flight.h"
+#include "cockpit/control_widgets.h"
 #include "core/camera_helpers.h"
 #include "cockpit/input_action_names.h"
 #include "core/level.h"
 #include "core/master.h"
+#include "core/quality_set.h"
 #include "aircraft/aircraft_tuning.h"
 #include "engine/base/prefs.h"
 #include "engine/scene/scene.h"
@@ -226,5 +228,76 @@ TEST_F(Views, AircraftMountsAreFoundWhenTheLevelIsBuilt) {
     EXPECT_EQ(level->additionalCameras[0].get()->name(), "TailMount");
     EXPECT_EQ(level->additionalCameras[1].get()->name(), "WingMount");
 }
+
+}  // namespace
+
+namespace {
+
+// The control set and the display's parts by the chosen view and the quality tier's level.
+struct GuiCase {
+    const char* name;
+    int view, quality;
+    bool enabled;
+    bool cockpit, radar, hud, numbers, levels;
+};
+
+void PrintTo(const GuiCase& c, std::ostream* os) { *os << c.name; }
+
+class GuiParts : public Views, public ::testing::WithParamInterface<GuiCase> {
+protected:
+    void TearDown() override {
+        QualitySet::GlobalLevel = quality_;
+        Views::TearDown();
+    }
+    int quality_ = QualitySet::GlobalLevel;
+};
+
+bool AllActive(const ControlPanelManager::Part& part, bool active) {
+    for (const auto& r : part)
+        if (!r.get() || r->activeSelf() != active) return false;
+    return true;
+}
+
+TEST_P(GuiParts, FollowTheViewAndTheTier) {
+    const GuiCase& c = GetParam();
+    Level* level = Fly({true, 1}, 0);
+    ASSERT_TRUE(level);
+    ControlPanelManager* panel = ControlPanelManager::instance.get();
+    ASSERT_TRUE(panel) << "the flight's control set is shown";
+    ASSERT_FALSE(panel->HUD.empty());
+    ASSERT_FALSE(panel->HUDLevels.empty());
+    ASSERT_FALSE(panel->HUDNumbers.empty());
+    ASSERT_FALSE(panel->Radar.empty());
+    // every part on before, so that a part left alone shows as on
+    for (const auto* part : {&panel->HUD, &panel->HUDLevels, &panel->HUDNumbers, &panel->Radar})
+        ControlPanelManager::SetPartActive(*part, true);
+    QualitySet::GlobalLevel = c.quality;
+    level->CameraView = c.view;
+    level->SetGUIEnabled(c.enabled);
+    EXPECT_EQ(level->Controls->activeSelf(), c.enabled);
+    ASSERT_TRUE(level->Cockpit.get());
+    EXPECT_EQ(level->Cockpit->activeSelf(), c.cockpit);
+    EXPECT_TRUE(AllActive(panel->Radar, c.radar));
+    EXPECT_TRUE(AllActive(panel->HUD, c.hud));
+    EXPECT_TRUE(AllActive(panel->HUDNumbers, c.numbers));
+    EXPECT_TRUE(AllActive(panel->HUDLevels, c.levels));
+}
+
+// Hidden, only the cockpit model goes (the parts keep what they showed).
+const GuiCase kGui[] = {
+    {"CockpitShown", 1, 3, true, true, false, false, false, false},
+    {"CockpitHidden", 1, 3, false, false, true, true, true, true},
+    {"HeadUpFullDetail", 2, 3, true, false, true, true, true, true},
+    {"HeadUpMediumDetail", 2, 2, true, false, true, true, true, true},
+    {"HeadUpLowDetail", 2, 1, true, false, true, false, true, false},
+    {"HeadUpNoTierChosen", 2, 0, true, false, true, true, true, true},
+    {"ChaseFullDetail", 0, 3, true, false, true, false, true, true},
+    {"ChaseLowDetail", 0, 1, true, false, true, false, true, false},
+    {"MountFullDetail", 3, 3, true, false, true, false, true, true},
+    {"MountLowDetail", 3, 1, true, false, true, false, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Views, GuiParts, ::testing::ValuesIn(kGui),
+                         [](const ::testing::TestParamInfo<GuiCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
