@@ -188,13 +188,13 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
         .AddComponent<GUI_ThrottleSlider_Widget>();
     if (full) {
         auto* brake = Lever<SingleControlManager_Slider>(set, "AirBrake", "BRK", false, 0,
-                                                        {Side::Left, 0.28f, {150, 215}, 0.3f, {185, 200}});
+                                                        {Side::Left, 0.26f, {150, 255}, 0.3f, {185, 200}});
         brake->gameObject().AddComponent<GUI_BrakeSlider_Widget>();
         auto* flaps = Lever<SingleControlManager_Slider>(set, "Flaps", "FLP", false, 5,
-                                                        {Side::Left, 0.28f, {225, 215}, 0.3f, {270, 200}});
+                                                        {Side::Left, 0.26f, {225, 255}, 0.3f, {270, 200}});
         flaps->gameObject().AddComponent<GUI_FlapsSlider_Widget>();
         auto* rudder = Lever<SingleControlManager_SliderAutoReturn>(set, "Rudder", "RUD", true, 0,
-                                                                   {Side::Bottom, 0.075f, {270, 45}, 0.1f, {230, 50}});
+                                                                   {Side::Bottom, 0.075f, {270, 49}, 0.1f, {230, 50}});
         rudder->ReleasePosition = 0.5f;
         rudder->gameObject().AddComponent<GUI_RudderSlider_Widget>();
         if (auto* s = rudder->gameObject().GetComponent<engine::UISlider>()) s->setValue(0.5f);
@@ -206,7 +206,7 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
             Touch(*obj, 100, 100);
             obj->AddComponent<GUI_Rudder_Widget>()->Value = static_cast<float>(k);
             const float x = static_cast<float>(k);
-            Finish<SingleControlManager_Sprite>(*obj, {Side::Bottom, 0.13f, {370 * x, 70}, 0.17f, {330 * x, 85}}, 100);
+            Finish<SingleControlManager_Sprite>(*obj, {Side::Bottom, 0.13f, {295 * x, 70}, 0.17f, {330 * x, 85}}, 100);
         }
     }
 
@@ -238,7 +238,7 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
     auto* panel = set.AddComponent<ControlPanelManager>();
     GameObject* launch = Node(set, "Launch");
     GameObject* launchBg = PushButton(*launch, "LAUNCH", 120, kAmber);
-    Finish<SingleControlManager_Button>(*launch, {Side::Center, 0.16f, {250, -130}, 0.21f, {200, -170}}, 120);
+    Finish<SingleControlManager_Button>(*launch, {Side::Center, 0.13f, {300, -205}, 0.21f, {200, -170}}, 120);
     launchBg->GetComponent<engine::UIButton>()->onClick.Add([panel] { panel->LaunchClick(); });
     launch->SetActive(false);
 

@@ -174,16 +174,15 @@ void BuildTape(GameObject& root, const std::string& name, float x, bool left, in
 }
 
 void BuildVerticalSpeed(GameObject& root) {
-    GameObject* vsi = Node(root, "VerticalSpeed", 450, 0);
-    for (int k = -2; k <= 2; ++k) {
-        Bar(*vsi, "Tick" + std::to_string(k), 0, 45.0f * static_cast<float>(k), k == 0 ? 14.0f : 8.0f, 2, kHud);
-        if (k != 0) Text(*vsi, "Label" + std::to_string(k), 16, 45.0f * static_cast<float>(k), std::to_string(std::abs(k)), 14, kHud);
-    }
+    // ticks at each thousand feet a minute, up to two; no numbers, to keep the right column clear
+    GameObject* vsi = Node(root, "VerticalSpeed", 360, 0);
+    for (int k = -2; k <= 2; ++k)
+        Bar(*vsi, "Tick" + std::to_string(k), 0, 40.0f * static_cast<float>(k), k == 0 ? 14.0f : 8.0f, 2, kHud);
     GameObject* pointer = Node(*vsi, "Pointer", -8, 0);
     Sprite(*pointer, 10, 6, kHud);
     auto* v = pointer->AddComponent<GUI_PFD_Vertical_Speed>();
     v->startPosition = 0;
-    v->extension = 90;
+    v->extension = 80;
     v->scale = 2000;   // feet per minute at the end of the scale
     v->normalColor = kHud;
 }
@@ -212,7 +211,7 @@ std::shared_ptr<engine::UIImage> HorizonPicture() {
 
 // Attitude ball: the horizon texture behind a fixed aircraft symbol, in a framed window.
 void BuildHorizon(GameObject& root) {
-    GameObject* ball = Node(root, "Horizon", -480, -290);
+    GameObject* ball = Node(root, "Horizon");
     Window(*ball, 110, 110, 1);
     GameObject* tex = Node(*ball, "Texture");
     auto* t = tex->AddComponent<UIRepeatingTexture>();
@@ -240,7 +239,7 @@ void BuildFlightPath(GameObject& root) {
 
 // Compass card turning with the heading, its target pointer and a fixed lubber mark.
 void BuildCompass(GameObject& root) {
-    GameObject* c = Node(root, "Compass", -480, -150);
+    GameObject* c = Node(root, "Compass");
     Sprite(*c, 110, 110, Color(1, 1, 1, 0.8f), "btn_round");
     GameObject* card = Node(*c, "Card");
     for (int a = 0; a < 360; a += 10) {
@@ -264,10 +263,10 @@ void BuildCompass(GameObject& root) {
 }
 
 void BuildLandingAids(GameObject& root) {
-    GameObject* ifl = Node(root, "Iflols", 560, 120);
+    GameObject* ifl = Node(root, "Iflols");
     Sprite(*ifl, 64, 64, Color::White(), "IFLOLS_0");
     ifl->AddComponent<GUIIflols>();
-    GameObject* ils = Node(root, "CeilingLamp", 560, 50);
+    GameObject* ils = Node(root, "CeilingLamp");
     Sprite(*ils, 28, 28, Color::White(), "RADAR_0");
     ils->AddComponent<GUIIls>();
 
@@ -287,7 +286,7 @@ constexpr float kScopeRadius = 70;  // panel units
 constexpr float kScopeScale = 30;   // panel units per scope unit: 2 units and a half symbol inside
 
 void BuildRadar(GameObject& root) {
-    GameObject* radar = Node(root, "Radar", 560, -250);
+    GameObject* radar = Node(root, "Radar");
     Sprite(*radar, 2 * kScopeRadius, 2 * kScopeRadius, Color(1, 1, 1, 0.8f), "btn_round");
     Bar(*radar, "Nose", 0, 62, 2, 10, kHud, 1);
     GameObject* scope = Node(*radar, "Scope");
@@ -321,21 +320,21 @@ void BuildTargetMark(GameObject& root) {
 }
 
 void BuildMessagePanel(GameObject& panel) {
-    panel.transform().setLocalPosition({0, -245, 0});
+    panel.transform().setLocalPosition({0, -240, 0});
     GUIMessage* m = panel.GetComponent<GUIMessage>();
     if (!m) m = panel.AddComponent<GUIMessage>();
-    m->Background = Sprite(panel, 640, 110, Color(0.05f, 0.08f, 0.12f, 0.75f), "white", 4);
+    m->Background = Sprite(panel, 480, 88, Color(0.05f, 0.08f, 0.12f, 0.75f), "white", 4);
     m->Background->setEnabled(false);
-    GameObject* text = Node(panel, "Label", -300, 45);
+    GameObject* text = Node(panel, "Label", -225, 38);
     auto* l = text->AddComponent<UILabel>();
     l->setSupportEncoding(false);
     l->setPivot(Pivot::TopLeft);
     l->setOverflow(UILabel::Overflow::ResizeHeight);
-    l->setWidth(600);
+    l->setWidth(450);
     l->setFontSize(20);
     l->setDepth(5);
     m->Label = l;
-    GameObject* bar = Node(panel, "Bar", -225, -48);
+    GameObject* bar = Node(panel, "Bar", -225, -38);
     m->Bar = Sprite(*bar, GUIMessage::kBarWidth, 5, kHud, "white", 5);
     m->Bar->setPivot(Pivot::Left);
     m->Bar->setEnabled(false);
@@ -371,6 +370,14 @@ HudPart HudPartOf(const std::string& name) {
 }
 
 void FlightInstruments::LateUpdate() {
+    const engine::UIRoot* root = engine::UIRoot::Find(gameObject());
+    const float width = root ? root->size().x : 1366.0f;
+    if (width != laidOutWidth_) {
+        laidOutWidth_ = width;
+        for (const EdgeItem& e : edges)
+            if (GameObject* g = e.item.get())
+                g->transform().setLocalPosition({static_cast<float>(e.side) * (width / 2 - e.inset), e.y, 0});
+    }
     GameObject* h = hud.get();
     if (!h) return;
     CockpitHost& host = CockpitHost::Current();
@@ -392,25 +399,25 @@ GameObject* BuildFlightInstruments(GameObject& gui, GameObject& message, GameObj
     hud->SetActive(false);
 
     GameObject* attitude = Node(*hud, "Attitude");
-    Window(*attitude, 520, 440, 1);
+    Window(*attitude, 480, 440, 1);
     BuildLadder(*attitude);
     BuildBank(*hud);
     BuildWaterline(*hud);
     BuildHeadingTape(*hud);
-    BuildTape<GUI_Ruler_Speed, GUI_CurrentSpeed_Label, GUI_Target_Speed_Label>(*hud, "SpeedTape", -340, true, 20, 0.1f);
-    BuildTape<GUI_Ruler_Alt, GUI_CurrentAltidute_Label, GUI_Target_Altidute_Label>(*hud, "AltitudeTape", 340, false, 100, 0.02f);
+    BuildTape<GUI_Ruler_Speed, GUI_CurrentSpeed_Label, GUI_Target_Speed_Label>(*hud, "SpeedTape", -300, true, 20, 0.1f);
+    BuildTape<GUI_Ruler_Alt, GUI_CurrentAltidute_Label, GUI_Target_Altidute_Label>(*hud, "AltitudeTape", 300, false, 100, 0.02f);
     {
-        GameObject* trend = Node(*hud, "SpeedTrend", -278, 0);
+        GameObject* trend = Node(*hud, "SpeedTrend", -238, 0);
         Sprite(*trend, 5, 0, kHud)->setPivot(Pivot::Bottom);
         auto* d = trend->AddComponent<GUI_CurrentSpeedDelta>();
         d->scale = 10.0f;   // m/s per second at full length
     }
     BuildVerticalSpeed(*hud);
 
-    GameObject* fuel = Node(*hud, "Fuel", -600, -280);
+    GameObject* fuel = Node(*hud, "Fuel");
     Sprite(*fuel, 40, 120, kHud, "FUEL_6");
     fuel->AddComponent<GUIFuel>();
-    Text(*hud, "FuelLabel", -600, -355, "FUEL", 14, kHud);
+    Text(*hud, "FuelLabel", 0, 0, "FUEL", 14, kHud);
 
     GameObject* stall = Node(*hud, "Stall", 0, -150);
     Sprite(*stall, 110, 34, Color(0.8f, 0.05f, 0.05f, 0.9f), "white", 2);
@@ -420,13 +427,13 @@ GameObject* BuildFlightInstruments(GameObject& gui, GameObject& message, GameObj
     // the text shows with its lamp
     stall->transform().GetChild(0)->gameObject().SetActive(false);
 
-    GameObject* clock = Node(*hud, "Clock", -600, 350);
+    GameObject* clock = Node(*hud, "Clock");
     Label(*clock, 20, kHud)->gameObject().AddComponent<GUI_CurrentTime_Label>();
-    GameObject* weather = Node(*hud, "Weather", -530, 350);
+    GameObject* weather = Node(*hud, "Weather");
     Sprite(*weather, 34, 34, Color::White(), "");
     weather->AddComponent<GUI_CurrentWeather_Sprite>();
     {
-        GameObject* score = Node(*hud, "Score", 600, 350);
+        GameObject* score = Node(*hud, "Score");
         auto* s = score->AddComponent<GUI_Score_Label>();
         s->ScoreLabel = Label(*score, 22, Color::White(), engine::TextAlignment::Right, Pivot::Right);
         s->DeltaLabel = Label(*Node(*score, "Delta", 0, -26), 18, Color(0, 1, 0, 1), engine::TextAlignment::Right, Pivot::Right);
@@ -445,14 +452,36 @@ GameObject* BuildFlightInstruments(GameObject& gui, GameObject& message, GameObj
     BuildFlightPath(*hud);
     BuildLandingAids(*hud);
     BuildRadar(*hud);
-    BuildEngineGauges(*hud, 520, -20);
+    BuildEngineGauges(*hud, 0, 0);
     BuildTargetMark(*hud);
 
     BuildMessagePanel(message);
     Sprite(timeRec, 0, 8, Color(1, 0.2f, 0.2f, 1), "white", 3)->setPivot(Pivot::Left);
-    timeRec.transform().setLocalPosition({420, 250, 0});
     timeRec.AddComponent<GUITimeRec>();
 
-    gui.AddComponent<FlightInstruments>()->hud = hud;
+    auto* instruments = gui.AddComponent<FlightInstruments>();
+    instruments->hud = hud;
+    // The side columns keep their distance from the screen's edges (the toolkit's height is 768
+    // units; the width follows the screen's shape), clear of the on-screen controls.
+    auto edge = [&](GameObject* g, int side, float inset, float y) {
+        if (g) instruments->edges.push_back({g, side, inset, y});
+    };
+    auto child = [&](const char* n) {
+        engine::Transform* t = hud->transform().Find(n);
+        return t ? &t->gameObject() : nullptr;
+    };
+    edge(clock, -1, 35, 355);
+    edge(weather, -1, 90, 355);
+    edge(child("Compass"), -1, 60, 240);
+    edge(child("Horizon"), -1, 65, -300);
+    edge(fuel, -1, 142, -295);
+    edge(child("FuelLabel"), -1, 142, -370);
+    edge(child("Score"), 1, 20, 355);
+    edge(child("Iflols"), 1, 60, 300);
+    edge(child("CeilingLamp"), 1, 120, 300);
+    edge(&timeRec, 1, 170, 250);
+    edge(child("EngineGauges"), 1, 115, 45);
+    edge(child("Radar"), 1, 80, -165);
+    instruments->LateUpdate();
     return hud;
 }

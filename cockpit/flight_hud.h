@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/game_object.h"
 
@@ -25,8 +26,19 @@ void ShowHudParts(ControlPanelManager& panel, int view, int qualityLevel);
 // are the control panel's to set (the level does it with the view).
 class FlightInstruments : public engine::Component {
 public:
+    // An instrument held at a distance from the left (side -1) or right (+1) edge of the screen.
+    struct EdgeItem {
+        engine::Ref<engine::GameObject> item;
+        int side;
+        float inset;  // UI units from the edge to the instrument's centre
+        float y;
+    };
     engine::Ref<engine::GameObject> hud;
+    std::vector<EdgeItem> edges;
     void LateUpdate() override;
+
+private:
+    float laidOutWidth_ = -1;
 };
 
 // Builds everything under `gui`; `message` is the message panel's object and `timeRec` the

@@ -1,7 +1,13 @@
 // Layout of the controls on phones and tablets, the control panel's instrument parts per view,
 // and the small UI helpers.
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <vector>
+
+#include "cockpit/gui_hud.h"
+#include "cockpit/gui_message.h"
 
 #include "cockpit/flight_hud.h"
 #include "cockpit/ui_helpers.h"
@@ -120,6 +126,118 @@ INSTANTIATE_TEST_SUITE_P(Screens, SetOnScreen,
                              const ScreenCase& c = info.param;
                              return std::to_string(c.w) + "x" + std::to_string(c.h) + (c.tablet ? "_tablet" : "_phone") +
                                     (c.full ? "_full" : "_simple");
+                         });
+
+// --- the instruments beside the controls ----------------------------------------------------------
+
+// A rectangle in the root's units (centred on the screen, y up).
+struct Box {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    void Add(const Box& b) {
+        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+    }
+    Box Cut(const Box& b) const { return {std::max(x0, b.x0), std::max(y0, b.y0), std::min(x1, b.x1), std::min(y1, b.y1)}; }
+};
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "[" << b.x0 << ", " << b.x1 << "] x [" << b.y0 << ", " << b.y1 << "]";
+}
+
+template <class Corners>
+Box CornersBox(const Corners& corners) {
+    Box b;
+    for (const engine::Vector2& p : corners) b.Add({p.x, p.y, p.x, p.y});
+    return b;
+}
+
+// What a widget draws: its rectangle cut by the clipping panels above it.
+Box Drawn(engine::UIWidget& w) {
+    Box b = CornersBox(w.worldCorners());
+    for (engine::Transform* t = &w.transform(); t; t = t->parent())
+        if (auto* p = t->gameObject().GetComponent<engine::UIPanel>(); p && p->clipping == engine::UIPanel::Clipping::Clip) {
+            const engine::Rect r = p->clipRect();
+            std::vector<engine::Vector2> corners;
+            for (float x : {r.x, r.x + r.width})
+                for (float y : {r.y, r.y + r.height}) {
+                    const glm::vec4 q = engine::UIRoot::MatrixToRoot(*t) * glm::vec4(x, y, 0, 1);
+                    corners.push_back({q.x, q.y});
+                }
+            b = b.Cut(CornersBox(corners));
+        }
+    return b;
+}
+
+// Everything an object and its children draw (hidden and see-through widgets left out).
+Box DrawnBy(engine::GameObject& g) {
+    Box b;
+    for (engine::UIWidget* w : g.GetComponentsInChildren<engine::UIWidget>(false)) {
+        if (!w->enabled() || w->color().a <= 0.01f) continue;
+        if (auto* l = dynamic_cast<engine::UILabel*>(w); l && l->text().empty()) continue;
+        const Box d = Drawn(*w);
+        if (!d.empty()) b.Add(d);
+    }
+    return b;
+}
+
+class InstrumentsBesideControls : public TouchTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Every instrument of the display and every control of the set lies on the screen, and no
+// instrument lies under a control; the optional controls, the warnings and the four engine
+// columns all shown.
+TEST_P(InstrumentsBesideControls, NoneUnderAControlNorOffTheScreen) {
+    const ScreenCase& s = GetParam();
+    host.tablet = s.tablet;
+    root->setScreenSize(s.w, s.h);
+    engine::GameObject* message = engine::GameObject::Create("GUIMessage", &gui->transform());
+    engine::GameObject* timeRec = engine::GameObject::Create("TargetCameraTimeRec", &gui->transform());
+    engine::GameObject* hud = BuildFlightInstruments(*gui, *message, *timeRec);
+    hud->SetActive(true);
+    Build(s.full, hud);
+    Control(s.full ? "Wings" : "Vertical")->SetActive(true);
+    hub->StatoAereo = LANCIOPRONTO;
+    Control("Launch")->SetActive(true);
+    Frames(2);
+    for (const char* n : {"Stall", "RunwayArrow", "RunwayAlign"}) SetWidgetsShown(hud->transform().Find(n)->gameObject(), true);
+    hud->transform().Find("Stall")->GetChild(0)->gameObject().SetActive(true);
+    for (engine::Transform* column : hud->transform().Find("EngineGauges")->children())
+        for (engine::Transform* c : column->children()) c->gameObject().SetActive(true);
+    message->GetComponent<GUIMessage>()->Background->setEnabled(true);
+    Frames(1);
+    engine::UIDrawList list;
+    root->BuildDrawList(list);  // the labels take the size of their text
+
+    std::vector<std::pair<std::string, Box>> instruments, controls;
+    for (engine::Transform* t : hud->transform().children()) {
+        const std::string& n = t->gameObject().name();
+        if (n == "FlightPath" || n == "TargetMark") continue;  // they move over the picture
+        const Box b = DrawnBy(t->gameObject());
+        if (!b.empty()) instruments.push_back({n, b});
+    }
+    instruments.push_back({"GUIMessage", DrawnBy(*message)});
+    for (SingleControlManager* c : set->GetComponentsInChildren<SingleControlManager>(false))
+        controls.push_back({c->gameObject().name(), DrawnBy(c->gameObject())});
+    ASSERT_GT(instruments.size(), 20u);
+    ASSERT_GE(controls.size(), s.full ? 8u : 7u);
+
+    const engine::Vector2 half = root->size() * 0.5f;
+    const Box screen{-half.x - 0.5f, -half.y - 0.5f, half.x + 0.5f, half.y + 0.5f};
+    for (const auto& list : {instruments, controls})
+        for (const auto& [name, b] : list) {
+            EXPECT_TRUE(b.Cut(screen).x0 == b.x0 && b.Cut(screen).x1 == b.x1 && b.Cut(screen).y0 == b.y0 &&
+                        b.Cut(screen).y1 == b.y1)
+                << name << " " << b << " leaves the screen";
+        }
+    for (const auto& [in, ib] : instruments)
+        for (const auto& [cn, cb] : controls)
+            EXPECT_TRUE(ib.Cut(cb).empty()) << in << " " << ib << " under " << cn << " " << cb;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, InstrumentsBesideControls,
+                         ::testing::Values(ScreenCase{1280, 720, true, true}, ScreenCase{1280, 720, true, false},
+                                           ScreenCase{1024, 768, true, true}, ScreenCase{1024, 768, true, false}),
+                         [](const auto& info) {
+                             const ScreenCase& c = info.param;
+                             return std::to_string(c.w) + "x" + std::to_string(c.h) + (c.full ? "_full" : "_simple");
                          });
 
 // The panel holds the instruments' own groups, each object in one of them.
