@@ -226,13 +226,14 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
     vertical->SetActive(false);
 
     if (full) {
-        // the engine fire and fuel switches at the top left, clear of the clock and the heading tape
+        // the engine fire and fuel switches at the top, right of the heading tape and left of the
+        // landing aid, at every screen width
         GameObject* fire = SmallSwitch(set, "EngineFire", "FIRE");
         fire->AddComponent<GUI_EngineSwitch>();
-        Finish<SingleControlManager_Switch>(*fire, {Side::TopLeft, 0.09f, {305, -60}, 0.12f, {330, -70}}, 70);
+        Finish<SingleControlManager_Switch>(*fire, {Side::Top, 0.09f, {285, -84}, 0.12f, {330, -70}}, 70);
         GameObject* fuel = SmallSwitch(set, "EngineFuel", "FUEL");
         fuel->AddComponent<GUI_FuelSwitch>();
-        Finish<SingleControlManager_Switch>(*fuel, {Side::TopLeft, 0.09f, {377, -60}, 0.12f, {430, -70}}, 70);
+        Finish<SingleControlManager_Switch>(*fuel, {Side::Top, 0.09f, {357, -84}, 0.12f, {430, -70}}, 70);
     }
 
     auto* panel = set.AddComponent<ControlPanelManager>();

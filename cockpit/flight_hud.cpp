@@ -477,9 +477,9 @@ GameObject* BuildFlightInstruments(GameObject& gui, GameObject& message, GameObj
     edge(fuel, -1, 142, -295);
     edge(child("FuelLabel"), -1, 142, -370);
     edge(child("Score"), 1, 20, 355);
-    edge(child("Iflols"), 1, 60, 300);
-    edge(child("CeilingLamp"), 1, 120, 300);
-    edge(&timeRec, 1, 170, 250);
+    edge(child("Iflols"), 1, 45, 305);
+    edge(child("CeilingLamp"), 1, 45, 255);
+    edge(&timeRec, 1, 170, 372);
     edge(child("EngineGauges"), 1, 115, 45);
     edge(child("Radar"), 1, 80, -165);
     instruments->LateUpdate();
