@@ -11,7 +11,10 @@
 #include "engine/math/vector3.h"
 
 class Aircraft;
-namespace engine { class Camera; }
+namespace engine {
+class Camera;
+class Transform;
+}  // namespace engine
 
 // The telemetry snapshot of the player aircraft as the instruments read it (metres, m/s, degrees).
 struct FlightTelemetry {
@@ -62,8 +65,14 @@ public:
     virtual bool ControlModeFull() const { return false; }
     // A new flight starts outside vertical-flight mode.
     virtual void ClearVerticalMode() {}
-    // The player aircraft of the running level, null without one.
+    // The player aircraft of the running level, null without one, and its transform.
     virtual Aircraft* ActiveAircraft() const { return nullptr; }
+    virtual engine::Transform* AircraftTransform() const { return nullptr; }
+    // Whether the weather wets the canopy glass (rain, snow or a storm); none without a weather
+    // set or with the quality tier's glass-rain switch off, so the glass never switches.
+    virtual std::optional<bool> GlassWet() const { return std::nullopt; }
+    // The player's language ("english", "italian" ...).
+    virtual std::string CurrentLanguage() const { return "english"; }
     // A level is running; the running level is a tutorial; the flight is in vertical mode.
     virtual bool LevelActive() const { return false; }
     virtual bool InTutorial() const { return false; }

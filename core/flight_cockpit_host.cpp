@@ -11,6 +11,7 @@
 #include "core/state_manager.h"
 #include "core/target_tag.h"
 #include "engine/render/camera.h"
+#include "terrain/dw_weather_events.h"
 #include "terrain/dw_weather_set.h"
 #include "world/dw_navigation.h"
 
@@ -32,6 +33,18 @@ public:
         Level* level = Level::ActiveLevel.get();
         return level ? level->ActiveAircraft.get() : nullptr;
     }
+    engine::Transform* AircraftTransform() const override {
+        Level* level = Level::ActiveLevel.get();
+        engine::GameObject* go = level ? level->ActiveAircraft.gameObject() : nullptr;
+        return go ? &go->transform() : nullptr;
+    }
+    std::optional<bool> GlassWet() const override {
+        const DW_WeatherSet* set = DW_WeatherSet::instance.get();
+        if (!set || !QualitySet::CockpitRain) return std::nullopt;
+        const DW_WeatherEvents* e = set->WeatherEvents;
+        return e && (e->IsRaining || e->IsSnowing || e->IsStorming);
+    }
+    std::string CurrentLanguage() const override { return Master::CurrentLanguage; }
     std::string SelectedPlayBoxId() const override {
         return Master::SelectedPlayBox ? Master::SelectedPlayBox->ID : std::string();
     }

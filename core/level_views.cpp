@@ -2,6 +2,7 @@
 // camera shake.
 #include <cmath>
 
+#include "cockpit/cockpit_orientation.h"
 #include "cockpit/control_widgets.h"
 #include "cockpit/flight_hud.h"
 #include "cockpit/input_manager.h"
@@ -81,6 +82,11 @@ void Level::SetView(int view) {
             if (engine::GameObject* cc = CockpitCamera.get())
                 cc->transform().setLocalEulerAngles(engine::Vec3::Zero());
         cockpit();
+        // the cockpit model and the rig that draws it start aligned, not swinging in
+        if (view == 1)
+            for (const auto* holder : {&Cockpit, &CockpitCamera})
+                if (engine::GameObject* g = holder->get())
+                    for (CockpitOrientation* o : g->GetComponentsInChildren<CockpitOrientation>(true)) o->SyncToAircraft();
     } else {
         // Extra camera mounts of the model; a stored view without one falls back to the chase view.
         const int extra = view - 3;

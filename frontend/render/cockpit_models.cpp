@@ -6,6 +6,7 @@
 #include "aircraft/aircraft_templates.h"
 #include "aircraft/aircraft_tuning.h"
 #include "cockpit/gui_engine.h"
+#include "cockpit/cockpit_orientation.h"
 #include "cockpit/gui_hud.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -126,6 +127,32 @@ void AddEngineNeedles(GameObject& model, const std::string& id, const Vector3& e
     }
 }
 
+// The attitude ball on the panel's top row: a sphere, sky over ground, kept level
+// by its component, so its horizon tilts and climbs on the dial as the aircraft banks and pitches.
+void AddAttitudeBall(GameObject& model, const Dial& dial) {
+    MeshBuilder mb;
+    const float r = 0.9f * dial.radius;
+    const int rings = 8, sides = 12;
+    const Color sky(0.2f, 0.45f, 0.85f), ground(0.45f, 0.3f, 0.15f);
+    auto at = [&](int ring, int side) {
+        const float lat = 3.14159265f * (static_cast<float>(ring) / rings - 0.5f);
+        const float lon = 6.2831853f * static_cast<float>(side) / sides;
+        return Vector3(r * std::cos(lat) * std::sin(lon), r * std::sin(lat), r * std::cos(lat) * std::cos(lon));
+    };
+    for (int ring = 0; ring < rings; ++ring)
+        for (int side = 0; side < sides; ++side) {
+            const Vector3 a = at(ring, side), b = at(ring, side + 1), c = at(ring + 1, side + 1), d = at(ring + 1, side);
+            mb.Quad(a, b, c, d, a + c, ring < rings / 2 ? ground : sky);
+        }
+    GameObject* go = GameObject::Create("AttitudeBall", &model.transform());
+    go->setLayer(kCockpitLayer);
+    go->transform().setLocalPosition(dial.face);
+    go->AddComponent<engine::MeshFilter>()->mesh = mb.Build();
+    static const auto material = std::make_shared<engine::Material>("Standard");
+    go->AddComponent<engine::MeshRenderer>()->material = material;
+    go->AddComponent<ArtificialHorizont>();
+}
+
 }  // namespace
 
 CockpitKind CockpitKindOf(const std::string& id) {
@@ -209,12 +236,18 @@ GameObject* BuildCockpitModel(const std::string& id, GameObject& cockpitRoot, co
     AddNeedle<AnalogicSpeed>(*go, "AirspeedNeedle", PanelDial(eye, halfWidth, columns, 0, 1));
     AddNeedle<AnalogicAlt>(*go, "AltimeterNeedle", PanelDial(eye, halfWidth, columns, 0, 2));
     AddEngineNeedles(*go, id, eye, halfWidth, columns);
+    AddAttitudeBall(*go, PanelDial(eye, halfWidth, columns, 0, 0));  // in front of the left screen
+    // turns after the aircraft a little late (its position is kept on the aircraft below)
+    go->AddComponent<CockpitOrientation>();
     return go;
 }
 
 void AddCockpitFrameCamera(GameObject& cockpitCamera) {
-    if (cockpitCamera.transform().Find("CockpitFrameCamera")) return;
-    GameObject* go = GameObject::Create("CockpitFrameCamera", &cockpitCamera.transform());
+    if (cockpitCamera.transform().Find("CockpitFrameRig")) return;
+    // The rig follows the pilot's eye (its look-around turns included) a little late and lets the
+    // eye sway with the acceleration; its first child is the camera.
+    GameObject* rig = GameObject::Create("CockpitFrameRig", &cockpitCamera.transform());
+    GameObject* go = GameObject::Create("CockpitFrameCamera", &rig->transform());
     auto* c = go->AddComponent<engine::Camera>();
     const auto* world = cockpitCamera.GetComponent<engine::Camera>();
     c->fieldOfView = world ? world->fieldOfView : 70.0f;
@@ -223,11 +256,14 @@ void AddCockpitFrameCamera(GameObject& cockpitCamera) {
     c->depth = (world ? world->depth : 0.0f) + 1.0f;
     c->clearFlags = engine::CameraClearFlags::Depth;
     c->cullingMask = 1u << kCockpitLayer;
+    auto* sway = rig->AddComponent<CockpitOrientation>();
+    sway->IsCamera = true;
+    sway->Target = &cockpitCamera.transform();
 }
 
 void CockpitModelFollow::LateUpdate() {
     engine::Transform* a = aircraft.get();
     if (!a) return;
     transform().setPosition(a->position());
-    transform().setRotation(a->rotation());
+    if (!gameObject().GetComponent<CockpitOrientation>()) transform().setRotation(a->rotation());
 }
