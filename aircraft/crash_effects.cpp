@@ -50,14 +50,16 @@ Quaternion Euler(float x, float y, float z) { return engine::Quat::Euler(x, y, z
 // Broken fuselage halves, a torn wing on each side and a fin, charred, with glowing edges.
 std::shared_ptr<engine::Mesh> WreckMesh(const Vector3& body) {
     const float L = std::max(body.z, 4.0f), W = std::max(body.x, 1.0f), H = std::max(body.y, 1.0f);
-    const Color soot{0.07f, 0.065f, 0.06f}, burnt{0.22f, 0.18f, 0.14f}, ember{0.95f, 0.38f, 0.06f};
+    // scorched skin over grey metal, glowing where it still burns
+    const Color soot{0.17f, 0.16f, 0.15f}, burnt{0.33f, 0.30f, 0.27f}, skin{0.48f, 0.49f, 0.50f},
+        ember{0.95f, 0.38f, 0.06f};
     auto m = std::make_shared<engine::Mesh>();
     AddBox(*m, {0.15f * W, -0.25f * H, 0.22f * L}, {0.8f * W, 0.7f * H, 0.42f * L}, Euler(6, 9, 14), soot);
     AddBox(*m, {-0.2f * W, -0.3f * H, -0.25f * L}, {0.75f * W, 0.65f * H, 0.38f * L}, Euler(-4, -14, -22), burnt);
     AddBox(*m, {0.0f, -0.2f * H, 0.0f}, {0.5f * W, 0.4f * H, 0.12f * L}, Euler(10, 30, 40), ember);
     AddBox(*m, {1.3f * W, -0.45f * H, 0.05f * L}, {1.6f * W, 0.12f * H, 0.2f * L}, Euler(0, -20, -8), soot);
-    AddBox(*m, {-1.4f * W, -0.5f * H, -0.02f * L}, {1.3f * W, 0.12f * H, 0.18f * L}, Euler(0, 25, 12), burnt);
-    AddBox(*m, {-0.1f * W, 0.1f * H, -0.42f * L}, {0.1f * W, 0.9f * H, 0.12f * L}, Euler(0, 0, -35), soot);
+    AddBox(*m, {-1.4f * W, -0.5f * H, -0.02f * L}, {1.3f * W, 0.12f * H, 0.18f * L}, Euler(0, 25, 12), skin);
+    AddBox(*m, {-0.1f * W, 0.1f * H, -0.42f * L}, {0.1f * W, 0.9f * H, 0.12f * L}, Euler(0, 0, -35), skin);
     AddBox(*m, {0.5f * W, -0.2f * H, -0.05f * L}, {0.35f * W, 0.3f * H, 0.08f * L}, Euler(-20, 50, 10), ember);
     m->MarkChanged();
     return m;

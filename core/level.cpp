@@ -1,4 +1,5 @@
 #include "core/level.h"
+#include "core/level_effects.h"
 
 #include <cmath>
 #include <random>
@@ -207,6 +208,8 @@ void Level::BuildLevel() {
         chase->setEnabled(false);
         if (!group->GetComponent<CameraTouch>()) group->AddComponent<CameraTouch>();
     }
+
+    AddLevelEffects(*aircraftObject, MainCamera.get(), ActiveCarrier.get());
 
     viewRect[0] = 0, viewRect[1] = 0, viewRect[2] = 1, viewRect[3] = 1;
     if (engine::GameObject* cockpit = Cockpit.get()) cockpit->SetActive(false);

@@ -4,6 +4,7 @@
 
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_contacts.h"
+#include "aircraft/carrier/carrier.h"
 #include "cockpit/input_manager.h"
 #include "core/level_aircraft.h"
 #include "core/master.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/time.h"
 #include "terrain/dw_weather_set.h"
+#include "terrain/flight_effects.h"
 
 // --- frames -------------------------------------------------------------------------------------
 
@@ -146,6 +148,35 @@ void ReplayWheel::SetReplayFrame(const ObjectFrame& frame) {
     if (engine::Transform* tyre = w->WheelRMesh.get()) tyre->setEulerAngles(frame.EulerAngles);
 }
 
+// --- the carrier ---------------------------------------------------------------------------------
+
+engine::GameObject* ReplayCarrier::ship() const {
+    auto* c = gameObject().GetComponent<Carrier>();
+    return c ? c->CarrierShip.get() : nullptr;
+}
+
+ObjectFramePtr ReplayCarrier::RecordReplayFrame() {
+    auto frame = std::make_shared<ObjectFrame2>();
+    FillFrame(*frame);
+    if (engine::GameObject* s = ship()) {
+        frame->Position2 = s->transform().position();
+        frame->EulerAngles2 = s->transform().eulerAngles();
+    }
+    return frame;
+}
+
+void ReplayCarrier::SetReplayFrame(const ObjectFrame& frame) {
+    ApplyPose(frame);
+    const auto* f = dynamic_cast<const ObjectFrame2*>(&frame);
+    if (engine::GameObject* s = ship(); s && f) s->transform().setEulerAngles(f->EulerAngles2);
+}
+
+void ReplayCarrier::InitReplay(const ObjectFrame& frame) {
+    if (engine::GameObject* s = ship())
+        if (auto* rock = s->GetComponent<RollioBeccheggio>()) rock->setEnabled(false);
+    SetReplayFrame(frame);
+}
+
 // --- the level ----------------------------------------------------------------------------------
 
 void Level_Replay::BuildLevel() {
@@ -156,7 +187,7 @@ void Level_Replay::BuildLevel() {
             if (!w->gameObject().GetComponent<ReplayObject>()) w->gameObject().AddComponent<ReplayWheel>();
     }
     if (engine::GameObject* carrier = ActiveCarrier.get())
-        if (!carrier->GetComponent<ReplayObject>()) carrier->AddComponent<ReplayObject>();
+        if (!carrier->GetComponent<ReplayObject>()) carrier->AddComponent<ReplayCarrier>();
 }
 
 void Level_Replay::UpdateLevel() {

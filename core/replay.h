@@ -103,6 +103,18 @@ public:
     ObjectFramePtr RecordReplayFrame() override;
 };
 
+// The carrier: its pose, and its ship body's angles in the second pose (the ship rocks on its
+// own at sea; in playback the recording sets them and the rocking is stopped).
+class ReplayCarrier : public ReplayObject {
+public:
+    void SetReplayFrame(const ObjectFrame& frame) override;
+    void InitReplay(const ObjectFrame& frame) override;
+    ObjectFramePtr RecordReplayFrame() override;
+
+private:
+    engine::GameObject* ship() const;
+};
+
 class Level_Replay : public Level {
 public:
     static constexpr std::size_t kMaxFrames = 2700;
