@@ -45,7 +45,6 @@ void AddLevelEffects(GameObject& aircraft, GameObject* mainCamera, GameObject* c
         rock->RollAngleVariation = rock->RollTimeVariation = 0.0f;
         rock->BeccAngle = kCarrierPitchAngle;
         rock->BeccTime = kCarrierPitchTime;
-        rock->BeccTimeVariation = kCarrierPitchTimeVariation;
-        rock->BeccAngleVariation = kCarrierPitchAngleVariation;
+        rock->BeccTimeVariation = rock->BeccAngleVariation = 0.0f;
     }
 }

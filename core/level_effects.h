@@ -5,9 +5,9 @@
 
 namespace engine { class GameObject; }
 
-// The carrier's rocking: gentle, as a large ship's in a moderate sea (degrees and seconds).
+// The carrier's rocking: gentle, as a large ship's in a moderate sea (degrees and seconds), and
+// without variations, so it draws none of the flight's random numbers.
 inline constexpr float kCarrierRollAngle = 0.4f, kCarrierRollTime = 12.0f;
 inline constexpr float kCarrierPitchAngle = 0.15f, kCarrierPitchTime = 8.0f;
-inline constexpr float kCarrierPitchTimeVariation = 2.0f, kCarrierPitchAngleVariation = 0.05f;
 
 void AddLevelEffects(engine::GameObject& aircraft, engine::GameObject* mainCamera, engine::GameObject* carrier);

@@ -100,9 +100,14 @@ void SpeedEffect::Update() {
 // ---- ship rocking -----------------------------------------------------------------------------
 
 namespace {
+// A variation of zero draws nothing, so a fixed rocking leaves the flight's random numbers alone.
+float Vary(float value, float variation) {
+    return variation != 0.0f ? value + engine::Random::Range(-variation, variation) : value;
+}
+
 void Draw(float time, float timeVar, float angle, float angleVar, float& current, float& currentAngle) {
-    current = time + engine::Random::Range(-timeVar, timeVar);
-    currentAngle = angle + engine::Random::Range(-angleVar, angleVar);
+    current = Vary(time, timeVar);
+    currentAngle = Vary(angle, angleVar);
 }
 
 // One axis: out and back over `current` seconds (a half sine), then a new cycle to the other side.

@@ -67,8 +67,7 @@ TEST_P(LevelEffects, BoomAndStreaksAreInPlaceAndTheShipRocksWithinItsAngles) {
         pitch = std::max(pitch, std::fabs(Signed(e.x)));
     }
     EXPECT_NEAR(roll, kCarrierRollAngle, 0.02f);
-    EXPECT_GT(pitch, kCarrierPitchAngle - kCarrierPitchAngleVariation - 0.02f);
-    EXPECT_LE(pitch, kCarrierPitchAngle + kCarrierPitchAngleVariation + 1e-3f);
+    EXPECT_NEAR(pitch, kCarrierPitchAngle, 0.01f);
 
     // Playback: the rocking stops and the recorded angles are set.
     ASSERT_GT(level->ReplayFrameCount(), 100);
