@@ -21,7 +21,7 @@ const std::vector<FlightOptionSpec>& FlightOptionSpecs() {
         {"--box", "ID", "fly this play box headless (default: the scene's test box 0101)"},
         {"--aircraft", "ID", "aircraft to fly (default: the box's aircraft, else the selected one)"},
         {"--seconds", "S", "stop the headless flight after S seconds of flight (default 60)"},
-        {"--input", "FILE", "input timeline: lines \"time action value\" (see the README)"},
+        {"--input", "FILE", "input timeline: lines \"time action value\", and \"time press NAME\" to press a screen's button (see the README)"},
         {"--report", "FILE", "write the flight's end state as JSON"},
         {"--trace", "FILE", "write the telemetry snapshot of every physics step as CSV"},
         {"--screenshot", "FILE", "with --headless: draw the flight offscreen and write the frame at --seconds as PNG"},

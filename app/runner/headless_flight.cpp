@@ -9,11 +9,13 @@
 #include <iostream>
 #include <sstream>
 #include <system_error>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/input_manager.h"
 #include "core/flight_aircraft_services.h"
+#include "core/flight_presentation.h"
 #include "core/level.h"
 #include "core/level_scenario.h"
 #include "core/level_weather.h"
@@ -34,6 +36,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_timeline.h"
 #include "engine/scene/scene.h"
+#include "frontend/flight_screens.h"
 #include "missions/free_flight_levels.h"
 #include "world/dw_navigation.h"
 
@@ -272,6 +275,11 @@ engine::Json Report(const std::string& boxId, const std::string& scene, double f
         r["weather"] = wj;
     }
     r["nav"] = NavReport();
+    const FlightScreens::Top top = FlightScreens::OnTop();
+    r["screen"] = top.screen;
+    engine::Json buttons = engine::Json::array();
+    for (const std::string& b : top.buttons) buttons.push_back(b);
+    r["buttons"] = buttons;
     return r;
 }
 
@@ -288,6 +296,22 @@ void RegisterFlightContent() {
     RegisterFreeFlightLevels();
     RegisterScenarioLevelTemplates();
     RegisterFlightAircraft();
+    // the screens take the level's screen requests, unless a test installed its own presentation
+    if (typeid(FlightPresentation::Current()) == typeid(FlightPresentation)) FlightScreens::InstallPresentation();
+}
+
+const std::vector<engine::TimelineActionSpec>& HeadlessTimelineActions() {
+    static const std::vector<engine::TimelineActionSpec> specs = [] {
+        std::vector<engine::TimelineActionSpec> s = FlightTimelineActions();
+        s.push_back({"press", 0, 0, 0, true});
+        return s;
+    }();
+    return specs;
+}
+
+void ApplyHeadlessTimelineEvent(const engine::TimelineEvent& e) {
+    if (e.action == "press") FlightScreens::Press(e.word);
+    else ApplyFlightTimelineEvent(e);
 }
 
 int RunHeadlessFlight(const FlightOptions& o) {
@@ -296,13 +320,13 @@ int RunHeadlessFlight(const FlightOptions& o) {
 
     engine::TimelineCursor cursor({});
     if (!o.input.empty()) {
-        engine::TimelineParseResult parsed = engine::LoadInputTimeline(o.input, FlightTimelineActions());
+        engine::TimelineParseResult parsed = engine::LoadInputTimeline(o.input, HeadlessTimelineActions());
         if (!parsed.ok()) return Fail(2, parsed.error);
         // The presses of the vocabulary are the actions whose one value can only be 1 (gear,
         // flaps, hook...), and "pause". Repeats of one come three physics steps apart: the
         // controls show a press's effect (the gear moving, say) a step or two after it, and the
         // next press toggles from there.
-        std::unordered_set<std::string> presses = {"pause"};
+        std::unordered_set<std::string> presses = {"pause", "press"};
         for (const engine::TimelineActionSpec& a : FlightTimelineActions())
             if (a.valueCount == 1 && a.minValue == 1 && a.maxValue == 1) presses.insert(a.name);
         cursor = engine::TimelineCursor(std::move(parsed.events), std::move(presses), 0.06);
@@ -344,7 +368,7 @@ int RunHeadlessFlight(const FlightOptions& o) {
         engine::Input::BeginFrame();
         if (startClock >= 0) {
             flightTime = engine::Time::realtimeAsDouble() - startClock;
-            cursor.Until(flightTime, [](const engine::TimelineEvent& e) { ApplyFlightTimelineEvent(e); });
+            cursor.Until(flightTime, [](const engine::TimelineEvent& e) { ApplyHeadlessTimelineEvent(e); });
             if (o.pilot) o.pilot(flightTime);
         }
     });

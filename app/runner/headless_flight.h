@@ -7,6 +7,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/input/input_timeline.h"
 
 namespace engine { class Engine; }
 
@@ -38,8 +41,14 @@ struct FlightOptions {
 // the outputs can be written are checked before anything flies.
 int RunHeadlessFlight(const FlightOptions& options);
 
-// Registers the flight scenes, the level templates of the catalogue and the aircraft templates.
+// Registers the flight scenes, the level templates of the catalogue and the aircraft templates,
+// and routes the level's screens to the flight's menu.
 void RegisterFlightContent();
+
+// The input file's vocabulary: the flight's actions and "press <button>", which clicks a button
+// of the screen on top (or of the pop-up) by its object name.
+const std::vector<engine::TimelineActionSpec>& HeadlessTimelineActions();
+void ApplyHeadlessTimelineEvent(const engine::TimelineEvent& event);
 
 // The last error message of RunHeadlessFlight (also printed on standard error).
 const std::string& LastHeadlessFlightError();

@@ -87,6 +87,13 @@ TimelineParseResult ParseInputTimeline(std::string_view text, const std::vector<
         ev.action = spec->name;
 
         const int given = static_cast<int>(fields.size()) - 2;
+        if (spec->word) {
+            if (given != 1) return fail(lineNo, "'" + spec->name + "' takes one word (a name)");
+            ev.word = std::string(fields[2]);
+            lastTime = ev.time;
+            result.events.push_back(std::move(ev));
+            continue;
+        }
         if (given < spec->valueCount) {
             std::ostringstream os;
             os << "missing value for '" << spec->name << "' (" << spec->valueCount << " expected, " << given

@@ -2,7 +2,8 @@
 // input actions at given game times.
 //  - time: seconds of game time, a finite number >= 0; times never go backwards (equal times
 //    keep their file order).
-//  - action: one of the names the caller declares, each with its number of values and range.
+//  - action: one of the names the caller declares, each with its number of values and range, or
+//    (a word action) with one word instead of numbers ("press Resume").
 //  - '#' starts a comment; blank lines are skipped; fields are separated by spaces or tabs.
 // Parsing stops at the first fault and says where: "<file>:<line>: <what is wrong>"; what the
 // file said is quoted escaped and shortened.
@@ -22,12 +23,14 @@ struct TimelineActionSpec {
     int valueCount = 1;
     float minValue = -1e30f;  // inclusive bounds of every value
     float maxValue = 1e30f;
+    bool word = false;  // takes one word instead of values
 };
 
 struct TimelineEvent {
     double time = 0.0;
     std::string action;
     std::vector<float> values;
+    std::string word;  // of a word action
     int line = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"
+#include "engine/ui/frame_source.h"
 #include "engine/ui/ui_root.h"
 
 namespace engine {
@@ -273,6 +274,15 @@ void Window::RenderFrame() {
     const int w = width(), h = height();
     Screen::SetSize(w, h);
     renderer_->RenderFrame(w, h, 0);
+    // blurred backdrops take the scene as it is drawn, before the widgets go on top
+    if (UIFrameSource::Wanted()) {
+        std::vector<std::uint8_t> up(static_cast<std::size_t>(w) * h * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
+        UIFrameSource::PublishBottomUp(w, h, up.data());
+    }
     if (UIRoot* ui = ActiveUI()) {
         ui->setScreenSize(w, h);
         UIDrawList list;

@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/frame_source.h"
 #include "engine/ui/ui_root.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
@@ -32,6 +33,12 @@ void FrameCapture::Capture() {
     done_ = true;
     if (!context_) return;
     context_->RenderFrame();
+    // blurred backdrops take the scene as it is drawn, before the widgets go on top
+    if (UIFrameSource::Wanted()) {
+        UIImage frame(context_->width(), context_->height());
+        frame.mutablePixels() = context_->ReadPixels();
+        UIFrameSource::Publish(frame);
+    }
     // the on-screen widgets over the scene, as the window draws them
     if (UIRoot* ui = Engine::HasCurrent() ? Engine::Current().FindObjectOfType<UIRoot>() : nullptr) {
         ui->setScreenSize(context_->width(), context_->height());

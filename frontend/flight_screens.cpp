@@ -1,0 +1,113 @@
+#include "frontend/flight_screens.h"
+
+#include <map>
+
+#include "engine/base/log.h"
+#include "engine/base/message_text.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
+#include "frontend/menu_master.h"
+#include "frontend/screen_kit.h"
+#include "frontend/ui_popup.h"
+
+namespace FlightScreens {
+namespace {
+
+std::map<std::string, Builder>& builders() {
+    static std::map<std::string, Builder> b;
+    return b;
+}
+
+engine::GameObject* UIParent() {
+    if (engine::GameObject* gui = engine::GameObject::Find("GUI"); gui && gui->GetComponent<engine::UIRoot>()) return gui;
+    if (engine::GameObject* root = engine::GameObject::Find("MenuRoot")) return root;
+    engine::GameObject* root = engine::GameObject::Create("MenuRoot");
+    root->AddComponent<engine::UIRoot>();
+    return root;
+}
+
+MenuMaster& Build() {
+    engine::GameObject* parent = UIParent();
+    engine::GameObject* menu = screen_kit::Node(*parent, "Menu");
+    auto* panel = menu->AddComponent<engine::UIPanel>();
+    panel->depth = 500;
+    auto* master = menu->AddComponent<MenuMaster>();
+    MenuMaster::instance = master;  // also while the scene is still being built
+    for (const auto& [name, build] : builders()) {
+        if (!build) continue;
+        MenuView* view = build(*menu);
+        if (!view) {
+            LOG_WARN("screens: the builder of " << name << " made no screen");
+            continue;
+        }
+        view->gameObject().SetActive(false);
+        master->Views.push_back(view);
+    }
+    // the curtain of the fade over the screens
+    engine::GameObject* curtain = screen_kit::Node(*parent, "CrossFade");
+    auto* cp = curtain->AddComponent<engine::UIPanel>();
+    cp->depth = 900;
+    cp->alpha = 0;
+    screen_kit::FullScreen(*curtain, engine::Color::Black());
+    auto* fade = curtain->AddComponent<MenuCrossFade>();
+    fade->Target = menu;
+    fade->ModeIn = false;
+    curtain->SetActive(false);
+    master->CrossFade = fade;
+    BuildPopup(*parent);
+    return *master;
+}
+
+}  // namespace
+
+void Register(const std::string& name, Builder builder) { builders()[name] = std::move(builder); }
+void Unregister(const std::string& name) { builders().erase(name); }
+
+MenuMaster& Menu() {
+    if (MenuMaster* m = MenuMaster::instance.get(); m && !m->destroyQueued()) return *m;
+    return Build();
+}
+
+Top OnTop() {
+    Top top;
+    MenuView* view = nullptr;
+    if (UIPopup* p = UIPopup::Instance.get(); p && p->isShowed()) {
+        top.screen = "Popup";
+        view = p;
+    } else if (MenuMaster* m = MenuMaster::instance.get(); m && (view = m->TopView())) {
+        top.screen = view->gameObject().name();
+    } else {
+        top.screen = FlightPresentation::Current().lastScreen();
+    }
+    if (view)
+        for (engine::UIButton* b : view->Buttons()) top.buttons.push_back(b->gameObject().name());
+    return top;
+}
+
+bool Press(const std::string& button) {
+    MenuView* view = nullptr;
+    if (UIPopup* p = UIPopup::Instance.get(); p && p->isShowed()) view = p;
+    else if (MenuMaster* m = MenuMaster::instance.get()) view = m->TopView();
+    if (view && view->Press(button)) {
+        LOG_DEBUG("screens: pressed " << button << " on " << view->gameObject().name());
+        return true;
+    }
+    LOG_WARN("screens: no button '" << engine::MessageText(button) << "' on " << OnTop().screen);
+    return false;
+}
+
+void Presentation::LoadView(const std::string& screen) {
+    FlightPresentation::LoadView(screen);
+    Menu().LoadView(screen);
+}
+
+void Presentation::LoadViewImmediate(const std::string& screen) {
+    FlightPresentation::LoadViewImmediate(screen);
+    Menu().LoadViewImmediate(screen);
+}
+
+void InstallPresentation() { FlightPresentation::Install(std::make_unique<Presentation>()); }
+
+}  // namespace FlightScreens

@@ -1,0 +1,47 @@
+// The screens of a flight scene. Screen builders register by screen name; the first time the
+// level opens a screen in a scene, the scene's menu is built under its "GUI" root (the screen
+// controller, the cross-fade curtain, every registered screen, the pop-up), and from then on the
+// level's LoadView / LoadViewImmediate go to that controller. Names with no builder change only
+// the navigation path (they are still reported as the screen asked for).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/flight_presentation.h"
+
+namespace engine { class GameObject; }
+class MenuMaster;
+class MenuView;
+
+namespace FlightScreens {
+
+// Builds one screen under `parent` (an object named after the screen, with its MenuView) and
+// returns the view. Registering a name again replaces its builder.
+using Builder = std::function<MenuView*(engine::GameObject& parent)>;
+void Register(const std::string& name, Builder builder);
+void Unregister(const std::string& name);
+
+// The current scene's controller, building the menu first when the scene has none.
+MenuMaster& Menu();
+
+// What is on top: the pop-up while it shows ("Popup"), else the screen on top, else the name last
+// asked for; and the names of the buttons that can be pressed there.
+struct Top {
+    std::string screen;
+    std::vector<std::string> buttons;
+};
+Top OnTop();
+// Clicks a button of what is on top by its name; false (and a log line) when there is none.
+bool Press(const std::string& button);
+
+// The presentation that routes the level's screens to the menu (installed by InstallPresentation).
+class Presentation : public FlightPresentation {
+public:
+    void LoadView(const std::string& screen) override;
+    void LoadViewImmediate(const std::string& screen) override;
+};
+void InstallPresentation();
+
+}  // namespace FlightScreens
