@@ -12,7 +12,6 @@
 #include "engine/render/particles.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/resources.h"
-#include "engine/scene/routine.h"
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 
@@ -21,12 +20,11 @@ using engine::Vector3;
 
 namespace {
 
-engine::Routine ParachuteAfter(float delay, Vector3 at) {
-    co_await engine::WaitForSeconds{delay};
+void DropParachute(Vector3 at) {
     engine::Template t = engine::Resources::Load(Aircraft2::kParachuteTemplate);
     if (!t) {
         LOG_ERROR("scripted aircraft: no template " << Aircraft2::kParachuteTemplate << "; no parachute");
-        co_return;
+        return;
     }
     engine::Instantiate(t, at, engine::Quaternion(1, 0, 0, 0));
 }
@@ -87,7 +85,9 @@ void Aircraft2::Failure() {
 }
 
 void Aircraft2::Parachute(float delay) {
-    StartCoroutine(ParachuteAfter(delay, transform().position()));
+    // A timer, not a coroutine: clang 14 cannot build this coroutine with coverage and UBSan.
+    const Vector3 at = transform().position();
+    Invoke("Parachute", [at] { DropParachute(at); }, delay);
 }
 
 void Aircraft2::FixedUpdate() {
