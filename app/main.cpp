@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/runner/flight_runner.h"
+#include "core/manager.h"
 #include "core/master.h"
 #include "core/play_box.h"
 #include "engine/base/localization.h"
@@ -15,6 +16,7 @@
 #include "engine/base/message_text.h"
 #include "engine/base/prefs.h"
 #include "engine/base/random.h"
+#include "world/dw_height_cells.h"
 #include "world/dw_resources.h"
 
 int main(int argc, char** argv) {
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
     else
         engine::Random::SeedFromClock();
     engine::Prefs::Open(dataDir + "/prefs.db");
+    // The persistent data folder: the bundle archive of the terrain's height cells lives there.
+    BundleCache::PersistentDataPath = dataDir;
+    DW_HeightCells::ArchiveFolder = dataDir;
 
     const std::string localeDir = DW_Resources::DataDir() + "/locale";
     if (!engine::Localization::Load(localeDir)) LOG_WARN("no English texts in " << localeDir << "; keys are shown");
