@@ -183,18 +183,18 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
 
     // The throttle at the left edge; the airbrake and flaps above and right of it, clear of the
     // speed tape, the compass and the attitude ball.
-    Lever<SingleControlManager_Slider>(set, "Throttle", "THR", false, 0, {Side::Left, 0.42f, {70, -30}, 0.5f, {80, 0}})
+    Lever<SingleControlManager_Slider>(set, "Throttle", "THR", false, 0, {Side::Left, 0.42f, {70, -30}, 0.45f, {80, 0}})
         ->gameObject()
         .AddComponent<GUI_ThrottleSlider_Widget>();
     if (full) {
         auto* brake = Lever<SingleControlManager_Slider>(set, "AirBrake", "BRK", false, 0,
-                                                        {Side::Left, 0.26f, {150, 255}, 0.3f, {185, 200}});
+                                                        {Side::Left, 0.26f, {155, 255}, 0.26f, {172, 255}});
         brake->gameObject().AddComponent<GUI_BrakeSlider_Widget>();
         auto* flaps = Lever<SingleControlManager_Slider>(set, "Flaps", "FLP", false, 5,
-                                                        {Side::Left, 0.26f, {225, 255}, 0.3f, {270, 200}});
+                                                        {Side::Left, 0.26f, {228, 255}, 0.26f, {244, 255}});
         flaps->gameObject().AddComponent<GUI_FlapsSlider_Widget>();
         auto* rudder = Lever<SingleControlManager_SliderAutoReturn>(set, "Rudder", "RUD", true, 0,
-                                                                   {Side::Bottom, 0.075f, {270, 49}, 0.1f, {230, 50}});
+                                                                   {Side::Bottom, 0.075f, {270, 49}, 0.075f, {200, 49}});
         rudder->ReleasePosition = 0.5f;
         rudder->gameObject().AddComponent<GUI_RudderSlider_Widget>();
         if (auto* s = rudder->gameObject().GetComponent<engine::UISlider>()) s->setValue(0.5f);
@@ -206,14 +206,14 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
             Touch(*obj, 100, 100);
             obj->AddComponent<GUI_Rudder_Widget>()->Value = static_cast<float>(k);
             const float x = static_cast<float>(k);
-            Finish<SingleControlManager_Sprite>(*obj, {Side::Bottom, 0.13f, {295 * x, 70}, 0.17f, {330 * x, 85}}, 100);
+            Finish<SingleControlManager_Sprite>(*obj, {Side::Bottom, 0.13f, {295 * x, 70}, 0.14f, {295 * x, 75}}, 100);
         }
     }
 
     // Switches at the top right, the launch button right of the centre, the radar button in the
     // corner: clear of the radar scope, the landing aids and the message panel.
-    AddGear(set, {Side::TopRight, 0.14f, {-75, -200}, 0.19f, {-95, -175}});
-    const Place second{Side::TopRight, 0.14f, {-200, -200}, 0.19f, {-265, -175}};
+    AddGear(set, {Side::TopRight, 0.14f, {-75, -200}, 0.17f, {-67, -223}});
+    const Place second{Side::TopRight, 0.14f, {-200, -200}, 0.17f, {-204, -186}};
     GameObject* wings = Switch(set, "Wings", "WINGS");
     wings->AddComponent<GUI_Wings_Widget>()->control_switch = Finish<SingleControlManager_SwitchWings>(*wings, second, 110);
     wings->SetActive(false);
@@ -230,16 +230,16 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
         // landing aid, at every screen width
         GameObject* fire = SmallSwitch(set, "EngineFire", "FIRE");
         fire->AddComponent<GUI_EngineSwitch>();
-        Finish<SingleControlManager_Switch>(*fire, {Side::Top, 0.09f, {285, -84}, 0.12f, {330, -70}}, 70);
+        Finish<SingleControlManager_Switch>(*fire, {Side::Top, 0.09f, {285, -84}, 0.12f, {262, -70}}, 70);
         GameObject* fuel = SmallSwitch(set, "EngineFuel", "FUEL");
         fuel->AddComponent<GUI_FuelSwitch>();
-        Finish<SingleControlManager_Switch>(*fuel, {Side::Top, 0.09f, {357, -84}, 0.12f, {430, -70}}, 70);
+        Finish<SingleControlManager_Switch>(*fuel, {Side::Top, 0.09f, {357, -84}, 0.12f, {364, -70}}, 70);
     }
 
     auto* panel = set.AddComponent<ControlPanelManager>();
     GameObject* launch = Node(set, "Launch");
     GameObject* launchBg = PushButton(*launch, "LAUNCH", 120, kAmber);
-    Finish<SingleControlManager_Button>(*launch, {Side::Center, 0.13f, {300, -205}, 0.21f, {200, -170}}, 120);
+    Finish<SingleControlManager_Button>(*launch, {Side::Center, 0.13f, {300, -205}, 0.15f, {300, -180}}, 120);
     launchBg->GetComponent<engine::UIButton>()->onClick.Add([panel] { panel->LaunchClick(); });
     launch->SetActive(false);
 

@@ -70,16 +70,17 @@ void ParticleSystem::Spawn() {
     const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
     const float phi = Next01(rng_) * 6.2831853f;
     const Vector3 local{sinT * std::cos(phi), sinT * std::sin(phi), cosT};
-    const Vector3 dir = t.rotation() * local;
+    const bool inLocal = simulationSpace == SimulationSpace::Local;
+    const Vector3 dir = inLocal ? local : t.rotation() * local;
     Particle p;
     // a uniform point in the ball: a direction of its own and the cube root of the radius
     Vector3 off{0.0f};
     if (shapeRadius > 0.0f) {
         const float cz = 2.0f * Next01(rng_) - 1.0f, az = Next01(rng_) * 6.2831853f;
         const float sz = std::sqrt(std::max(0.0f, 1.0f - cz * cz));
-        off = Vector3(sz * std::cos(az), sz * std::sin(az), cz) * (shapeRadius * std::cbrt(Next01(rng_)));
+        off = Vector3(sz * std::cos(az), sz * std::sin(az), cz) * (shapeRadius * std::cbrt(Next01(rng_))) * shapeScale;
     }
-    p.position = t.position() + off;
+    p.position = inLocal ? off : t.position() + t.rotation() * off;
     p.velocity = dir * startSpeed;
     p.size = startSize;
     p.color = startColor;
@@ -91,7 +92,8 @@ void ParticleSystem::Spawn() {
 void ParticleSystem::Simulate(float dt) {
     if (paused_ || dt <= 0.0f) return;
     // age and move the live ones first, so that new particles start at the emitter this frame
-    const Vector3 g{0.0f, -9.81f * gravityModifier, 0.0f};
+    Vector3 g{0.0f, -9.81f * gravityModifier, 0.0f};
+    if (simulationSpace == SimulationSpace::Local && gravityModifier != 0.0f) g = transform().InverseTransformVector(g);
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity += g * dt;
@@ -124,6 +126,14 @@ void ParticleSystem::Simulate(float dt) {
         }
         if (step <= 0.0f && !(duration > 0.0f && loop)) break;
     }
+}
+
+Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
+    return simulationSpace == SimulationSpace::Local ? transform().TransformPoint(p.position) : p.position;
+}
+
+Vector3 ParticleSystem::WorldVelocity(const Particle& p) const {
+    return simulationSpace == SimulationSpace::Local ? transform().TransformVector(p.velocity) : p.velocity;
 }
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime() * simulationSpeed); }

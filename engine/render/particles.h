@@ -1,5 +1,6 @@
-// ParticleSystem: particles simulated on the CPU in world space and drawn as camera-facing
-// discs, or as streaks along their velocity (rain). Emission by rate over time and by bursts at given times of each cycle; start size,
+// ParticleSystem: particles simulated on the CPU in world space (or in the emitter's own space,
+// so they ride along with it) and drawn as camera-facing discs, or as streaks along their
+// velocity (rain). Emission by rate over time and by bursts at given times of each cycle; start size,
 // colour, speed and lifetime; gravity; a cone of directions around the object's forward axis.
 //   Play    starts (or resumes) emitting and simulating
 //   Stop    stops emitting; live particles finish their lives (clear=true removes them too)
@@ -25,8 +26,12 @@ public:
         float time;  // seconds into the cycle
         int count;
     };
+    // World: particles stay where they were emitted as the emitter moves on. Local: positions and
+    // velocities are kept in the emitter's space, so the particles move and turn with it (drops
+    // on a canopy); gravity still pulls towards the world's down.
+    enum class SimulationSpace { World, Local };
     struct Particle {
-        Vector3 position;
+        Vector3 position;  // in the simulation space
         Vector3 velocity;
         float size;
         Color color;
@@ -48,6 +53,8 @@ public:
     float gravityModifier = 0.0f;  // times 9.81 m/s^2 down
     float coneAngle = 25.0f;       // degrees around forward; 0: straight
     float shapeRadius = 0.0f;      // emitted from anywhere in a ball of this radius
+    Vector3 shapeScale{1.0f};      // the ball stretched along the emitter's axes (a flat disc)
+    SimulationSpace simulationSpace = SimulationSpace::World;
     float velocityScale = 0.0f;    // > 0: drawn as a streak along the velocity, speed x this long
     int maxParticles = 1000;
     float simulationSpeed = 1.0f;  // times the frame time in Update
@@ -68,6 +75,9 @@ public:
     int particleCount() const { return static_cast<int>(particles_.size()); }
     float time() const { return cycleTime_; }
     const std::vector<Particle>& particles() const { return particles_; }
+    // A particle's position and velocity in the world, whatever the simulation space.
+    Vector3 WorldPosition(const Particle& p) const;
+    Vector3 WorldVelocity(const Particle& p) const;
 
     void Awake() override;
     void Update() override;

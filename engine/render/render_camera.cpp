@@ -674,16 +674,27 @@ void Renderer::Impl::DrawTransparent(const std::vector<Item>& items, Stats& stat
 }
 
 void Renderer::Impl::DrawParticles(const Camera& cam, Stats& stats) {
+    std::vector<ParticleSystem::Particle> worldParticles;
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
     for (ParticleSystem* ps : scene.particles) {
         if (!ps->enabled() || ps->particles().empty() || !Shows(cam, *ps)) continue;
         vs.clear();
         idx.clear();
+        // a local system's particles ride on its emitter: taken into the world first
+        const bool local = ps->simulationSpace == ParticleSystem::SimulationSpace::Local;
+        worldParticles.clear();
+        if (local)
+            for (const auto& p : ps->particles()) {
+                ParticleSystem::Particle w = p;
+                w.position = ps->WorldPosition(p);
+                w.velocity = ps->WorldVelocity(p);
+                worldParticles.push_back(w);
+            }
         // back to front within the system (not needed for streaks)
         std::vector<std::pair<float, const ParticleSystem::Particle*>> order;
         order.reserve(ps->particles().size());
-        for (const auto& p : ps->particles()) {
+        for (const auto& p : local ? worldParticles : ps->particles()) {
             const Vector3 d = p.position - camPos;
             order.emplace_back(glm::dot(d, d), &p);
         }

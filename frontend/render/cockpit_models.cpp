@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
 #include "engine/scene/scene.h"
 #include "frontend/render/mesh_builder.h"
 
@@ -153,6 +154,38 @@ void AddAttitudeBall(GameObject& model, const Dial& dial) {
     go->AddComponent<ArtificialHorizont>();
 }
 
+// Rain on the windscreen: drops appear on the glass between its lower edge `bottom` and upper
+// edge `top` (across `halfWidth` either side) and creep up it in the airflow. They are kept in
+// the cockpit's own space, so they stay on the glass at any speed. Played by CockpitOrientation
+// while the weather is wet.
+void AddGlassRain(GameObject& model, const Vector3& bottom, const Vector3& top, float halfWidth) {
+    GameObject* go = GameObject::Create("GlassRain", &model.transform());
+    go->setLayer(kCockpitLayer);
+    go->SetActive(false);
+    const Vector3 up = top - bottom;
+    const float length = glm::length(up);
+    const Vector3 along = up / length;
+    // the glass's outward normal, in the plane of the line of sight and the glass's slope
+    const Vector3 out = glm::normalize(glm::cross(glm::cross(along, Vector3(0, 0, 1)), along));
+    go->transform().setLocalPosition(bottom + up * 0.4f);
+    go->transform().setLocalRotation(engine::Quat::LookRotation(along, out));
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->simulationSpace = engine::ParticleSystem::SimulationSpace::Local;
+    ps->shapeRadius = halfWidth;
+    ps->shapeScale = {1.0f, 0.01f, 0.35f * length / halfWidth};  // a flat patch on the glass
+    ps->coneAngle = 12.0f;
+    ps->startSpeed = 0.03f;
+    ps->startLifetime = 2.5f;
+    ps->emissionRate = 60.0f;
+    ps->maxParticles = 200;
+    ps->startSize = 0.009f;
+    ps->endSizeMultiplier = 0.7f;
+    ps->startColor = {0.78f, 0.85f, 0.92f, 0.6f};
+    ps->endColor = {0.78f, 0.85f, 0.92f, 0.0f};
+    go->SetActive(true);
+}
+
 }  // namespace
 
 CockpitKind CockpitKindOf(const std::string& id) {
@@ -237,6 +270,8 @@ GameObject* BuildCockpitModel(const std::string& id, GameObject& cockpitRoot, co
     AddNeedle<AnalogicAlt>(*go, "AltimeterNeedle", PanelDial(eye, halfWidth, columns, 0, 2));
     AddEngineNeedles(*go, id, eye, halfWidth, columns);
     AddAttitudeBall(*go, PanelDial(eye, halfWidth, columns, 0, 0));  // in front of the left screen
+    if (kind == CockpitKind::Transport) AddGlassRain(*go, eye + Vector3(0, -0.3f, 1.05f), eye + Vector3(0, 0.42f, 0.9f), 0.9f);
+    else AddGlassRain(*go, eye + Vector3(0, -0.2f, 0.78f), eye + Vector3(0, 0.33f, 0.42f), 0.36f);
     // turns after the aircraft a little late (its position is kept on the aircraft below)
     go->AddComponent<CockpitOrientation>();
     return go;

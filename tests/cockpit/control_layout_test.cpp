@@ -181,9 +181,9 @@ Box DrawnBy(engine::GameObject& g) {
 
 class InstrumentsBesideControls : public TouchTest, public ::testing::WithParamInterface<ScreenCase> {};
 
-// Every instrument of the display and every control of the set lies on the screen, and no
-// instrument lies under a control; the optional controls, the warnings and the four engine
-// columns all shown.
+// Every instrument of the display and every control of the set lies on the screen, no instrument
+// lies under a control and no control on another; the optional controls, the warnings and the
+// four engine columns all shown.
 TEST_P(InstrumentsBesideControls, NoneUnderAControlNorOffTheScreen) {
     const ScreenCase& s = GetParam();
     host.tablet = s.tablet;
@@ -201,7 +201,7 @@ TEST_P(InstrumentsBesideControls, NoneUnderAControlNorOffTheScreen) {
     hud->transform().Find("Stall")->GetChild(0)->gameObject().SetActive(true);
     for (engine::Transform* column : hud->transform().Find("EngineGauges")->children())
         for (engine::Transform* c : column->children()) c->gameObject().SetActive(true);
-    message->GetComponent<GUIMessage>()->Background->setEnabled(true);
+    message->GetComponent<GUIMessage>()->DisplayMessage("Fly to the carrier and land on the deck", 0);
     Frames(1);
     engine::UIDrawList list;
     root->BuildDrawList(list);  // the labels take the size of their text
@@ -214,6 +214,7 @@ TEST_P(InstrumentsBesideControls, NoneUnderAControlNorOffTheScreen) {
         if (!b.empty()) instruments.push_back({n, b});
     }
     instruments.push_back({"GUIMessage", DrawnBy(*message)});
+    ASSERT_FALSE(instruments.back().second.empty()) << "the message panel drawn";
     for (SingleControlManager* c : set->GetComponentsInChildren<SingleControlManager>(false))
         controls.push_back({c->gameObject().name(), DrawnBy(c->gameObject())});
     ASSERT_GT(instruments.size(), 20u);
@@ -230,14 +231,21 @@ TEST_P(InstrumentsBesideControls, NoneUnderAControlNorOffTheScreen) {
     for (const auto& [in, ib] : instruments)
         for (const auto& [cn, cb] : controls)
             EXPECT_TRUE(ib.Cut(cb).empty()) << in << " " << ib << " under " << cn << " " << cb;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j)
+            EXPECT_TRUE(controls[i].second.Cut(controls[j].second).empty())
+                << controls[i].first << " " << controls[i].second << " on " << controls[j].first << " " << controls[j].second;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, InstrumentsBesideControls,
                          ::testing::Values(ScreenCase{1280, 720, true, true}, ScreenCase{1280, 720, true, false},
-                                           ScreenCase{1024, 768, true, true}, ScreenCase{1024, 768, true, false}),
+                                           ScreenCase{1024, 768, true, true}, ScreenCase{1024, 768, true, false},
+                                           ScreenCase{1280, 720, false, true}, ScreenCase{1280, 720, false, false},
+                                           ScreenCase{1024, 768, false, true}, ScreenCase{1024, 768, false, false}),
                          [](const auto& info) {
                              const ScreenCase& c = info.param;
-                             return std::to_string(c.w) + "x" + std::to_string(c.h) + (c.full ? "_full" : "_simple");
+                             return std::to_string(c.w) + "x" + std::to_string(c.h) + (c.tablet ? "_tablet" : "_phone") +
+                                    (c.full ? "_full" : "_simple");
                          });
 
 // The panel holds the instruments' own groups, each object in one of them.

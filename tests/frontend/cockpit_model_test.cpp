@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
 #include "engine/scene/scene.h"
 #include "frontend/render/aircraft_models.h"
 #include "frontend/render/cockpit_models.h"
@@ -62,12 +63,12 @@ protected:
         ASSERT_NE(mesh_, nullptr);
     }
     // Does a ray from the eye, `right` and `up` in the picture's tangent units, meet the frame?
-    bool Sees(float right, float up) const {
+    bool Sees(float right, float up, float reach = 5.0f) const {
         const Vector3 d = glm::normalize(Vector3(right, up, 1.0f));
         const auto& v = mesh_->vertices;
         const auto& t = mesh_->triangles;
         for (std::size_t i = 0; i + 2 < t.size(); i += 3)
-            if (Hits(eye_, d, v[t[i]], v[t[i + 1]], v[t[i + 2]], 5.0f)) return true;
+            if (Hits(eye_, d, v[t[i]], v[t[i + 1]], v[t[i + 2]], reach)) return true;
         return false;
     }
     Vector3 eye_{0.0f};
@@ -129,6 +130,44 @@ TEST_P(CockpitModel, ClearAheadFramedAtTheEdges) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->engineIndex, static_cast<int>(i));
         EXPECT_EQ(n->gameObject().layer(), kCockpitLayer);
+    }
+}
+
+// The rain on the windscreen: the drops lie in sight through the glass, in front of the frame, and
+// stay where they are on it while the aircraft flies on and turns.
+TEST_P(CockpitModel, RainDropsShowOnTheGlassAndRideWithTheCockpit) {
+    Build(GetParam());
+    if (HasFatalFailure()) return;
+    engine::Transform* rain = model_->transform().Find("GlassRain");
+    ASSERT_NE(rain, nullptr);
+    auto* ps = rain->gameObject().GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(rain->gameObject().layer(), kCockpitLayer) << "drawn by the cockpit's own camera";
+    EXPECT_TRUE(ps->isStopped()) << "dry until the weather wets the glass";
+    ps->Play();
+    for (int i = 0; i < 40; ++i) ps->Simulate(0.05f);
+    ASSERT_GT(ps->particleCount(), 40);
+    const float halfV = std::tan(35.0f * kDeg), halfH = halfV * 16.0f / 9.0f;
+    engine::Transform& root = *model_->transform().parent();
+    std::vector<Vector3> seat;  // each drop from the eye, in the cockpit's axes
+    int inSight = 0;
+    for (const auto& p : ps->particles()) {
+        const Vector3 d = model_->transform().InverseTransformPoint(ps->WorldPosition(p)) - eye_;
+        seat.push_back(d);
+        ASSERT_GT(d.z, 0.3f);
+        EXPECT_LT(std::fabs(d.x / d.z), halfH);
+        EXPECT_LT(std::fabs(d.y / d.z), halfV);
+        EXPECT_LT(glm::length(d), 1.5f) << "on the windscreen, not out in the world";
+        // a drop may sit behind a windscreen post, never behind the panel
+        inSight += Sees(d.x / d.z, d.y / d.z, glm::length(d) - 0.02f) ? 0 : 1;
+    }
+    EXPECT_GE(inSight, static_cast<int>(0.9 * ps->particleCount())) << "seen through the glass";
+    // the aircraft 250 m on, turned 40 degrees and banked 30: the drops are still where they were
+    root.setPosition({120, 300, 250});
+    root.setEulerAngles({-5, 40, 30});
+    for (std::size_t i = 0; i < seat.size(); ++i) {
+        const Vector3 d = model_->transform().InverseTransformPoint(ps->WorldPosition(ps->particles()[i])) - eye_;
+        EXPECT_LT(glm::length(d - seat[i]), 1e-3f);
     }
 }
 

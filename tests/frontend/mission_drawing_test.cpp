@@ -9,92 +9,27 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../flight/flight_fixture.h"
 #include "core/mission_triggers.h"
 #include "core/scripted_aircraft.h"
-#include "engine/render/camera.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
 #include "engine/scene/resources.h"
 #include "frontend/render/aircraft_models.h"
 #include "frontend/render/mission_models.h"
+#include "tests/frontend/drawing_fixture.h"
 
 using engine::GameObject;
 using engine::Vector3;
 
 namespace {
 
-constexpr int kW = 320, kH = 320;
+using namespace drawing;
 
-engine::HeadlessContext* Gl() {
-    static engine::HeadlessContext* ctx = engine::HeadlessContext::Create(kW, kH).release();
-    return ctx;
-}
-
-struct Shot {
-    std::vector<std::uint8_t> px;
-    int count = 0, minX = kW, maxX = -1, minY = kH, maxY = -1;
-    const std::uint8_t* At(int x, int y) const { return &px[(static_cast<std::size_t>(y) * kW + x) * 4]; }
-    bool Lit(int x, int y) const {
-        const std::uint8_t* p = At(x, y);
-        return p[0] + p[1] + p[2] >= 12;
-    }
-    // Flame-coloured pixels: bright red well over blue.
-    int Orange() const {
-        int n = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const std::uint8_t* p = At(x, y);
-                n += p[0] > 150 && p[0] > p[2] + 80 ? 1 : 0;
-            }
-        return n;
-    }
-};
-
-Shot Render(const char* png = nullptr) {
-    Gl()->Resize(kW, kH);
-    Gl()->RenderFrame();
-    Shot s;
-    s.px = Gl()->ReadPixels();
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            if (s.Lit(x, y)) {
-                ++s.count;
-                s.minX = std::min(s.minX, x), s.maxX = std::max(s.maxX, x);
-                s.minY = std::min(s.minY, y), s.maxY = std::max(s.maxY, y);
-            }
-    if (png && std::getenv("SKYDECK_PICTURES")) engine::WritePngRgba(png, kW, kH, s.px);
-    return s;
-}
-
-class MissionDrawing : public FlightTest {
+class MissionDrawing : public DrawingTest {
 protected:
     void SetUp() override {
-        FlightTest::SetUp();
-        if (!Gl()) GTEST_SKIP() << "no headless GL on this machine";
-        engine::RenderSettings::Reset();
+        DrawingTest::SetUp();
+        if (IsSkipped()) return;
         RegisterScriptedAircraftTemplates();
         RegisterMissionTriggerTemplates();
-        GameObject* sun = GameObject::Create("Sun");
-        sun->transform().setEulerAngles({50, 30, 0});
-        sun->AddComponent<engine::Light>();
-    }
-    void TearDown() override {
-        engine::RenderSettings::Reset();
-        FlightTest::TearDown();
-    }
-    engine::Camera* Camera(const Vector3& at, const Vector3& target) {
-        GameObject* go = GameObject::Create("Camera");
-        go->setTag("MainCamera");
-        go->transform().setPosition(at);
-        go->transform().LookAt(target);
-        auto* cam = go->AddComponent<engine::Camera>();
-        cam->clearFlags = engine::CameraClearFlags::SolidColor;
-        cam->backgroundColor = engine::Color::Black();
-        cam->nearClipPlane = 0.5f;
-        cam->farClipPlane = 1000;
-        return cam;
     }
 };
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "../flight/flight_fixture.h"
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_templates.h"
@@ -18,58 +17,22 @@
 #include "app/runner/headless_flight.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl_context.h"
 #include "engine/render/halo.h"
 #include "engine/render/lines.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "frontend/render/aircraft_models.h"
 #include "frontend/render/flight_scene_dressing.h"
 #include "terrain/lights.h"
+#include "tests/frontend/drawing_fixture.h"
 
 using engine::GameObject;
 using engine::Vector3;
 
 namespace {
 
-constexpr int kW = 320, kH = 320;
-
-engine::HeadlessContext* Gl() {
-    static engine::HeadlessContext* ctx = engine::HeadlessContext::Create(kW, kH).release();
-    return ctx;
-}
-
-struct Frame {
-    std::vector<std::uint8_t> px;
-    int w = kW, h = kH;
-    const std::uint8_t* At(int x, int y) const { return &px[(static_cast<std::size_t>(y) * w + x) * 4]; }
-    // Pixels that are not the black clear colour, and their bounding box.
-    int count = 0, minX = kW, maxX = -1, minY = kH, maxY = -1;
-    void Measure() {
-        count = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const std::uint8_t* p = At(x, y);
-                if (p[0] + p[1] + p[2] < 12) continue;
-                ++count;
-                minX = std::min(minX, x), maxX = std::max(maxX, x);
-                minY = std::min(minY, y), maxY = std::max(maxY, y);
-            }
-    }
-    int spanX() const { return maxX - minX + 1; }
-    int spanY() const { return maxY - minY + 1; }
-};
-
-Frame Render() {
-    Gl()->Resize(kW, kH);
-    Gl()->RenderFrame();
-    Frame f;
-    f.px = Gl()->ReadPixels();
-    f.Measure();
-    return f;
-}
+using namespace drawing;
 
 // A camera straight above (or below) the origin, black background.
 engine::Camera* TopCamera(float height) {
@@ -85,20 +48,12 @@ engine::Camera* TopCamera(float height) {
     return cam;
 }
 
-class ModelTest : public FlightTest {
+class ModelTest : public DrawingTest {
 protected:
     void SetUp() override {
-        FlightTest::SetUp();
-        if (!Gl()) GTEST_SKIP() << "no headless GL on this machine";
-        engine::RenderSettings::Reset();
+        DrawingTest::SetUp();
+        if (IsSkipped()) return;
         RegisterAircraftTemplates();
-        GameObject* sun = GameObject::Create("Sun");
-        sun->transform().setEulerAngles({50, 30, 0});
-        sun->AddComponent<engine::Light>();
-    }
-    void TearDown() override {
-        engine::RenderSettings::Reset();
-        FlightTest::TearDown();
     }
     GameObject* Make(const std::string& id) {
         engine::Template t = engine::Resources::Load("Aircrafts/" + id + "/Aircraft");
@@ -125,7 +80,7 @@ TEST_P(AircraftModel, SolidFromAboveAndBelowWithItsProportions) {
     // far enough that the larger of span and length fills about 70 % of the frame
     const float d = std::max(span, length_) / (0.7f * 2.0f * std::tan(30.0f * 3.14159265f / 180.0f));
     engine::Camera* cam = TopCamera(d);
-    const Frame top = Render();
+    const Shot top = Render();
     ASSERT_GT(top.count, kW * kH / 50) << id << " is not drawn from above";
     // the picture's top is the nose: the frame's y extent is the length, its x extent the span
     const float ratio = static_cast<float>(top.spanX()) / top.spanY();
@@ -133,7 +88,7 @@ TEST_P(AircraftModel, SolidFromAboveAndBelowWithItsProportions) {
 
     cam->transform().setPosition({0, -d, 0});
     cam->transform().setEulerAngles({-90, 0, 0});
-    const Frame below = Render();
+    const Shot below = Render();
     EXPECT_GT(below.count, top.count * 6 / 10) << id << " is hollow from below (faces wound the wrong way)";
     EXPECT_LT(below.count, top.count * 16 / 10) << id;
 }
@@ -216,10 +171,10 @@ TEST_F(ModelTest, PartsFollowTheFlightState) {
     // swept wings: the span seen from above shrinks
     const float d = 40.0f;
     TopCamera(d);
-    const Frame spread = Render();
+    const Shot spread = Render();
     a->WingsState = DOWN;
     v->Apply(*a, 10.0f);
-    const Frame swept = Render();
+    const Shot swept = Render();
     EXPECT_LT(swept.spanX(), spread.spanX() * 3 / 4) << "swing wings swept back";
 }
 
@@ -293,7 +248,7 @@ TEST_F(ModelTest, CarrierDeckIsDrawnWithMarkingsAndWires) {
     engine::Camera* cam = TopCamera(600);
     cam->transform().setPosition({0, 600, 0});
     cam->farClipPlane = 2000;
-    const Frame f = Render();
+    const Shot f = Render();
     // the deck (330 m) fills the middle of the frame, dark grey, with white lines on it
     const std::uint8_t* mid = f.At(kW / 2, kH / 2);
     EXPECT_GT(mid[0] + mid[1] + mid[2], 12) << "deck at the centre";
@@ -310,9 +265,9 @@ TEST_F(ModelTest, CarrierDeckIsDrawnWithMarkingsAndWires) {
 
 // Pixels that change when `object` is hidden: what of it the camera sees.
 int VisiblePixels(GameObject* object) {
-    const Frame shown = Render();
+    const Shot shown = Render();
     object->SetActive(false);
-    const Frame hidden = Render();
+    const Shot hidden = Render();
     object->SetActive(true);
     int changed = 0;
     for (std::size_t i = 0; i < shown.px.size(); i += 4)

@@ -9,94 +9,31 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../flight/flight_fixture.h"
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_templates.h"
 #include "core/tanker.h"
 #include "engine/physics/physics.h"
-#include "engine/render/camera.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
 #include "frontend/render/aircraft_models.h"
 #include "frontend/render/tanker_models.h"
+#include "tests/frontend/drawing_fixture.h"
 
 using engine::GameObject;
 using engine::Vector3;
 
 namespace {
 
-constexpr int kW = 320, kH = 320;
+using namespace drawing;
 
-engine::HeadlessContext* Gl() {
-    static engine::HeadlessContext* ctx = engine::HeadlessContext::Create(kW, kH).release();
-    return ctx;
-}
-
-// Lit pixels (not the black background) of a frame and their box; one pixel's test.
-struct Shot {
-    std::vector<std::uint8_t> px;
-    int count = 0, minX = kW, maxX = -1, minY = kH, maxY = -1;
-    bool Lit(int x, int y) const {
-        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * kW + x) * 4];
-        return p[0] + p[1] + p[2] >= 12;
-    }
-    // Lit pixels within `r` of (x, y).
-    int LitNear(int x, int y, int r) const {
-        int n = 0;
-        for (int j = std::max(0, y - r); j <= std::min(kH - 1, y + r); ++j)
-            for (int i = std::max(0, x - r); i <= std::min(kW - 1, x + r); ++i) n += Lit(i, j);
-        return n;
-    }
-};
-
-Shot Render(const char* png = nullptr) {
-    Gl()->Resize(kW, kH);
-    Gl()->RenderFrame();
-    Shot s;
-    s.px = Gl()->ReadPixels();
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            if (s.Lit(x, y)) {
-                ++s.count;
-                s.minX = std::min(s.minX, x), s.maxX = std::max(s.maxX, x);
-                s.minY = std::min(s.minY, y), s.maxY = std::max(s.maxY, y);
-            }
-    if (png && std::getenv("SKYDECK_PICTURES")) engine::WritePngRgba(png, kW, kH, s.px);
-    return s;
-}
-
-class TankerDrawing : public FlightTest {
+class TankerDrawing : public DrawingTest {
 protected:
     void SetUp() override {
-        FlightTest::SetUp();
-        if (!Gl()) GTEST_SKIP() << "no headless GL on this machine";
-        engine::RenderSettings::Reset();
+        DrawingTest::SetUp();
+        if (IsSkipped()) return;
         RegisterAircraftTemplates();
         RegisterTankerTemplates();
-        GameObject* sun = GameObject::Create("Sun");
-        sun->transform().setEulerAngles({50, 30, 0});
-        sun->AddComponent<engine::Light>();
-    }
-    void TearDown() override {
-        engine::RenderSettings::Reset();
-        FlightTest::TearDown();
-    }
-    // A camera at `at` looking at `target`, black background, 60 degrees of view.
-    engine::Camera* Camera(const Vector3& at, const Vector3& target) {
-        GameObject* go = GameObject::Create("Camera");
-        go->setTag("MainCamera");
-        go->transform().setPosition(at);
-        go->transform().LookAt(target);
-        auto* cam = go->AddComponent<engine::Camera>();
-        cam->clearFlags = engine::CameraClearFlags::SolidColor;
-        cam->backgroundColor = engine::Color::Black();
-        cam->nearClipPlane = 0.5f;
-        cam->farClipPlane = 1000;
-        return cam;
     }
 };
 

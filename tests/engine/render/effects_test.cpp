@@ -128,6 +128,119 @@ TEST_F(Particles, StartValuesAndGravity) {
     EXPECT_NEAR(p.velocity.y, -9.81f, 1e-4f);
 }
 
+// An emitter 0.5 m up and 1 m ahead of its parent (a cockpit's glass); the parent flies on.
+struct Carried {
+    const char* name;
+    Vector3 parentAt;
+    Vector3 parentEuler;
+    Vector3 dropInWorld;  // where a drop left at the emitter is, by the geometry of the turn
+};
+
+TEST_F(Particles, LocalDropsKeepTheirPlaceOnTheMovingEmitterWorldDropsStayBehind) {
+    const Carried cases[] = {
+        {"standing", {0, 0, 0}, {0, 0, 0}, {0, 0.5f, 1}},
+        {"flown 200 m ahead", {0, 0, 200}, {0, 0, 0}, {0, 0.5f, 201}},
+        {"turned east", {50, 10, 0}, {0, 90, 0}, {51, 10.5f, 0}},
+        {"rolled right wing up", {0, 0, 0}, {0, 0, 90}, {-0.5f, 0, 1}},
+        {"pitched down", {0, 0, 0}, {90, 0, 0}, {0, -1, 0.5f}},
+    };
+    for (const Carried& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* cockpit = engine::GameObject::Create("Cockpit");
+        ParticleSystem* local = Make();
+        ParticleSystem* world = Make();
+        local->simulationSpace = ParticleSystem::SimulationSpace::Local;
+        for (ParticleSystem* ps : {local, world}) {
+            ps->transform().SetParent(&cockpit->transform(), false);
+            ps->transform().setLocalPosition({0, 0.5f, 1});
+            ps->startSpeed = 0;
+            ps->startLifetime = 10;
+            ps->Emit(3);
+        }
+        cockpit->transform().setPosition(c.parentAt);
+        cockpit->transform().setEulerAngles(c.parentEuler);
+        local->Simulate(0.5f);
+        world->Simulate(0.5f);
+        ASSERT_EQ(local->particleCount(), 3);
+        for (const auto& p : local->particles()) {
+            const Vector3 at = local->WorldPosition(p);
+            EXPECT_NEAR(at.x, c.dropInWorld.x, 1e-3f);
+            EXPECT_NEAR(at.y, c.dropInWorld.y, 1e-3f);
+            EXPECT_NEAR(at.z, c.dropInWorld.z, 1e-3f);
+        }
+        for (const auto& p : world->particles()) EXPECT_LT(glm::length(world->WorldPosition(p) - Vector3(0, 0.5f, 1)), 1e-4f);
+    }
+}
+
+TEST_F(Particles, LocalDropsMoveAlongTheEmitterAndFallTowardsTheWorldsDown) {
+    engine::GameObject* cockpit = engine::GameObject::Create("Cockpit");
+    cockpit->transform().setEulerAngles({0, 0, 90});  // rolled: the emitter's up is the world's west
+    ParticleSystem* ps = Make();
+    ps->transform().SetParent(&cockpit->transform(), false);
+    ps->simulationSpace = ParticleSystem::SimulationSpace::Local;
+    ps->coneAngle = 0;
+    ps->startSpeed = 2;
+    ps->startLifetime = 10;
+    ps->gravityModifier = 1;
+    ps->Emit(1);
+    ps->Simulate(1.0f);
+    // 2 m/s ahead (+z, unchanged by the roll) and 9.81 m/s down after a second
+    const Vector3 v = ps->WorldVelocity(ps->particles()[0]);
+    EXPECT_NEAR(v.x, 0, 1e-3f);
+    EXPECT_NEAR(v.y, -9.81f, 1e-3f);
+    EXPECT_NEAR(v.z, 2, 1e-3f);
+    EXPECT_NEAR(ps->WorldPosition(ps->particles()[0]).x, 0, 1e-3f) << "no sideways drift from the roll";
+}
+
+TEST_F(Particles, AFlatShapeKeepsTheDropsInTheEmittersPlane) {
+    engine::GameObject* glass = engine::GameObject::Create("Glass");
+    glass->transform().setEulerAngles({-40, 30, 0});
+    ParticleSystem* ps = Make();
+    ps->transform().SetParent(&glass->transform(), false);
+    ps->simulationSpace = ParticleSystem::SimulationSpace::Local;
+    ps->startSpeed = 0;
+    ps->shapeRadius = 0.3f;
+    ps->shapeScale = {1, 0.01f, 0.5f};
+    ps->Emit(200);
+    float widest = 0;
+    for (const auto& p : ps->particles()) {
+        EXPECT_LE(std::fabs(p.position.y), 0.003f + 1e-6f);
+        EXPECT_LE(std::fabs(p.position.z), 0.15f + 1e-6f);
+        widest = std::max(widest, std::fabs(p.position.x));
+        // in the world the same drop lies in the turned plane through the emitter
+        const Vector3 n = glass->transform().TransformDirection({0, 1, 0});
+        EXPECT_LE(std::fabs(glm::dot(ps->WorldPosition(p) - ps->transform().position(), n)), 0.003f + 1e-5f);
+    }
+    EXPECT_GT(widest, 0.2f) << "the disc spreads across";
+}
+
+TEST_F(RenderTest, LocalParticlesAreDrawnWhereTheirEmitterHasGone) {
+    engine::Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    engine::GameObject* carrier = engine::GameObject::Create("Carrier");
+    carrier->transform().setPosition({0, 0, 30});
+    engine::GameObject* go = engine::GameObject::Create("Drops");
+    go->SetActive(false);
+    go->transform().SetParent(&carrier->transform(), false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->emissionRate = 0;
+    ps->startSpeed = 0;
+    ps->startSize = 3;
+    ps->startLifetime = 10;
+    ps->simulationSpace = ParticleSystem::SimulationSpace::Local;
+    ps->startColor = ps->endColor = {1, 0.6f, 0.1f, 1};
+    go->SetActive(true);
+    ps->Emit(5);
+    carrier->transform().setPosition({8, 0, 30});  // 8 m right at 30 m: 15 degrees, right of centre
+    Render();
+    EXPECT_TRUE(Near(At(W / 2, H / 2), {0, 0, 0}, 0)) << "nothing left where it was emitted";
+    // the camera's 60-degree vertical view on 16:9: x = W/2 (1 + 8/30 / (tan 30 * 16/9))
+    const int x = static_cast<int>(W / 2 * (1 + (8.0f / 30.0f) / (std::tan(30 * 0.017453293f) * 16.0f / 9.0f)));
+    EXPECT_GT(At(x, H / 2).r, 200);
+}
+
 TEST_F(RenderTest, ParticleBurstShowsAtTheEmitter) {
     engine::Camera* cam = MakeCamera({0, 0, 0});
     cam->clearFlags = engine::CameraClearFlags::SolidColor;
