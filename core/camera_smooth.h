@@ -2,7 +2,8 @@
 // camera), each physics step it follows the player aircraft from behind and above with damped yaw
 // and height, aims between the nose and the flight path, rolls with the aircraft, orbits the main
 // camera about the aircraft for the player's look-around (gliding back after release), turns
-// slowly round the aircraft while it refuels in flight, and keeps the camera above the ground.
+// slowly round the aircraft while it refuels in flight, and keeps the camera above the ground and
+// the water.
 #pragma once
 
 #include "engine/math/math.h"
@@ -34,6 +35,7 @@ public:
 
     static constexpr float kOrbitDistance = 60.0f;  // refuelling orbit
     static constexpr float kGroundClearance = 1.0f;
+    static constexpr float kSeaSurface = 0.0f;  // the drawn water's height
     static constexpr unsigned kGroundMask = 0xA000u;  // layers 13 and 15
     // The catch-up after SmoothIn and after the refuelling orbit: the rig moves this share of the
     // way at the first step, and a share growing to the whole way within a second.

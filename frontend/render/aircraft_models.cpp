@@ -17,6 +17,7 @@
 #include "engine/scene/scene.h"
 #include "frontend/render/mesh_builder.h"
 #include "terrain/lights.h"
+#include "terrain/mesh_helper.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -503,6 +504,7 @@ void BuildGear(GameObject& root, GameObject& vis, AircraftVisual& av, const Dims
             wheel->BindMeshes(&wheelMesh->transform(), &rolling->transform());
         av.gearLegs.push_back(leg);
         av.gearObjects.push_back(&leg.transform->gameObject());
+        if (i != 1) av.groundCrashParts.push_back(&leg.transform->gameObject());
     }
 }
 
@@ -710,6 +712,15 @@ void AircraftVisual::Apply(const ::Aircraft& a, float dt) {
     for (std::size_t i = 0; i < gearLegs.size(); ++i) gearLegs[i].Set((i == 0 ? -95.0f : 95.0f) * (1.0f - gear));
     for (const auto& go : gearObjects)
         if (GameObject* o = go.get(); o && o->activeSelf() != (gear > 0.001f)) o->SetActive(gear > 0.001f);
+
+    if (a.groundCollisionMeshesHidden != groundCrashHidden) {
+        groundCrashHidden = a.groundCollisionMeshesHidden;
+        for (const auto& part : groundCrashParts)
+            if (GameObject* o = part.get()) {
+                if (groundCrashHidden) MeshHelper::HideMesh(o);
+                else MeshHelper::ShowMesh(o);
+            }
+    }
 
     flaps = Towards(flaps, a.flapsAngle, 25.0f * dt);
     hookDown = Towards(hookDown, a.HookEnabled() ? 1.0f : 0.0f, 1.5f * dt);

@@ -39,6 +39,10 @@ public:
     std::vector<AircraftPart> rudders;
     std::vector<AircraftPart> gearLegs;  // nose first
     std::vector<engine::Ref<engine::GameObject>> gearObjects;
+    // Torn off in a ground crash without an explosion: the nose and right legs, whose wheels then
+    // lose their colliders too, so the wreck rests on its left wheel.
+    std::vector<engine::Ref<engine::GameObject>> groundCrashParts;
+    bool groundCrashHidden = false;  // as last applied
     AircraftPart wingL, wingR;  // swing wings (empty transform: fixed wings)
     AircraftPart canopy;        // empty transform: none (the transports)
     float canopyAngle = 0.0f;   // degrees open, the player's cockpit canopy's

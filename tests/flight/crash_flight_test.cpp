@@ -1,7 +1,8 @@
 // Crashes flown headless: a pilot holds the nose down until the aircraft meets the sea or the
 // ground. At the crash the intact model gives way to the wreck, the aircraft's fire and smoke
 // play, the explosion is made where it hit (with its debris), and on the sea the splash plays on
-// the water under it. The explosion and its debris are gone after their time.
+// the water under it. The explosion and its debris are gone after their time. The chase camera
+// stays above the ground and the water all along, though the sea's collider sinks under the wreck.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "app/runner/headless_flight.h"
 #include "cockpit/input_action_names.h"
 #include "cockpit/input_manager.h"
+#include "core/camera_smooth.h"
 #include "core/explosion_templates.h"
 #include "core/level.h"
 #include "engine/input/input.h"
@@ -56,6 +58,20 @@ engine::GameObject* Child(engine::GameObject& root, const char* name) {
     return t ? &t->gameObject() : nullptr;
 }
 
+// The main camera's height above what lies under it: the ground, or the sea's water, which the
+// flight scenes draw at height 0 whatever its collider does.
+float CameraClearance() {
+    engine::GameObject* cam = engine::GameObject::Find("CameraGroup/MainCamera");
+    if (!cam) return -1e9f;
+    const engine::Vector3 p = cam->transform().position();
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(p + engine::Vector3(0, 1000, 0), engine::Vec3::Down(), 3000.0f,
+                                  CameraSmooth::kGroundMask, hit))
+        return p.y;
+    const bool sea = hit.collider && hit.collider->gameObject().name() == "Ocean";
+    return p.y - (sea ? std::max(hit.point.y, 0.0f) : hit.point.y);
+}
+
 int DebrisPieces() {
     int n = 0;
     for (engine::Rigidbody* rb : engine::FindObjectsOfType<engine::Rigidbody>())
@@ -79,6 +95,8 @@ TEST_P(CrashFlight, TheWreckAndTheExplosionReplaceTheAircraftAndTheEffectsEnd) {
     bool firePlays = false, splashPlays = false, explosionMade = false, debrisMade = false;
     float splashHeight = 99.f, explosionDistance = 1e9f, splashDistance = 1e9f;
     bool explosionGone = false, debrisGone = false, diving = false;
+    float cameraClearance = 1e9f;
+    int chaseView = -1;
     eAereoState lastState = INVOLO;
     double lastTime = 0;
     float lastHeight = 0;
@@ -99,13 +117,21 @@ TEST_P(CrashFlight, TheWreckAndTheExplosionReplaceTheAircraftAndTheEffectsEnd) {
             wreckBefore = wreck && wreck->activeInHierarchy();
             // Full power; off the runway at 1.25 times the stall speed, up to 40 m, then the nose
             // held 35 degrees down with the wings level.
-            if (InputManager* im = InputManager::ActiveInputManager.get()) im->setPotenza(1.f);
+            InputManager* im = InputManager::ActiveInputManager.get();
+            if (!im) return;
+            im->setPotenza(1.f);
             const fm::Quat q = a->Body()->rotation();
             const float noseY = q.forward().y, rightY = q.right().y;
             if (a->Altitude > 40.f) diving = true;
             float stick = 0.f;
             if (diving) {
                 stick = -4.f * (noseY + std::sin(35.f * fm::kDeg2Rad));
+                // the player looks round from the front at the last moment: the camera swings
+                // low, ahead of the diving aircraft
+                if (a->Altitude < 25.f) {
+                    engine::Input::SetAxis(InputActionNames::VIEW_ROTATION_AXIS_X, 1.f);
+                    engine::Input::SetAxis(InputActionNames::VIEW_ROTATION_AXIS_Y, 0.2f);
+                }
             } else if (a->Stato == INVOLO) {
                 stick = -4.f * (noseY - std::sin(10.f * fm::kDeg2Rad));
             } else if (a->Velocita > 1.25f * a->StallSpeed) {
@@ -115,6 +141,8 @@ TEST_P(CrashFlight, TheWreckAndTheExplosionReplaceTheAircraftAndTheEffectsEnd) {
             engine::Input::SetAxis(InputActionNames::CLOCHE_AXIS_X, std::clamp(-3.f * rightY, -1.f, 1.f));
             return;
         }
+        cameraClearance = std::min(cameraClearance, CameraClearance());
+        chaseView = level->CameraView;
         if (crashAt < 0) {
             crashAt = t;
             crashPoint = a->Body()->position();
@@ -146,7 +174,10 @@ TEST_P(CrashFlight, TheWreckAndTheExplosionReplaceTheAircraftAndTheEffectsEnd) {
     // The flight ends two seconds after the crash; the scene goes on under the end screen.
     o.onEnd = [&](engine::Engine& eng) {
         if (engine::Time::timeScale() == 0.f) engine::Time::setTimeScale(1.f);
-        for (int i = 0; i < static_cast<int>(60 * (kExplosionLifetime + 0.5f)); ++i) eng.Tick();
+        for (int i = 0; i < static_cast<int>(60 * (kExplosionLifetime + 0.5f)); ++i) {
+            eng.Tick();
+            cameraClearance = std::min(cameraClearance, CameraClearance());
+        }
         explosionGone = engine::GameObject::Find("/BasicExplosion") == nullptr;
         debrisGone = DebrisPieces() == 0;
     };
@@ -169,6 +200,8 @@ TEST_P(CrashFlight, TheWreckAndTheExplosionReplaceTheAircraftAndTheEffectsEnd) {
         EXPECT_EQ(splashHeight, 0.f) << "on the water";
         EXPECT_LT(splashDistance, 30.f) << "under the aircraft";
     }
+    EXPECT_EQ(chaseView, 0) << "seen from the chase camera";
+    EXPECT_GT(cameraClearance, 0.5f) << "the camera never goes under the " << (c.sea ? "water" : "ground");
     EXPECT_TRUE(explosionGone) << "the explosion goes after its time";
     EXPECT_TRUE(debrisGone) << "and its debris";
 }
