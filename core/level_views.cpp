@@ -13,6 +13,7 @@
 #include "core/manager.h"
 #include "core/master.h"
 #include "core/quality_set.h"
+#include "core/replay_cameras.h"
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/time.h"
@@ -133,7 +134,13 @@ void Level::SetGUIEnabled(bool enabled) {
 }
 
 void Level::PanView(float x, float y) {
-    if (Master::Replay) return;  // the replay's follow camera has its own orbit
+    if (Master::Replay) {
+        // the replay's follow camera has its own orbit; the cinematic cameras take no pan
+        auto* replay = dynamic_cast<Level_Replay*>(this);
+        if (engine::GameObject* group = CameraGroup.get(); group && replay && !replay->ActiveReplayCamera())
+            if (auto* follow = group->GetComponent<CameraGroupReplayController>()) follow->SetPanAngle(x, y);
+        return;
+    }
     if (CameraView == 0) {
         if (engine::GameObject* group = CameraGroup.get())
             if (auto* chase = group->GetComponent<CameraSmooth>()) chase->SetPanAngle(x, y);
@@ -157,6 +164,7 @@ void Level::ResetLook() {
     if (engine::GameObject* group = CameraGroup.get()) {
         if (auto* orbit = group->GetComponent<CameraTouch>()) orbit->Reset();
         if (auto* chase = group->GetComponent<CameraSmooth>()) chase->Reset();
+        if (auto* follow = group->GetComponent<CameraGroupReplayController>()) follow->SetPanAngle(0, 0);
     }
     if (engine::GameObject* inner = InnerCockpitCamera.get())
         if (auto* look = inner->GetComponent<CameraCockpitTouch>()) look->Reset();

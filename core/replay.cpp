@@ -8,6 +8,7 @@
 #include "cockpit/input_manager.h"
 #include "core/level_aircraft.h"
 #include "core/master.h"
+#include "core/replay_cameras.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/time.h"
@@ -188,6 +189,9 @@ void Level_Replay::BuildLevel() {
     }
     if (engine::GameObject* carrier = ActiveCarrier.get())
         if (!carrier->GetComponent<ReplayObject>()) carrier->AddComponent<ReplayCarrier>();
+    if (engine::GameObject* group = CameraGroup.get())
+        if (!group->GetComponent<ReplayObject>()) group->AddComponent<CameraGroupReplayController>();
+    AddFlightReplayCameras(*this);
 }
 
 void Level_Replay::UpdateLevel() {
@@ -240,6 +244,7 @@ void Level_Replay::PlaybackStep() {
     } else {
         ++replayIndex;
     }
+    if (ReplayCamera* camera = ActiveReplayCamera()) camera->AnimationStep();
 }
 
 void Level_Replay::InitReplay(int part) {
@@ -259,6 +264,7 @@ void Level_Replay::InitReplay(int part) {
         ReplayObject* object = f ? go->GetComponent<ReplayObject>() : nullptr;
         if (object) object->InitReplay(*f);
     }
+    ChooseReplayCamera();
     if (InputManager* im = InputManager::ActiveInputManager.get()) im->ResetView();
     replayTime = lastReplayFrame = static_cast<float>(replayIndex) / 30.0f;
 }

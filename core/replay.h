@@ -115,6 +115,8 @@ private:
     engine::GameObject* ship() const;
 };
 
+class ReplayCamera;
+
 class Level_Replay : public Level {
 public:
     static constexpr std::size_t kMaxFrames = 2700;
@@ -126,6 +128,7 @@ public:
     float lastFrame = 0.0f;
     float frameSpan = 0.0334f;
     std::deque<ReplayFrame> replayFrames;
+    std::vector<engine::Ref<ReplayCamera>> replayCameras;
 
     int ReplayFrameCount() const { return static_cast<int>(replayFrames.size()); }
     int GetReplayFramesCount() const { return ReplayFrameCount(); }
@@ -138,12 +141,25 @@ public:
     void PlayPauseReplay() override;
     void StopReplay() override;
     void ResetReplay() override;
+    // The replay cameras (replay_cameras.cpp): -1 or below the follow camera, else an index into
+    // replayCameras (beyond it: the follow camera).
+    void ResetCameraCinema() override;
+    void SetReplayCamera(int index) override;
+    void NextReplayCamera() override;
+    // The camera in use; null with the follow camera or before the first replay.
+    ReplayCamera* ActiveReplayCamera() const;
 
     // Called when playback reaches the last frame and rewinds (the replay screen's stop hook).
     static inline std::function<void()> OnReplayEnd;
+    // Called with the title of the camera put in use ("FOLLOW" for the follow camera).
+    static inline std::function<void(const std::string&)> OnCameraTitle;
 
 private:
     void RecordFrame();
     void PlaybackStep();
     void ReplayPauseChanged(bool paused);
+    // Collects the scene's replay cameras afresh and puts one in use (when playback is prepared).
+    void ChooseReplayCamera();
+    // The aircraft's recorded position in frame `index`; false when it has none there.
+    bool AircraftPositionAt(int index, engine::Vector3& position) const;
 };

@@ -9,6 +9,7 @@
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "frontend/menu_master.h"
+#include "frontend/menu_music.h"
 #include "frontend/screen_kit.h"
 #include "frontend/ui_popup.h"
 
@@ -107,6 +108,10 @@ void Presentation::LoadViewImmediate(const std::string& screen) {
     FlightPresentation::LoadViewImmediate(screen);
     Menu().LoadViewImmediate(screen);
 }
+
+void Presentation::MusicStop() { MenuMusic::Get().Stop(); }
+void Presentation::MusicPlayClip(int clip) { MenuMusic::Get().PlayClip(clip); }
+void Presentation::MusicPlayClips(int first, int second) { MenuMusic::Get().PlayClips(first, second); }
 
 void InstallPresentation() { FlightPresentation::Install(std::make_unique<Presentation>()); }
 

@@ -41,6 +41,10 @@ class Presentation : public FlightPresentation {
 public:
     void LoadView(const std::string& screen) override;
     void LoadViewImmediate(const std::string& screen) override;
+    // The menu music player (MenuMusic::Get).
+    void MusicStop() override;
+    void MusicPlayClip(int clip) override;
+    void MusicPlayClips(int first, int second) override;
 };
 void InstallPresentation();
 

@@ -10,6 +10,7 @@
 #include "engine/scene/time.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/widget.h"
+#include "frontend/menu_music.h"
 #include "frontend/ui_popup.h"
 #include "frontend/ui_widgets.h"
 
@@ -104,6 +105,7 @@ void MenuMaster::Awake() {
     path.clear();  // the language is the global state's, applied when it is set
     OnMessage("CrossFadeMiddle", [this] { CrossFadeMiddle(); });
     OnMessage("CrossFadeEnd", [this] { CrossFadeEnd(); });
+    MenuMusic::Get();  // the one music player of every scene, made by the first controller
 }
 
 void MenuMaster::Start() {

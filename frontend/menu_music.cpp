@@ -33,6 +33,13 @@ std::shared_ptr<engine::AudioClip> MenuMusic::LoadClip(const std::string& relati
     return clip;
 }
 
+MenuMusic& MenuMusic::Get() {
+    if (MenuMusic* m = instance.get(); m && !m->destroyQueued()) return *m;
+    engine::GameObject* go = engine::GameObject::Find("MenuMusic");
+    if (MenuMusic* m = go ? go->GetComponent<MenuMusic>() : nullptr) return *m;
+    return *engine::GameObject::Create("MenuMusic")->AddComponent<MenuMusic>();
+}
+
 float MenuMusic::SourceVolume() const { return factor * volume; }
 
 void MenuMusic::SetVolume(float v) {

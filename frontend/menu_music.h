@@ -21,6 +21,9 @@ class AudioSource;
 class MenuMusic : public engine::Component, public MusicPlayer {
 public:
     static inline engine::Ref<MenuMusic> instance;
+    // The live player; the object "MenuMusic" with its player is made when there is none (the
+    // screen controller makes it, and so does the first request of a flight or a screen).
+    static MenuMusic& Get();
 
     // Indexed by clip number; the shipped pieces unless set before Awake. A null clip is silent.
     std::vector<std::shared_ptr<engine::AudioClip>> AudioClips;

@@ -37,6 +37,7 @@
 #include "engine/input/input_timeline.h"
 #include "engine/scene/scene.h"
 #include "frontend/flight_screens.h"
+#include "frontend/screen_replay.h"
 #include "missions/free_flight_levels.h"
 #include "world/dw_navigation.h"
 
@@ -298,6 +299,7 @@ void RegisterFlightContent() {
     RegisterFlightAircraft();
     // the screens take the level's screen requests, unless a test installed its own presentation
     if (typeid(FlightPresentation::Current()) == typeid(FlightPresentation)) FlightScreens::InstallPresentation();
+    RegisterReplayScreen();
 }
 
 const std::vector<engine::TimelineActionSpec>& HeadlessTimelineActions() {
