@@ -158,15 +158,6 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     });
     std::vector<Impl::Item> water(firstWater, lists.opaque.end());
     lists.opaque.erase(firstWater, lists.opaque.end());
-    // with a cloud layer the opaque meshes mark the stencil, so that the layer over the sky can
-    // bring the sky with it and the sky is left only what neither covers
-    const bool clouds = I.CloudsShown(cam), marked = clouds && I.stencil;
-    if (marked) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(0xFF);
-        glStencilFunc(GL_ALWAYS, Impl::kGeometry, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    }
     {
         PassTimer t(stats_, prof, P::kOpaque);
         I.DrawOpaque(lists.opaque, stats_);
@@ -176,26 +167,20 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
         PassTimer t(stats_, prof, P::kWater);
         I.DrawOpaque(water, stats_);
     }
-    glDisable(GL_STENCIL_TEST);
+    // the sky, then the layer blended over it and over what is drawn: on the software renderer two
+    // plain passes cost less a pixel than one that works out the sky under the layer
+    const bool clouds = I.CloudsShown(cam);
     if (clouds) {
         PassTimer t(stats_, prof, P::kCloudLayer);
         I.DrawCloudLayer(lights, stats_);
     }
-    if (marked) {
-        {
-            PassTimer t(stats_, prof, P::kClouds);
-            I.DrawClouds(cam, lights, stats_, Impl::kOverGeometry);
-            I.DrawClouds(cam, lights, stats_, Impl::kOverSky);
-        }
+    {
         PassTimer t(stats_, prof, P::kSky);
-        I.DrawSky(cam, lights, stats_, true);
-    } else {
-        {
-            PassTimer t(stats_, prof, P::kSky);
-            I.DrawSky(cam, lights, stats_);
-        }
+        I.DrawSky(cam, lights, stats_);
+    }
+    if (clouds) {
         PassTimer t(stats_, prof, P::kClouds);
-        if (clouds) I.DrawClouds(cam, lights, stats_, Impl::kBlended);
+        I.DrawClouds(cam, lights, stats_);
     }
     {
         PassTimer t(stats_, prof, P::kTransparent);
@@ -224,12 +209,6 @@ void Renderer::Impl::BeginCamera(Camera& cam, int width, int height, unsigned fr
         th = cam.targetTexture->height();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    if (fbo == 0 && windowStencil < 0) {
-        GLint bits = 0;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
-        windowStencil = bits;
-    }
-    stencil = fbo != 0 || windowStencil > 0;  // the renderer's own targets all have one
     const Rect r = cam.rect;
     const int vx = static_cast<int>(std::clamp(r.x, 0.0f, 1.0f) * tw + 0.5f);
     const int vy = static_cast<int>(std::clamp(r.y, 0.0f, 1.0f) * th + 0.5f);
@@ -312,13 +291,8 @@ int Renderer::Impl::SetSkyUniforms(const SkyLocs* locs, const Lights& lights) {
     return k;
 }
 
-void Renderer::Impl::DrawSky(const Camera& cam, const Lights& lights, Stats& stats, bool masked) {
+void Renderer::Impl::DrawSky(const Camera& cam, const Lights& lights, Stats& stats) {
     if (cam.clearFlags != CameraClearFlags::Skybox) return;
-    if (masked) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -334,7 +308,6 @@ void Renderer::Impl::DrawSky(const Camera& cam, const Lights& lights, Stats& sta
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
-    glDisable(GL_STENCIL_TEST);
 }
 
 void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
@@ -542,7 +515,6 @@ void Renderer::Impl::DrawCloudLayer(const Lights& lights, Stats& stats) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(clouds);
@@ -581,30 +553,13 @@ bool Renderer::Impl::CloudsShown(const Camera& cam) const {
     return cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::cloudCover > 0.0f;
 }
 
-void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& stats, CloudPass how) {
+void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& stats) {
     if (!CloudsShown(cam)) return;
     if (!cloudLayerDrawn) DrawCloudLayer(lights, stats);
     const CompositeLocs* l = &cc;
-    if (how == kOverSky) {
-        const int k = RenderSettings::starBrightness > 0.0f ? 1 : 0;
-        glUseProgram(cloudOverSky[k]);
-        SetSkyUniforms(os, lights);
-        l = &osc[k];
-        glDisable(GL_BLEND);
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(0xFF);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);  // 0 -> kLayer
-    } else {
-        glUseProgram(cloudComposite);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        if (how == kOverGeometry) {
-            glEnable(GL_STENCIL_TEST);
-            glStencilFunc(GL_EQUAL, kGeometry, 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        }
-    }
+    glUseProgram(cloudComposite);  // its discard keeps the layer's depth off where it is clear
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     currentSurface = ~0u;
     glUniform1f(l->extent, 80000.0f);
     glUniform1f(l->minAlpha, 0.01f);
@@ -623,7 +578,6 @@ void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& 
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glDisable(GL_DEPTH_CLAMP);
-    glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
     ++stats.drawCalls;
     stats.triangles += 2;
@@ -782,8 +736,8 @@ void Renderer::Impl::ApplyMaterial(const Material* m, bool lit, bool disc, bool 
     const bool invert = m && m->GetFloat("_StippleInvert") > 0.5f;
     if (stipple < 1.0f || invert) key |= kStipple;
     const Color c = m ? m->color() : Color::White();
-    // a shader that may discard tests depth after shading once the stencil is written (llvmpipe):
-    // only what can be see-through or cut out keeps the test
+    // a discard costs every pixel and puts the depth write after shading (llvmpipe): only what can
+    // be see-through or cut out keeps the test
     const bool solid = (k == ShaderKind::Standard || k == ShaderKind::Unlit || k == ShaderKind::Water) && !tex &&
                        !disc && c.a > 0.0f && !(m && m->GetFloat("_Cutoff") > 0.0f);
     if (!solid) key |= kAlphaTest;

@@ -96,9 +96,6 @@ struct Renderer::Impl {
     };
     GLuint cloudComposite = 0;  // the layer blended over what is drawn
     CompositeLocs cc{};
-    GLuint cloudOverSky[2] = {0, 0};  // the layer over the sky, without and with stars
-    SkyLocs os[2]{};
-    CompositeLocs osc[2]{};
     // The cloud layer at half the camera's resolution (RGBA, premultiplied), drawn once per camera.
     struct {
         GLuint fbo = 0, tex = 0;
@@ -130,8 +127,6 @@ struct Renderer::Impl {
     int viewportHeight = 1;
     GLuint cameraFbo = 0;
     int viewport[4] = {0, 0, 1, 1};
-    bool stencil = true;    // the camera's target has a stencil buffer
-    int windowStencil = -1;  // the window's stencil bits; -1: not asked yet
 
     // ---- programs and shared buffers (renderer_programs.cpp) ----
     void Init();
@@ -166,9 +161,8 @@ struct Renderer::Impl {
     void BeginCamera(Camera& cam, int width, int height, unsigned framebuffer);
     Lights GatherLights() const;
     void Clear(const Camera& cam);
-    // The sky behind everything opaque, for a camera that clears to it; `masked`: only where the
-    // stencil is still 0 (nothing drawn, no cloud layer).
-    void DrawSky(const Camera& cam, const Lights& lights, Stats& stats, bool masked = false);
+    // The sky behind everything opaque, for a camera that clears to it.
+    void DrawSky(const Camera& cam, const Lights& lights, Stats& stats);
     // The sky's uniforms into a program that uses SkyColor (which stars variant it takes).
     int SetSkyUniforms(const SkyLocs* locs, const Lights& lights);
     void SetSurfaceUniforms(const Lights& lights);
@@ -177,13 +171,8 @@ struct Renderer::Impl {
     void DrawMesh(const Item& it, Stats& stats);
     void DrawOpaque(const std::vector<Item>& items, Stats& stats);
     void DrawBlobShadows(const Camera& cam, Stats& stats);
-    // The cloud layer after the opaque meshes, for a camera that clears to the sky, as `how`:
-    // kBlended over everything; with the stencil marking the opaque meshes (kGeometry), kOverGeometry
-    // only over them and kOverSky only where nothing was drawn, with the sky under the layer
-    // (marking kLayer).
-    enum StencilMarks : int { kLayer = 1, kGeometry = 2 };
-    enum CloudPass { kBlended, kOverGeometry, kOverSky };
-    void DrawClouds(const Camera& cam, const Lights& lights, Stats& stats, CloudPass how);
+    // The cloud layer blended over the sky and the opaque meshes, for a camera that clears to the sky.
+    void DrawClouds(const Camera& cam, const Lights& lights, Stats& stats);
     bool CloudsShown(const Camera& cam) const;
     // The half-resolution layer that DrawClouds puts over the picture.
     void DrawCloudLayer(const Lights& lights, Stats& stats);

@@ -270,24 +270,17 @@ void main() {
 )";
 
 // The half-resolution layer put over the picture with the layer's own geometry, so that ground
-// and models nearer than the layer hide it at full resolution. Preceded by #version, STARS and
-// OVER_SKY: where nothing else was drawn the sky is worked out under the layer in the same pass
-// (each such pixel is then shaded once, not by the sky and again by the layer).
-const char* kCloudCompositeFs = R"(
+// and models nearer than the layer hide it at full resolution.
+const char* kCloudCompositeFs = R"(#version 330 core
 in vec3 vWorld;
 out vec4 oColor;
 uniform sampler2D uLayer;
 uniform vec4 uViewport;  // origin and size in pixels
 uniform float uMinAlpha;
-uniform vec3 uCamPos;
 void main() {
     vec4 c = texture(uLayer, (gl_FragCoord.xy - uViewport.xy) / uViewport.zw);
-#if OVER_SKY
-    oColor = vec4(c.rgb + SkyColor(normalize(vWorld - uCamPos)) * (1.0 - c.a), 1.0);
-#else
     if (c.a < uMinAlpha) discard;
     oColor = c;
-#endif
 }
 )";
 
@@ -414,9 +407,6 @@ void Renderer::Impl::Init() {
         const std::string head = std::string("#version 330 core\n#define STARS ") + (k ? "1" : "0") + "\n";
         sky[k] = Link(kSkyVs, (head + kSkyColor + kSkyFs).c_str());
         skyLocs(sky[k], s[k]);
-        cloudOverSky[k] = Link(kCloudVs, (head + "#define OVER_SKY 1\n" + kSkyColor + kCloudCompositeFs).c_str());
-        skyLocs(cloudOverSky[k], os[k]);
-        compositeLocs(cloudOverSky[k], osc[k]);
     }
     clouds = Link(kCloudVs, kCloudFs);
 #define C(name, str) c.name = glGetUniformLocation(clouds, str)
@@ -425,7 +415,7 @@ void Renderer::Impl::Init() {
     C(fogDensity, "uFogDensity"); C(sunDir, "uSunDir"); C(sunColor, "uSunColor"); C(ambient, "uAmbient");
     C(flash, "uFlash");
 #undef C
-    cloudComposite = Link(kCloudVs, (std::string("#version 330 core\n#define OVER_SKY 0\n") + kCloudCompositeFs).c_str());
+    cloudComposite = Link(kCloudVs, kCloudCompositeFs);
     compositeLocs(cloudComposite, cc);
     cloudNoise = MakeCloudNoise();
     glGenVertexArrays(1, &emptyVao);
@@ -451,7 +441,6 @@ void Renderer::Impl::Release() {
     for (GLuint p : sky) glDeleteProgram(p);
     glDeleteProgram(clouds);
     glDeleteProgram(cloudComposite);
-    for (GLuint p : cloudOverSky) glDeleteProgram(p);
     if (cloudLayer.fbo) glDeleteFramebuffers(1, &cloudLayer.fbo);
     if (cloudLayer.tex) glDeleteTextures(1, &cloudLayer.tex);
     glDeleteTextures(1, &cloudNoise);
