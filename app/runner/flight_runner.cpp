@@ -10,6 +10,7 @@
 #include "engine/base/message_text.h"
 #include "engine/platform/window.h"
 #include "engine/render/frame_capture.h"
+#include "engine/render/particles.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "frontend/render/flight_bindings.h"
@@ -49,7 +50,10 @@ bool ApplyFlightOption(const std::string& name, const std::string& value, Flight
 }
 
 int RunFlightFromCommandLine(FlightOptions o) {
-    if (o.screenshot.empty()) return RunHeadlessFlight(o);
+    if (o.screenshot.empty()) {
+        engine::ParticleSystem::SetSimulatedInUpdate(false);  // no frame is drawn
+        return RunHeadlessFlight(o);
+    }
     std::unique_ptr<engine::FrameCapture> shot;
     bool noGl = false;
     o.onEngine = [&](engine::Engine& eng, std::function<double()> clock) {

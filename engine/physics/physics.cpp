@@ -108,9 +108,15 @@ public:
         for (Collider* c : colliders) {
             PhysicsShape* s = c->shape_;
             if (s && s->layer() != c->gameObject().layer()) world.setShapeLayer(s, c->gameObject().layer());
-            // a collider under its moving body moves with it unless something between them moved
-            if (!s || !(c->owner_ ? c->transform().changedByCodeWithin(c->owner_->transform())
-                                  : c->transform().changedByCode()))
+            // A collider under its moving body moves with it unless something between them moved.
+            // Code that moves a kinematic body (a ship) carries its colliders along; on a dynamic
+            // body a write by code at or above it places them again from world poses, whose last
+            // bits flown results depend on.
+            if (!s) continue;
+            if (!c->owner_ ? !c->transform().changedByCode()
+                : c->owner_->body_ && c->owner_->body_->isKinematic()
+                    ? !c->transform().changedByCodeBelow(c->owner_->transform())
+                    : !c->transform().changedByCodeWithin(c->owner_->transform()))
                 continue;
             Pose p = !c->owner_ ? worldPose(c->transform())
                      : &c->owner_->transform() == &c->transform() ? Pose{}

@@ -15,6 +15,8 @@ namespace engine {
 namespace {
 // xorshift: each system has its own stream, so one system's particles never disturb the game's
 // seeded generator
+bool simulatedInUpdate = true;
+
 float Next01(std::uint32_t& s) {
     s ^= s << 13;
     s ^= s >> 17;
@@ -136,6 +138,10 @@ Vector3 ParticleSystem::WorldVelocity(const Particle& p) const {
     return simulationSpace == SimulationSpace::Local ? transform().TransformVector(p.velocity) : p.velocity;
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime() * simulationSpeed); }
+void ParticleSystem::Update() {
+    if (simulatedInUpdate) Simulate(Time::deltaTime() * simulationSpeed);
+}
+
+void ParticleSystem::SetSimulatedInUpdate(bool on) { simulatedInUpdate = on; }
 
 }  // namespace engine

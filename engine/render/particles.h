@@ -7,7 +7,8 @@
 //   Pause   freezes particles and emission where they are
 //   Clear   removes every live particle
 //   Emit(n) emits n at once, whatever the state
-// Simulation runs in Update with the game's frame time (nothing moves at time scale 0).
+// Simulation runs in Update with the game's frame time (nothing moves at time scale 0), unless
+// the process switched it off because it draws nothing.
 #pragma once
 
 #include <memory>
@@ -81,6 +82,10 @@ public:
 
     void Awake() override;
     void Update() override;
+
+    // Off: Update leaves every system as it is. For a process that draws no frame (a headless
+    // flight without a picture), where nothing reads the particles.
+    static void SetSimulatedInUpdate(bool on);
 
 private:
     void Spawn();

@@ -37,6 +37,18 @@ bool Transform::changedByCode() const {
     return false;
 }
 
+bool Transform::changedByCodeBelow(const Transform& frame) const {
+    if (!IsChildOf(frame)) return changedByCode();
+    if (selfMark_ > clearMark_) return true;
+    bool below = this != &frame;
+    for (const Transform* p = parent_; p; p = p->parent_) {
+        if (p == &frame) below = false;
+        if (below ? p->selfMark_ > clearMark_ || p->descendantsMark_ > clearMark_ : p->scaleMark_ > clearMark_)
+            return true;
+    }
+    return false;
+}
+
 bool Transform::changedByCodeWithin(const Transform& frame) const {
     if (!IsChildOf(frame)) return changedByCode();
     if (selfMark_ > clearMark_) return true;
@@ -61,6 +73,7 @@ void Transform::setLocalRotation(const Quaternion& q) {
 void Transform::setLocalScale(const Vector3& s) {
     localScale_ = s;
     MarkChanged();
+    scaleMark_ = selfMark_;
 }
 
 Vector3 Transform::localEulerAngles() const { return toEuler(localRotation_); }
@@ -191,6 +204,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = parent_ ? SafeDiv(worldScale, parent_->lossyScale()) : worldScale;
     }
     MarkChanged();
+    scaleMark_ = selfMark_;  // the world scale may change with the parent
     if (Engine::HasCurrent()) Engine::Current().Refresh(*owner_);
 }
 

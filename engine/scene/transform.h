@@ -87,6 +87,9 @@ public:
     // back to `frame` or above moved the two together, so it does not count; every write by code
     // does (one to `frame` or above may change a scale). Not under `frame`: changedByCode().
     bool changedByCodeWithin(const Transform& frame) const;
+    // Narrower: at `frame` and above only a change of scale counts (a move carries both). For a
+    // body moved by code (kinematic), whose colliders keep their place on it.
+    bool changedByCodeBelow(const Transform& frame) const;
     void clearChangedByCode() { clearMark_ = NextMark(); }
     void setPoseFromPhysics(const Vector3& worldPosition, const Quaternion& worldRotation);
 
@@ -114,6 +117,7 @@ private:
     std::uint64_t selfMark_ = NextMark();
     std::uint64_t descendantsMark_ = 0;
     std::uint64_t clearMark_ = 0;
+    std::uint64_t scaleMark_ = 0;  // the last write that may have changed the world scale
 };
 
 }  // namespace engine

@@ -37,6 +37,16 @@ public:
     void FixedUpdate() override { transform().setPosition(transform().position() + velocity * Time::fixedDeltaTime()); }
 };
 
+// Sails its object ahead at 15 m/s while turning at 0.5 degrees a second (a carrier on its course).
+class Sailer : public Component {
+public:
+    void FixedUpdate() override {
+        const float dt = Time::fixedDeltaTime();
+        transform().setEulerAngles(transform().eulerAngles() + Vector3(0, 0.5f * dt, 0));
+        transform().setPosition(transform().position() + transform().forward() * (15.0f * dt));
+    }
+};
+
 GameObject* box(const std::string& name, const Vector3& at, const Vector3& size, Transform* parent = nullptr) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform().setPosition(at);
@@ -95,6 +105,42 @@ TEST(PhysicsHook, KinematicChildFollowsAMovingParentAndADynamicOneDoesNot) {
     EXPECT_NEAR(crane->GetComponent<Rigidbody>()->velocity().z, 10.0f, 1e-2f);
     EXPECT_NEAR(crate->transform().position().z, 0.0f, 1e-3f);
     EXPECT_NEAR(crateBody->position().z, 0.0f, 1e-3f);
+}
+
+// A ship 20 km out: code sails its root, its kinematic hull body follows, and the deck collider
+// under the hull keeps its place on the body to the bit (placing it again from world poses each
+// step would move it by millimetres, a float's resolution at that distance), until code moves it.
+TEST(PhysicsHook, ColliderOfAKinematicBodyMovedByCodeKeepsItsPlaceOnIt) {
+    Scene s;
+    GameObject* root = GameObject::Create("carrier");
+    root->transform().setPosition(Vector3(-1300, 0, -23000));
+    root->transform().setEulerAngles(Vector3(0, 253, 0));
+    root->AddComponent<Sailer>();
+    GameObject* hull = GameObject::Create("hull", &root->transform());
+    hull->AddComponent<Rigidbody>()->setIsKinematic(true);
+    GameObject* deck = box("ponte", Vector3(0), Vector3(70, 2, 300), &hull->transform());
+    deck->transform().setLocalPosition(Vector3(5.3f, 18.7f, 40.1f));
+    deck->transform().setLocalEulerAngles(Vector3(0, 9, 0));
+    s.run(1);
+    PhysicsShape* shape = deck->GetComponent<BoxCollider>()->shape();
+    ASSERT_NE(shape, nullptr);
+    const Pose start = shape->localPose();
+    EXPECT_NEAR(start.position.x, 5.3f, 0.01f);
+    EXPECT_NEAR(start.position.y, 18.7f, 0.01f);
+    EXPECT_NEAR(start.position.z, 40.1f, 0.01f);
+    s.run(100);  // 2 s: 30 m and a degree of turn
+    EXPECT_EQ(shape->localPose().position, start.position);
+    EXPECT_EQ(shape->localPose().rotation, start.rotation);
+    // it rides with the ship: straight down onto the deck from above its place
+    const Vector3 above = hull->transform().TransformPoint(Vector3(5.3f, 100, 40.1f));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(above, Vector3(0, -1, 0), 200.0f, kAllLayers, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "ponte");
+    EXPECT_NEAR(hit.point.y, 19.7f, 0.01f);
+    // code moving the collider on the ship moves it on the body
+    deck->transform().setLocalPosition(Vector3(5.3f, 18.7f, 60.1f));
+    s.run(1);
+    EXPECT_NEAR(shape->localPose().position.z, 60.1f, 0.01f);
 }
 
 TEST(PhysicsHook, CodeMovingADynamicBodyTeleportsIt) {

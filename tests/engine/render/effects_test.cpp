@@ -80,6 +80,24 @@ TEST_F(Particles, EmissionRateSpreadsParticlesOverTimeAndKeepsFractions) {
     EXPECT_EQ(ps->particleCount(), 40);
 }
 
+// A process that draws nothing switches the frame loop's simulation off: the engine's frames
+// leave a playing system as it is, and switched on again it emits at its rate.
+TEST_F(Particles, FramesLeaveParticlesAloneWhileTheirSimulationIsOff) {
+    ParticleSystem* ps = Make();
+    ps->emissionRate = 50;
+    ps->startLifetime = 100;
+    ps->duration = 100;
+    ps->Play();
+    eng.setFrameTime(0.02f);
+    ParticleSystem::SetSimulatedInUpdate(false);
+    eng.RunFrames(50);
+    ParticleSystem::SetSimulatedInUpdate(true);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_TRUE(ps->isPlaying());
+    eng.RunFrames(50);  // 1 s at 50 a second
+    EXPECT_NEAR(ps->particleCount(), 50, 1);
+}
+
 TEST_F(Particles, StopPauseAndClear) {
     ParticleSystem* ps = Make();
     ps->emissionRate = 100;

@@ -132,34 +132,44 @@ TEST_F(Transforms, CodeMovesRaiseTheFlagForTheTransformAndItsDescendants) {
 }
 
 // A collider under its body (parent here) is moved relative to the body only by writes below it.
+// `within` is for a body physics moves (any write by code counts), `below` for one code moves
+// (writes at the body or above carry the collider along, unless they may change its scale).
 TEST_F(Transforms, ChangedWithinAFrameIgnoresPhysicsWritesAtOrAboveIt) {
     GameObject* top = GameObject::Create("top");
     parent->SetParent(&top->transform());
     struct Case {
         const char* what;
         std::function<void()> move;
-        bool within;
+        bool within, below;
     } cases[] = {
-        {"physics writes the body", [&] { parent->setPoseFromPhysics({0, 1, 0}, engine::Quat::Identity()); }, false},
-        {"physics writes above the body", [&] { top->transform().setPoseFromPhysics({5, 0, 0}, engine::Quat::Identity()); }, false},
-        {"physics writes between", [&] { child->setPoseFromPhysics({1, 1, 0}, engine::Quat::Identity()); }, true},
-        {"code writes the body", [&] { parent->setLocalScale({2, 2, 2}); }, true},
-        {"code writes above the body", [&] { top->transform().setPosition({1, 0, 0}); }, true},
-        {"code writes between", [&] { child->setLocalPosition({0, 0, 1}); }, true},
-        {"code writes the collider", [&] { grand->Rotate({0, 5, 0}); }, true},
+        {"physics writes the body", [&] { parent->setPoseFromPhysics({0, 1, 0}, engine::Quat::Identity()); }, false, false},
+        {"physics writes above the body", [&] { top->transform().setPoseFromPhysics({5, 0, 0}, engine::Quat::Identity()); }, false, false},
+        {"physics writes between", [&] { child->setPoseFromPhysics({1, 1, 0}, engine::Quat::Identity()); }, true, true},
+        {"code scales the body", [&] { parent->setLocalScale({2, 2, 2}); }, true, true},
+        {"code moves the body", [&] { parent->setPosition({0, 3, 0}); }, true, false},
+        {"code turns above the body", [&] { top->transform().setEulerAngles({0, 30, 0}); }, true, false},
+        {"code moves above the body", [&] { top->transform().setPosition({1, 0, 0}); }, true, false},
+        {"code scales above the body", [&] { top->transform().setLocalScale({1, 3, 1}); }, true, true},
+        {"code re-parents the body", [&] { parent->SetParent(nullptr); }, true, true},
+        {"code writes between", [&] { child->setLocalPosition({0, 0, 1}); }, true, true},
+        {"code writes the collider", [&] { grand->Rotate({0, 5, 0}); }, true, true},
     };
     for (const Case& c : cases) {
+        if (!parent->parent()) parent->SetParent(&top->transform());
         for (Transform* t : {&top->transform(), parent, child, grand}) t->clearChangedByCode();
         c.move();
         EXPECT_TRUE(grand->changedByCode()) << c.what;
         EXPECT_EQ(grand->changedByCodeWithin(*parent), c.within) << c.what;
+        EXPECT_EQ(grand->changedByCodeBelow(*parent), c.below) << c.what;
     }
     // not under the frame: the plain flag
     Transform& elsewhere = GameObject::Create("elsewhere")->transform();
     grand->clearChangedByCode();
     top->transform().setPoseFromPhysics({0, 0, 0}, engine::Quat::Identity());
     EXPECT_TRUE(grand->changedByCodeWithin(elsewhere));
+    EXPECT_TRUE(grand->changedByCodeBelow(elsewhere));
     EXPECT_FALSE(grand->changedByCodeWithin(*parent));
+    EXPECT_FALSE(grand->changedByCodeBelow(*parent));
 }
 
 TEST_F(Transforms, TranslateRotateAndLookAt) {
