@@ -66,7 +66,6 @@ uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 uniform vec3 uCamPos;
 uniform float uTime;
-uniform int uWaveCount;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDisc;
@@ -74,18 +73,23 @@ uniform vec3 uSunDisc;
 uniform sampler2D uReflection;
 uniform vec4 uViewport;  // origin and size in pixels
 #endif
-// kWaveK: the wave number along x and z, the angular speed and 60 / wavelength (the fade with
-// distance); kWaveG: the slope's amplitude along x and z (WaveTable, longest first).
+// sin(2 pi t) for t in [-0.5, 0.5), within 0.001: a fraction of the cost of sin() on the
+// software renderer, which evaluates every wave at every pixel
+float SinTurns(float t) {
+    float y = 8.0 * t - 16.0 * t * abs(t);
+    return 0.225 * (y * abs(y) - y) + y;
+}
+// kWaveT: the waves along x and z and their speed in turns (per metre, per second) and 60 / wavelength
+// (the fade with distance); kWaveG: the slope's amplitude along x and z (WaveTable, longest first).
+// SinTurns(fract(phase + 0.75) - 0.5) is cos(2 pi phase).
+// Written out wave by wave: a loop that indexes the tables costs more than it saves by ending early.
 vec3 WaterNormal(vec2 p, float fade) {
     vec2 g = vec2(0.0);
-    // longest first: the loop ends where the pixel's distance has faded the rest out (the count is
-    // a uniform so that the loop is kept and can end early)
-    for (int i = 0; i < uWaveCount; ++i) {
-        // short waves fade first with distance: they would only shimmer between pixels
-        float keep = clamp(1.0 - fade * kWaveK[i].w, 0.0, 1.0);
-        if (keep <= 0.0) break;
-        g += kWaveG[i] * (cos(dot(kWaveK[i].xy, p) - kWaveK[i].z * uTime) * keep);
-    }
+    // short waves fade first with distance: they would only shimmer between pixels
+#define WAVE(i) g += kWaveG[i] * (SinTurns(fract(dot(kWaveT[i].xy, p) - kWaveT[i].z * uTime + 0.75) - 0.5) * \
+                                  clamp(1.0 - fade * kWaveT[i].w, 0.0, 1.0));
+    WAVE(0) WAVE(1) WAVE(2) WAVE(3) WAVE(4) WAVE(5) WAVE(6) WAVE(7)
+#undef WAVE
     return normalize(vec3(-g.x, 1.0, -g.y));
 }
 vec3 WaterColor(vec3 base) {
@@ -106,7 +110,10 @@ vec3 WaterColor(vec3 base) {
     float fres = 0.02 + 0.98 * m2 * m2 * m;
     vec3 body = base * (uAmbient + uSunColor * max(dot(n, uSunDir), 0.0) * 0.6);
     vec3 c = mix(body, sky, fres);
-    c += uSunDisc * uSunColor * pow(max(dot(r, uSunDir), 0.0), 600.0) * 1.2;
+    // x^600 by squaring (pow is a logarithm and an exponential on the software renderer)
+    float x = max(dot(r, uSunDir), 0.0), x8 = x * x, x16, x64, x512;
+    x8 *= x8, x8 *= x8, x16 = x8 * x8, x64 = x16 * x16, x64 *= x64, x512 = x64 * x64, x512 *= x512, x512 *= x512;
+    c += uSunDisc * uSunColor * (x512 * x64 * x16 * x8) * 1.2;
     return c;
 }
 void main() {
@@ -201,7 +208,9 @@ vec3 SkyColor(vec3 d) {
         }
 #endif
         float s = dot(d, uSunDir);
-        c += uSunColor * 0.35 * pow(max(s, 0.0), 48.0);
+        float s16 = max(s, 0.0);  // s^48 by squaring
+        s16 *= s16, s16 *= s16, s16 *= s16, s16 *= s16;
+        c += uSunColor * 0.35 * (s16 * s16 * s16);
         if (s > uSunCos) c = uSunColor;
     } else {
         c = mix(uHorizon, uSea, clamp(-d.y * 40.0, 0.0, 1.0));
@@ -293,22 +302,23 @@ std::string WaveTable() {
     static const Wave kWaves[8] = {{0.8f, 0.6f, 61.0f, 0.45f},  {0.2f, 0.98f, 37.0f, 0.3f},  {0.99f, -0.1f, 23.0f, 0.17f},
                                    {-0.6f, 0.8f, 13.0f, 0.1f},  {0.5f, -0.87f, 8.3f, 0.06f}, {0.95f, 0.3f, 5.3f, 0.04f},
                                    {-0.2f, -0.98f, 3.1f, 0.022f}, {-0.9f, 0.44f, 1.9f, 0.013f}};
-    std::ostringstream k, g;
-    k.precision(9);
+    constexpr double kTurn = 6.283185307179586;
+    std::ostringstream t, g;
+    t.precision(9);
     g.precision(9);
-    k << "const vec4 kWaveK[8] = vec4[](";
+    t << "const vec4 kWaveT[8] = vec4[](";
     g << "const vec2 kWaveG[8] = vec2[](";
     for (int i = 0; i < 8; ++i) {
         const Wave& w = kWaves[i];
         const double len = std::sqrt(double(w.dx) * w.dx + double(w.dz) * w.dz);
-        const double dx = w.dx / len, dz = w.dz / len, kn = 6.283185307179586 / w.length;
-        k << (i ? ", " : "") << "vec4(" << dx * kn << ", " << dz * kn << ", " << std::sqrt(9.81 * kn) << ", "
-          << 60.0 / w.length << ")";
+        const double dx = w.dx / len, dz = w.dz / len, kn = kTurn / w.length;
+        t << (i ? ", " : "") << "vec4(" << dx / w.length << ", " << dz / w.length << ", " << std::sqrt(9.81 * kn) / kTurn
+          << ", " << 60.0 / w.length << ")";
         g << (i ? ", " : "") << "vec2(" << dx * w.height * kn << ", " << dz * w.height * kn << ")";
     }
-    k << ");\n";
+    t << ");\n";
     g << ");\n";
-    return k.str() + g.str();
+    return t.str() + g.str();
 }
 
 GLuint Compile(GLenum type, const char* src) {
@@ -378,7 +388,8 @@ GLuint MakeCloudNoise() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, N, N, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // one mip level a sample: half the texel reads of blending two, and the soft shapes look the same
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -477,7 +488,6 @@ void Renderer::Impl::UseSurface(unsigned key) {
         glUseProgram(p.id);
         glUniform1i(glGetUniformLocation(p.id, "uTex"), 0);
         glUniform1i(glGetUniformLocation(p.id, "uReflection"), 1);
-        glUniform1i(glGetUniformLocation(p.id, "uWaveCount"), 8);
     }
     glUseProgram(p.id);
     u = p.u;
