@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -407,15 +408,24 @@ Renderer::Impl::DrawLists Renderer::Impl::CollectMeshes(const Camera& cam, Stats
             ++stats.culled;
             continue;
         }
-        const Item it{mr, mf->mesh.get(), glm::distance(c, camPos)};
+        const Item it{mr, mf->mesh.get(), glm::distance(c, camPos), 0.0f};
         if (mr->material && mr->material->transparent()) lists.transparent.push_back(it);
         else lists.opaque.push_back(it);
     }
-    // water last: its costly pixels are then only those that nothing nearer hides
+    // water last: its costly pixels are then only those that nothing nearer hides; the rest by
+    // material, the material with the nearest mesh first (the aircraft before the land it hides),
+    // each material's meshes near to far, so that the depth test turns hidden pixels away unshaded
+    std::unordered_map<const Material*, float> nearest;
+    for (const Item& i : lists.opaque) {
+        auto [at, fresh] = nearest.emplace(i.r->material.get(), i.dist);
+        if (!fresh) at->second = std::min(at->second, i.dist);
+    }
+    for (Item& i : lists.opaque) i.groupDist = nearest[i.r->material.get()];
     auto water = [](const Item& i) { return i.r->material && i.r->material->shader() == ShaderKind::Water; };
     std::sort(lists.opaque.begin(), lists.opaque.end(), [&](const Item& a, const Item& b) {
         if (water(a) != water(b)) return water(b);
-        if (a.r->material != b.r->material) return a.r->material < b.r->material;
+        if (a.r->material != b.r->material)
+            return a.groupDist != b.groupDist ? a.groupDist < b.groupDist : a.r->material < b.r->material;
         return a.dist < b.dist;
     });
     std::sort(lists.transparent.begin(), lists.transparent.end(), [](const Item& a, const Item& b) {

@@ -153,6 +153,7 @@ struct Renderer::Impl {
         MeshRenderer* r;
         const Mesh* mesh;
         float dist;
+        float groupDist;  // the nearest dist among the opaque items of its material
     };
     struct DrawLists {
         std::vector<Item> opaque, transparent;
