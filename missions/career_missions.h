@@ -1,0 +1,185 @@
+// The career: five scenarios of six missions, boxes "0101" to "0506". Each mission flies its
+// box's aircraft in its box's weather, appends its objective steps when the level is built and
+// stores its level time when won.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/level_step_landing.h"
+#include "core/level_step_navigation.h"
+#include "core/replay.h"
+
+class Level_Mission : public Level_Replay {
+public:
+    std::string AircraftModel() const override;
+    using Level_Replay::LoadWeatherSet;
+    // The box's own weather, whatever the weather-engine setting.
+    void LoadWeatherSet() override;
+    // Stores the level time through the box, then ends the flight as won.
+    void Win() override;
+    // A free-flight step (no mission uses it).
+    void addFreeFlight();
+};
+
+// The missions without a script: their steps only.
+class Level1_Mission03 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level1_Mission04 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level1_Mission05 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level2_Mission03 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level2_Mission04 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level2_Mission05 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level3_Mission01 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level3_Mission02 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level3_Mission03 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level3_Mission04 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level4_Mission04 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level5_Mission01 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+class Level5_Mission04 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+
+// A mission with a scripted aircraft "F182" (a wingman, or a tanker to join).
+class Level_MissionWithF182 : public Level_Mission {
+public:
+    engine::Ref<engine::GameObject> F182;
+
+protected:
+    // Finds the scripted aircraft by name (logged when the scene lacks it).
+    void FindF182();
+};
+
+// Followed or joined scripted aircraft, nothing else kept.
+class Level1_Mission02 : public Level_MissionWithF182 {
+public:
+    void BuildLevel() override;
+};
+class Level2_Mission01 : public Level_MissionWithF182 {
+public:
+    void BuildLevel() override;
+};
+class Level2_Mission02 : public Level_MissionWithF182 {
+public:
+    void BuildLevel() override;
+};
+class Level3_Mission05 : public Level_MissionWithF182 {
+public:
+    void BuildLevel() override;
+};
+class Level4_Mission01 : public Level_MissionWithF182 {
+public:
+    void BuildLevel() override;
+};
+class Level4_Mission03 : public Level_MissionWithF182 {
+public:
+    void BuildLevel() override;
+};
+class Level5_Mission05 : public Level_MissionWithF182 {
+public:
+    void BuildLevel() override;
+};
+
+class Level1_Mission01 : public Level_MissionWithF182 {
+public:
+    int cameraView = 0;  // the player's view, given back 4 s into the mission
+    void BuildLevel() override;
+};
+
+class Level1_Mission06 : public Level_MissionWithF182 {
+public:
+    std::shared_ptr<LevelStep_Landing> scarlnd;
+    bool didfailure = false;
+    void BuildLevel() override;
+};
+
+class Level2_Mission06 : public Level_Mission {
+public:
+    engine::Ref<engine::GameObject> WR;  // the tanker
+    void BuildLevel() override;
+};
+
+class Level3_Mission06 : public Level_Mission {
+public:
+    std::shared_ptr<LevelStep_LandingNear> scarlnd;
+    void BuildLevel() override;
+};
+
+class Level4_Mission02 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+
+class Level4_Mission05 : public Level_Mission {
+public:
+    void BuildLevel() override;
+};
+
+class Level4_Mission06 : public Level_MissionWithF182 {
+public:
+    std::shared_ptr<LevelStep_LandingCarrier> scarlnd;
+    bool failure = false;
+    void BuildLevel() override;
+};
+
+class Level5_Mission02 : public Level_Mission {
+public:
+    std::shared_ptr<LevelStep_TakeOff> sbas;  // the second take-off, from the field landed at
+    void BuildLevel() override;
+};
+
+class Level5_Mission03 : public Level_MissionWithF182 {
+public:
+    std::shared_ptr<LevelStep_LandingAirbase> scarlnd;
+    void BuildLevel() override;
+};
+
+class Level5_Mission06 : public Level_Mission {
+public:
+    std::shared_ptr<LevelStep_TakeOff> sbas;
+    void BuildLevel() override;
+};
+
+// The names a built mission looked for and did not find in the scene (cleared by each build).
+const std::vector<std::string>& CareerMissionMissingNames();
+
+// Registers "Levels/level1mission01" to "Levels/level5mission06". Registering replaces any
+// template of the same name, so these win over stand-ins either way.
+void RegisterCareerMissions();
