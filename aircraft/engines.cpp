@@ -107,6 +107,10 @@ float Engine::getCurrentPSI() const {
 void Engine::Step(float dt) {
     engine::Transform* f = fan.get();
     if (!f) return;
+    if (replayed_) {
+        f->Rotate(axis * (dt * currentRotation * kDegreesPerRpmSecond), engine::Space::Self);
+        return;
+    }
     const float T = EngineTempMultiplier[state];
     currentTemp += (T * normalTemp - currentTemp) * Clamp01(dt * (T + (1.f - T) * Clamp01(efficency)));
     const float target =
@@ -114,6 +118,28 @@ void Engine::Step(float dt) {
     currentRotation += (target - currentRotation) * Clamp01(dt);
     // rpm x 6 degrees a second: the 60 of a revolution a minute turned the fan ten times too fast
     f->Rotate(axis * (dt * currentRotation * kDegreesPerRpmSecond), engine::Space::Self);
+}
+
+EngineReplayState Engine::ReplayState() const {
+    return {static_cast<int>(state), efficency, currentRotation, currentTemp, fireOn(), smokeOn()};
+}
+
+void Engine::ApplyReplayState(const EngineReplayState& s) {
+    replayed_ = true;
+    state = s.state >= Off && s.state <= Fired ? static_cast<EngineState>(s.state) : Started;
+    efficency = s.efficency;
+    currentRotation = s.currentRotation;
+    currentTemp = s.currentTemp;
+    if (engine::GameObject* f = FireEffect.get()) {
+        if (f->activeSelf() != s.fire) f->SetActive(s.fire);
+    } else {
+        fireFlag_ = s.fire;
+    }
+    if (engine::GameObject* m = SmokeEffect.get()) {
+        if (m->activeSelf() != s.smoke) m->SetActive(s.smoke);
+    } else {
+        smokeFlag_ = s.smoke;
+    }
 }
 
 void Engine::Awake() {

@@ -17,6 +17,15 @@ class GameObject;
 class Transform;
 }  // namespace engine
 
+// What the replay keeps of an engine at an instant: enough to show the recorded gauges and effects.
+struct EngineReplayState {
+    int state = 2;  // Engine::EngineState
+    float efficency = 1.f;
+    float currentRotation = 0.f;
+    float currentTemp = 0.f;
+    bool fire = false, smoke = false;
+};
+
 class Engine : public engine::Component {
 public:
     enum EngineState { Off = 0, Starting = 1, Started = 2, Inefficient = 3, Broken = 4, Fired = 5 };
@@ -52,8 +61,14 @@ public:
     float getCurrentTempFactor() const { return currentTemp / getTempScale(); }
     static float getTempScale() { return EngineTempMultiplier[Fired] * normalTemp; }
 
-    // One frame of the model: temperature, fan speed and the fan's turn.
+    // One frame of the model: temperature, fan speed and the fan's turn. Once replayed, only the
+    // fan turns: the recording sets the rest.
     void Step(float dt);
+
+    EngineReplayState ReplayState() const;
+    // Shows the recorded state (effects included) and stops the engine's own model.
+    void ApplyReplayState(const EngineReplayState& s);
+    bool replayed() const { return replayed_; }
 
     void Awake() override;
     void Start() override;
@@ -62,6 +77,7 @@ public:
 private:
     // Stand-ins for missing effect objects, so the switches still move the state.
     bool fireFlag_ = false, smokeFlag_ = false;
+    bool replayed_ = false;
 };
 
 class EnginesManager : public engine::Component {

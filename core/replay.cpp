@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/time.h"
+#include "terrain/dovrel_water.h"
 #include "terrain/dw_weather_set.h"
 #include "terrain/flight_effects.h"
 
@@ -76,7 +77,10 @@ ObjectFramePtr ReplayAircraft::RecordReplayFrame() {
         frame->Flaps = a->Flaps;
         frame->LandingGearState = a->LandingGearState;
         frame->Agganciato = a->Agganciato;
+        if (const EnginesManager* m = a->goEngineManager)
+            for (const auto& e : m->engines) frame->Engines.push_back(e ? e->ReplayState() : EngineReplayState{});
     }
+    if (const DovrelWater* sea = DovrelWater::Active()) frame->WaveTime = sea->waveTime;
     return frame;
 }
 
@@ -99,6 +103,12 @@ void ReplayAircraft::SetReplayFrame(const ObjectFrame& frame) {
     a->Velocity = PlaybackVelocity({before.x, before.y, before.z}, {frame.Position.x, frame.Position.y, frame.Position.z},
                                    realStep, a->Velocity);
     a->Velocita = a->Velocity.magnitude();
+    // the sea moves on to the recorded instant's waves
+    if (DovrelWater* sea = DovrelWater::Active(); sea && f->WaveTime >= 0.0f)
+        sea->ReplayUpdate({a->Velocity.x, a->Velocity.y, a->Velocity.z}, f->WaveTime - sea->waveTime);
+    if (const EnginesManager* m = a->goEngineManager)
+        for (std::size_t i = 0; i < m->engines.size() && i < f->Engines.size(); ++i)
+            if (Engine* e = m->engines[i].get()) e->ApplyReplayState(f->Engines[i]);
     if (f->Stato != a->Stato) {
         // The crash effects play again from the recording; the body stays on the frames.
         a->Stato = f->Stato;

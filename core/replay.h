@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "aircraft/aircraft_states.h"
+#include "aircraft/engines.h"
 #include "core/level.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/game_object.h"
@@ -45,6 +46,8 @@ struct ObjectFrameAircraft : ObjectFrame {
     float Flaps = 0.0f;
     eGearState LandingGearState = UP;
     bool Agganciato = false;
+    std::vector<EngineReplayState> Engines;  // in the order of the aircraft's engine set
+    float WaveTime = -1.0f;                  // the sea's wave clock; below 0: no sea
 };
 
 using ObjectFramePtr = std::shared_ptr<ObjectFrame>;

@@ -1,5 +1,6 @@
 #include "terrain/dovrel_water.h"
 
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/time.h"
 #include "terrain/scenery_host.h"
 
 using engine::Vector3;
@@ -24,6 +26,24 @@ DovrelWater::DovrelWater() : id_(++g_nextWater) {}
 void DovrelWater::Start() {
     if (auto* r = gameObject().GetComponent<engine::MeshRenderer>()) mat = r->material;
     m_WaterMode = SceneryHost::Get().OceanHighQuality() ? WaterMode::Reflective : WaterMode::Simple;
+    active_ = this;
+    engine::RenderSettings::waterTime = waveTime;
+}
+
+void DovrelWater::FixedUpdate() {
+    if (SceneryHost::Get().Replay()) return;
+    waveTime += engine::Time::fixedDeltaTime();
+    engine::RenderSettings::waterTime = waveTime;
+}
+
+void DovrelWater::ReplayUpdate(const Vector3& /*velocity*/, float deltaTime) {
+    if (!std::isfinite(deltaTime)) return;
+    waveTime += deltaTime;
+    engine::RenderSettings::waterTime = waveTime;
+}
+
+void DovrelWater::OnDestroy() {
+    if (active_.get() == this) active_ = nullptr;
 }
 
 void DovrelWater::OnDisable() {

@@ -1,7 +1,9 @@
 // The sea's planar reflection: before a main or cockpit camera draws the water, a second camera
 // draws the scene mirrored about the water plane into a small render texture, its near plane
 // replaced by the water plane so nothing under the water shows; the water's material samples it.
-// The mode comes from the device's ocean quality: reflective only on the high tier.
+// The mode comes from the device's ocean quality: reflective only on the high tier. It also keeps
+// the clock of the sea's waves: each physics step outside a replay, and in a replay the recorded
+// clock, so that the replayed sea moves as it did.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +39,19 @@ public:
     // The plane is lifted this far above the water object, so that the waterline does not flicker.
     static constexpr float kClipPlaneOffset = 0.07f;
 
+    float waveTime = 0.0f;  // seconds: the waves' clock, drawn as RenderSettings::waterTime
+
     DovrelWater();
     void Start() override;
+    void FixedUpdate() override;
     void OnDisable() override;
+    void OnDestroy() override;
+
+    // One wave step during a replay: the clock moves on by `deltaTime`. Our waves are drawn in
+    // world space, so the aircraft's velocity does not move them.
+    void ReplayUpdate(const engine::Vector3& velocity, float deltaTime);
+    // The sea of the scene (the last one started); null without one.
+    static DovrelWater* Active() { return active_.get(); }
     void OnWillRenderObject(engine::Camera& camera) override;
 
     WaterMode GetWaterMode() const;
@@ -67,4 +79,5 @@ private:
     WaterMode m_HardwareWaterSupport = WaterMode::Reflective;
     int m_OldReflectionTextureSize = 0;
     int id_ = 0;
+    static inline engine::Ref<DovrelWater> active_;
 };

@@ -6,6 +6,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/transform.h"
+#include "terrain/dovrel_water.h"
 #include "terrain/dw_weather_set.h"
 #include "terrain/sky_state.h"
 
@@ -107,7 +108,7 @@ void ApplySkyLook(const SkyLook& look, float time, engine::Light* sun) {
     RenderSettings::cloudOffset = {-look.wind.x * time, -look.wind.z * time};
 
     RenderSettings::flash = std::clamp(look.flash, 0.0f, 1.0f);
-    RenderSettings::waterTime = time;
+    if (!DovrelWater::Active()) RenderSettings::waterTime = time;  // else the sea keeps its own clock
 
     if (sun) {
         const Vector3 d = engine::Vec3::Normalized(look.sunDirection);
