@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "aircraft/aircraft_base.h"
+#include "aircraft/particle_look.h"
 #include "engine/base/log.h"
 #include "engine/math/quaternion.h"
 #include "engine/physics/physics.h"
@@ -65,13 +66,6 @@ std::shared_ptr<engine::Mesh> WreckMesh(const Vector3& body) {
     return m;
 }
 
-engine::ParticleSystem* AddSystem(GameObject& parent, const char* name) {
-    GameObject* go = GameObject::Create(name, &parent.transform());
-    auto* ps = go->AddComponent<engine::ParticleSystem>();
-    ps->playOnAwake = false;
-    return ps;
-}
-
 }  // namespace
 
 void BuildCrashEffects(GameObject& root, const fm::Vec3& bodySize) {
@@ -84,47 +78,25 @@ void BuildCrashEffects(GameObject& root, const fm::Vec3& bodySize) {
     // The wreck burns: flames low on it and a column of smoke, both kept going while it lies there.
     GameObject* explosion = GameObject::Create("Explosion", &root.transform());
     explosion->transform().setLocalRotation(Euler(-90, 0, 0));  // forward is up
-    engine::ParticleSystem* fire = AddSystem(*explosion, "Fire");
-    fire->shapeRadius = 0.25f * std::max(body.z, 4.0f);
-    fire->coneAngle = 20.0f;
-    fire->startSpeed = 3.0f;
-    fire->startLifetime = 0.9f;
-    fire->startSize = 2.6f;
-    fire->endSizeMultiplier = 0.4f;
-    fire->emissionRate = 70.0f;
-    fire->startColor = {1.0f, 0.62f, 0.18f, 0.95f};
-    fire->endColor = {0.8f, 0.15f, 0.02f, 0.0f};
-    fire->maxParticles = 200;
-    engine::ParticleSystem* smoke = AddSystem(*explosion, "Smoke");
-    smoke->shapeRadius = 2.0f;
-    smoke->coneAngle = 12.0f;
-    smoke->startSpeed = 6.0f;
-    smoke->startLifetime = 6.0f;
-    smoke->startSize = 4.0f;
-    smoke->endSizeMultiplier = 3.5f;
-    smoke->emissionRate = 14.0f;
-    smoke->startColor = {0.12f, 0.11f, 0.10f, 0.8f};
-    smoke->endColor = {0.35f, 0.34f, 0.33f, 0.0f};
-    smoke->maxParticles = 150;
+    AddParticleChild(*explosion, "Fire",
+                     {.playOnAwake = false, .startLifetime = 0.9f, .startSpeed = 3.0f, .startSize = 2.6f,
+                      .startColor = {1.0f, 0.62f, 0.18f, 0.95f}, .endColor = {0.8f, 0.15f, 0.02f, 0.0f},
+                      .endSizeMultiplier = 0.4f, .emissionRate = 70.0f, .coneAngle = 20.0f,
+                      .shapeRadius = 0.25f * std::max(body.z, 4.0f), .maxParticles = 200});
+    AddParticleChild(*explosion, "Smoke",
+                     {.playOnAwake = false, .startLifetime = 6.0f, .startSpeed = 6.0f, .startSize = 4.0f,
+                      .startColor = {0.12f, 0.11f, 0.10f, 0.8f}, .endColor = {0.35f, 0.34f, 0.33f, 0.0f},
+                      .endSizeMultiplier = 3.5f, .emissionRate = 14.0f, .coneAngle = 12.0f, .shapeRadius = 2.0f,
+                      .maxParticles = 150});
 
     // The splash: one burst of spray thrown up and falling back, then a short churn.
-    GameObject* splashGo = GameObject::Create("Splash", &root.transform());
-    auto* splash = splashGo->AddComponent<engine::ParticleSystem>();
-    splash->playOnAwake = false;
-    splash->loop = false;
-    splash->duration = 2.5f;
-    splash->bursts = {{0.0f, 260}, {0.15f, 120}};
-    splash->emissionRate = 30.0f;
-    splash->coneAngle = 35.0f;
-    splash->shapeRadius = 4.0f;
-    splash->startSpeed = 22.0f;
-    splash->gravityModifier = 1.0f;
-    splash->startLifetime = 3.2f;
-    splash->startSize = 2.2f;
-    splash->endSizeMultiplier = 2.0f;
-    splash->startColor = {0.93f, 0.96f, 1.0f, 0.95f};
-    splash->endColor = {0.85f, 0.9f, 0.95f, 0.0f};
-    splash->maxParticles = 600;
+    GameObject* splash = GameObject::Create("Splash", &root.transform());
+    ApplyParticleLook(*splash->AddComponent<engine::ParticleSystem>(),
+                      {.duration = 2.5f, .loop = false, .playOnAwake = false, .startLifetime = 3.2f,
+                       .startSpeed = 22.0f, .startSize = 2.2f, .startColor = {0.93f, 0.96f, 1.0f, 0.95f},
+                       .endColor = {0.85f, 0.9f, 0.95f, 0.0f}, .endSizeMultiplier = 2.0f, .emissionRate = 30.0f,
+                       .bursts = {{0.0f, 260}, {0.15f, 120}}, .gravityModifier = 1.0f, .coneAngle = 35.0f,
+                       .shapeRadius = 4.0f, .maxParticles = 600});
 }
 
 void PlayExplosionEffects(GameObject& root, const fm::Vec3& position, bool ocean) {

@@ -4,6 +4,7 @@
 
 #include "aircraft/aircraft_templates.h"
 #include "aircraft/crash_effects.h"
+#include "aircraft/particle_look.h"
 #include "engine/math/quaternion.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
@@ -17,41 +18,22 @@ using engine::GameObject;
 
 namespace {
 
-engine::ParticleSystem* System(GameObject& root, const char* name) {
-    GameObject* go = GameObject::Create(name, &root.transform());
-    go->transform().setLocalRotation(engine::Quat::Euler(-90, 0, 0));  // forward is up
-    return go->AddComponent<engine::ParticleSystem>();
-}
-
 void BuildExplosion(GameObject& root) {
     root.AddComponent<TimeDestroyer>()->Delay = kExplosionLifetime;
 
-    engine::ParticleSystem* fire = System(root, "Fireball");
-    fire->loop = false;
-    fire->duration = 1.0f;
-    fire->emissionRate = 0.0f;
-    fire->bursts = {{0.0f, 90}, {0.12f, 40}};
-    fire->coneAngle = 80.0f;
-    fire->shapeRadius = 3.0f;
-    fire->startSpeed = 13.0f;
-    fire->startLifetime = 1.3f;
-    fire->startSize = 7.0f;
-    fire->endSizeMultiplier = 1.8f;
-    fire->startColor = {1.0f, 0.78f, 0.32f, 1.0f};
-    fire->endColor = {0.55f, 0.12f, 0.02f, 0.0f};
-    fire->maxParticles = 200;
-
-    engine::ParticleSystem* smoke = System(root, "Smoke");
-    smoke->emissionRate = 16.0f;
-    smoke->coneAngle = 25.0f;
-    smoke->shapeRadius = 3.0f;
-    smoke->startSpeed = 7.0f;
-    smoke->startLifetime = 5.0f;
-    smoke->startSize = 6.0f;
-    smoke->endSizeMultiplier = 3.0f;
-    smoke->startColor = {0.10f, 0.09f, 0.08f, 0.85f};
-    smoke->endColor = {0.30f, 0.29f, 0.28f, 0.0f};
-    smoke->maxParticles = 120;
+    AddParticleChild(root, "Fireball",
+                     {.duration = 1.0f, .loop = false, .startLifetime = 1.3f, .startSpeed = 13.0f, .startSize = 7.0f,
+                      .startColor = {1.0f, 0.78f, 0.32f, 1.0f}, .endColor = {0.55f, 0.12f, 0.02f, 0.0f},
+                      .endSizeMultiplier = 1.8f, .emissionRate = 0.0f, .bursts = {{0.0f, 90}, {0.12f, 40}},
+                      .coneAngle = 80.0f, .shapeRadius = 3.0f, .maxParticles = 200},
+                     true);
+    engine::ParticleSystem* smoke =
+        AddParticleChild(root, "Smoke",
+                         {.startLifetime = 5.0f, .startSpeed = 7.0f, .startSize = 6.0f,
+                          .startColor = {0.10f, 0.09f, 0.08f, 0.85f}, .endColor = {0.30f, 0.29f, 0.28f, 0.0f},
+                          .endSizeMultiplier = 3.0f, .emissionRate = 16.0f, .coneAngle = 25.0f, .shapeRadius = 3.0f,
+                          .maxParticles = 120},
+                         true);
     auto* dies = smoke->gameObject().AddComponent<DestroyRubble>();
     dies->time = 3.0f;
     dies->maxTime = kExplosionLifetime - 3.5f;
@@ -83,16 +65,11 @@ void BuildBit(GameObject& root) {
     rb->setDrag(0.1f);
     root.AddComponent<engine::BoxCollider>()->setSize(engine::Vector3(1.1f, 0.25f, 0.7f));
     root.AddComponent<TimeDestroyer>()->Delay = kDebrisLifetime;
-    engine::ParticleSystem* trail = System(root, "Trail");
-    trail->emissionRate = 14.0f;
-    trail->coneAngle = 10.0f;
-    trail->startSpeed = 0.5f;
-    trail->startLifetime = 1.4f;
-    trail->startSize = 0.9f;
-    trail->endSizeMultiplier = 2.5f;
-    trail->startColor = {0.15f, 0.14f, 0.13f, 0.7f};
-    trail->endColor = {0.4f, 0.4f, 0.4f, 0.0f};
-    trail->maxParticles = 40;
+    AddParticleChild(root, "Trail",
+                     {.startLifetime = 1.4f, .startSpeed = 0.5f, .startSize = 0.9f,
+                      .startColor = {0.15f, 0.14f, 0.13f, 0.7f}, .endColor = {0.4f, 0.4f, 0.4f, 0.0f},
+                      .endSizeMultiplier = 2.5f, .emissionRate = 14.0f, .coneAngle = 10.0f, .maxParticles = 40},
+                     true);
 }
 
 }  // namespace
