@@ -119,7 +119,8 @@ void CameraSmooth::Step(float t) {
         if (engine::Physics::Raycast(p + Vector3(0, 100, 0), engine::Vec3::Down(), 200.0f, kGroundMask, hit)) {
             // The sea's collider sinks under a wreck; the water itself stays where it is drawn.
             const bool sea = hit.collider && hit.collider->gameObject().name() == "Ocean";
-            const float floor = (sea ? std::max(hit.point.y, kSeaSurface) : hit.point.y) + kGroundClearance;
+            const float floor = sea ? std::max(hit.point.y + kGroundClearance, kSeaSurface + kSeaClearance)
+                                    : hit.point.y + kGroundClearance;
             if (floor > p.y) {
                 hitted = true;
                 cam->setPosition(Vector3(p.x, floor, p.z));

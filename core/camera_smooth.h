@@ -36,6 +36,9 @@ public:
     static constexpr float kOrbitDistance = 60.0f;  // refuelling orbit
     static constexpr float kGroundClearance = 1.0f;
     static constexpr float kSeaSurface = 0.0f;  // the drawn water's height
+    // Above the water the camera keeps higher: nearer than the main camera's 2 m near plane the
+    // water plane would be cut away under it.
+    static constexpr float kSeaClearance = 3.0f;
     static constexpr unsigned kGroundMask = 0xA000u;  // layers 13 and 15
     // The catch-up after SmoothIn and after the refuelling orbit: the rig moves this share of the
     // way at the first step, and a share growing to the whole way within a second.
