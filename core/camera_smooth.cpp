@@ -114,24 +114,31 @@ void CameraSmooth::Step(float t) {
     }
 
     if (cam && level && level->CameraView == 0) {
-        engine::RaycastHit hit;
         const Vector3 p = cam->position();
-        if (engine::Physics::Raycast(p + Vector3(0, 100, 0), engine::Vec3::Down(), 200.0f, kGroundMask, hit)) {
-            // The sea's collider sinks under a wreck; the water itself stays where it is drawn.
-            const bool sea = hit.collider && hit.collider->gameObject().name() == "Ocean";
-            const float floor = sea ? std::max(hit.point.y + kGroundClearance, kSeaSurface + kSeaClearance)
-                                    : hit.point.y + kGroundClearance;
-            if (floor > p.y) {
-                hitted = true;
-                cam->setPosition(Vector3(p.x, floor, p.z));
-                return;
-            }
+        float floor = 0.0f;
+        if (FloorBelow(p, floor) && floor > p.y) {
+            hitted = true;
+            cam->setPosition(Vector3(p.x, floor, p.z));
+            return;
         }
+        // Back to its own place only once that is above the floor again: snapping back under it
+        // and lifting again would make the camera jump every other step.
         if (hitted) {
+            const Vector3 home = rig.position();
+            if (FloorBelow(home, floor) && floor > home.y) return;
             hitted = false;
             cam->setLocalPosition(Vector3(0.0f));
         }
     }
+}
+
+bool CameraSmooth::FloorBelow(const Vector3& p, float& floor) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(p + Vector3(0, 100, 0), engine::Vec3::Down(), 200.0f, kGroundMask, hit)) return false;
+    // The sea's collider sinks under a wreck; the water itself stays where it is drawn.
+    const bool sea = hit.collider && hit.collider->gameObject().name() == "Ocean";
+    floor = sea ? std::max(hit.point.y + kGroundClearance, kSeaSurface + kSeaClearance) : hit.point.y + kGroundClearance;
+    return true;
 }
 
 void CameraSmooth::SetPanAngle(float x, float y) {

@@ -61,6 +61,10 @@ public:
     void SmoothIn();
     void ToggleRotation();
 
+    // The lowest height the camera may take at `p`: above the ground or the water below it;
+    // false with nothing below.
+    static bool FloorBelow(const engine::Vector3& p, float& floor);
+
 private:
     void ResetCameraPose();
 };

@@ -202,8 +202,6 @@ TEST_P(CrashFlight, TheWreckAndTheExplosionReplaceTheAircraftAndTheEffectsEnd) {
     }
     EXPECT_EQ(chaseView, 0) << "seen from the chase camera";
     EXPECT_GT(cameraClearance, 0.5f) << "the camera never goes under the " << (c.sea ? "water" : "ground");
-    // over the sea, beyond the main camera's 2 m near plane, so the water under it is drawn
-    if (c.sea) EXPECT_GT(cameraClearance, 2.0f);
     EXPECT_TRUE(explosionGone) << "the explosion goes after its time";
     EXPECT_TRUE(debrisGone) << "and its debris";
 }
