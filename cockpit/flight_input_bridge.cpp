@@ -44,13 +44,12 @@ void FlightInputBridge::Update() {
     if (!im) return;
     const CockpitHost& host = CockpitHost::Current();
 
-    // Until the pause screen comes, the pause key also resumes.
+    // The pause key only pauses: the pause screen resumes.
+    if (host.Paused()) return;
     if (Input::GetButtonDown(InputActionNames::PAUSE)) {
-        if (host.Paused()) im->SetResumed();
-        else im->SetPaused();
+        im->SetPaused();
         return;
     }
-    if (host.Paused()) return;
 
     // The lever is the hub's: a position written outright replaces it, a key or trigger moves it
     // from where it stands (the flight's start throttle before the first touch).

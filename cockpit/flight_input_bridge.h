@@ -1,6 +1,7 @@
 // Turns the named input actions of the keyboard, the pad and the headless timeline into the input
 // hub's operations, the way the on-screen control widgets do once they exist: stick, throttle
-// lever, rudder, airbrake, gear, flaps, wings, vertical engine, hook, catapult, view and pause.
+// lever, rudder, airbrake, gear, flaps, wings, vertical engine, hook, catapult, view and pause
+// (the pause key only pauses; the pause screen resumes).
 // Buttons are read each frame while the game is not paused; the stick is copied each physics
 // step, so the aircraft steers with the stick of the same step (the flight scene makes the hub's
 // object before the aircraft's, so the copy comes first in the step).

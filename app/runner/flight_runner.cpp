@@ -103,7 +103,7 @@ int StartWindowedFlight(const FlightOptions& o, engine::Engine& eng) {
         return rc;
     }
     InstallFlightSceneDresser();
-    if (!StartFlight(eng, start)) {
+    if (!StartFlight(eng, start, o.pressStart.value_or(false))) {
         std::cerr << "the flight of box " << (start.box ? start.box->ID : std::string("?")) << " could not be built\n";
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
+#include "frontend/menu_master.h"
 
 int PrepareFlight(const FlightOptions& o, FlightStart& start, std::string& error) {
     Master::EnsureInitialised();
@@ -58,17 +59,23 @@ void TickFlightFrame(engine::Engine& eng) {
     engine::AudioSystem::Get().Update(eng.frameTime());
 }
 
-bool StartFlight(engine::Engine& eng, const FlightStart& start) {
+void PressStart() {
+    MenuMaster* menu = MenuMaster::instance.get();
+    MenuView* top = menu ? menu->TopView() : nullptr;
+    if (top && top->gameObject().name() == "Start" && top->Press("Start")) return;
+    // The start screen takes the device's attitude as level when the aircraft is steered by tilting.
+    if (InputManager* im = InputManager::ActiveInputManager.get()) {
+        if (Master::TiltSteering()) im->SetCalibration();
+        im->SetResumed();
+    }
+}
+
+bool StartFlight(engine::Engine& eng, const FlightStart& start, bool pressStart) {
     engine::Input::Reset();
     eng.LoadSceneNow(start.scene);
     TickFlightFrame(eng);  // the level starts and opens the "Start" screen
     Level* level = Level::ActiveLevel.get();
     if (!level || !level->ActiveAircraft) return false;
-    // The player presses start on the "Start" screen, which takes the device's attitude as level
-    // when the aircraft is steered by tilting.
-    if (InputManager* im = InputManager::ActiveInputManager.get()) {
-        if (Master::TiltSteering()) im->SetCalibration();
-        im->SetResumed();
-    }
+    if (pressStart) PressStart();
     return true;
 }

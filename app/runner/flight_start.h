@@ -22,8 +22,13 @@ struct FlightStart {
 int PrepareFlight(const FlightOptions& options, FlightStart& start, std::string& error);
 
 // Loads the prepared scene in `eng` with the input cleared, runs its first frame (the level starts
-// and opens its "Start" screen) and presses start. False when no level with an aircraft was built.
-bool StartFlight(engine::Engine& eng, const FlightStart& start);
+// and opens its "Start" screen) and, with `pressStart`, presses Start there. False when no level
+// with an aircraft was built.
+bool StartFlight(engine::Engine& eng, const FlightStart& start, bool pressStart = true);
+
+// Presses the "Start" screen's Start button as the player does; without that screen on top (a
+// test's own presentation) it does what the button does through the input hub.
+void PressStart();
 
 // One frame at the engine's frame time; the sound sources move with the clock as in the window,
 // where each frame hands them its time.

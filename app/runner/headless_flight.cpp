@@ -37,6 +37,7 @@
 #include "engine/input/input_timeline.h"
 #include "engine/scene/scene.h"
 #include "frontend/flight_screens.h"
+#include "frontend/in_flight_screens.h"
 #include "frontend/screen_replay.h"
 #include "missions/free_flight_levels.h"
 #include "world/dw_navigation.h"
@@ -297,6 +298,7 @@ void RegisterFlightContent() {
     RegisterFreeFlightLevels();
     RegisterScenarioLevelTemplates();
     RegisterFlightAircraft();
+    RegisterInFlightScreens();
     // the screens take the level's screen requests, unless a test installed its own presentation
     if (typeid(FlightPresentation::Current()) == typeid(FlightPresentation)) FlightScreens::InstallPresentation();
     RegisterReplayScreen();
@@ -321,6 +323,7 @@ int RunHeadlessFlight(const FlightOptions& o) {
     if (!(o.seconds > 0) || !std::isfinite(o.seconds)) return Fail(2, "--seconds must be a positive number");
 
     engine::TimelineCursor cursor({});
+    bool timelinePressesStart = false;
     if (!o.input.empty()) {
         engine::TimelineParseResult parsed = engine::LoadInputTimeline(o.input, HeadlessTimelineActions());
         if (!parsed.ok()) return Fail(2, parsed.error);
@@ -328,6 +331,8 @@ int RunHeadlessFlight(const FlightOptions& o) {
         // flaps, hook...), and "pause". Repeats of one come three physics steps apart: the
         // controls show a press's effect (the gear moving, say) a step or two after it, and the
         // next press toggles from there.
+        for (const engine::TimelineEvent& e : parsed.events)
+            timelinePressesStart = timelinePressesStart || (e.action == "press" && e.word == "Start");
         std::unordered_set<std::string> presses = {"pause", "press"};
         for (const engine::TimelineActionSpec& a : FlightTimelineActions())
             if (a.valueCount == 1 && a.minValue == 1 && a.maxValue == 1) presses.insert(a.name);
@@ -377,7 +382,7 @@ int RunHeadlessFlight(const FlightOptions& o) {
     StateManager::OnSnapshot = [&](const StateManager& s) { trace.Row(flightTime, s); };
     if (o.onEngine) o.onEngine(eng, [&flightTime] { return flightTime; });
 
-    if (!StartFlight(eng, start)) {
+    if (!StartFlight(eng, start, o.pressStart.value_or(!timelinePressesStart))) {
         StateManager::OnSnapshot = nullptr;
         traceFile.Discard();
         reportFile.Discard();

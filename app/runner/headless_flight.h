@@ -19,6 +19,10 @@ struct FlightOptions {
     std::optional<std::uint64_t> seed;   // none: seeded from the clock
     double seconds = 60.0;               // flight clock limit (see the README)
     std::string input;                   // input timeline file
+    // Whether the run presses Start on the "Start" screen itself, as the player would, once the
+    // flight is built. Unset: a headless run does unless its input file presses Start
+    // ("press Start"); a window waits for the player.
+    std::optional<bool> pressStart;
     std::string report;                  // JSON report file
     std::string trace;                   // CSV trace file
     // Called every frame once the flight has started, after the input file's events of that
@@ -41,8 +45,8 @@ struct FlightOptions {
 // the outputs can be written are checked before anything flies.
 int RunHeadlessFlight(const FlightOptions& options);
 
-// Registers the flight scenes, the level templates of the catalogue and the aircraft templates,
-// and routes the level's screens to the flight's menu.
+// Registers the flight scenes, the level templates of the catalogue, the aircraft templates and
+// the flight's screens, and routes the level's screens to the flight's menu.
 void RegisterFlightContent();
 
 // The input file's vocabulary: the flight's actions and "press <button>", which clicks a button

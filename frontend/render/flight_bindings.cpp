@@ -29,7 +29,8 @@ std::vector<engine::KeyBinding> DefaultFlightKeyBindings() {
         {"L", N::VIEW_ROTATION_AXIS_X, BindingKind::AxisPositive},
         {"I", N::VIEW_ROTATION_AXIS_Y, BindingKind::AxisPositive},
         {"K", N::VIEW_ROTATION_AXIS_Y, BindingKind::AxisNegative},
-        {"Return", N::UI_SUBMIT, BindingKind::Button},
+        // Return reaches the screens as a key from the window; bound to "UISubmit" as well it
+        // would click a focused button twice.
         {"Backspace", N::UI_CANCEL, BindingKind::Button},
         {"Keypad 4", "", BindingKind::TiltLeft},
         {"Keypad 6", "", BindingKind::TiltRight},
@@ -72,5 +73,11 @@ std::vector<engine::ControllerBinding> DefaultFlightControllerBindings() {
         {"dpright", N::WINGS, false, 1.0f},
         {"leftstick", kHookAction, false, 1.0f},
         {"rightstick", N::VIEW_RESET, false, 1.0f},
+        // the screens' focus: in flight no control takes it, so these only act on the screens
+        {"a", N::UI_SUBMIT, false, 1.0f},
+        {"dpup", N::UI_UP, false, 1.0f},
+        {"dpdown", N::UI_DOWN, false, 1.0f},
+        {"dpleft", N::UI_LEFT, false, 1.0f},
+        {"dpright", N::UI_RIGHT, false, 1.0f},
     };
 }

@@ -66,6 +66,7 @@ protected:
         o.aircraft = GetParam().aircraft;
         o.seed = seed;
         o.seconds = 1.5;
+        o.pressStart = true;  // the window waits on the start screen otherwise
         return o;
     }
     // The window's start, then `frames` frames as the window would tick them.

@@ -20,6 +20,7 @@
 #include "engine/base/json.h"
 #include "engine/platform/device_input.h"
 #include "flight_fixture.h"
+#include "frontend/flight_screens.h"
 #include "frontend/render/flight_bindings.h"
 
 namespace {
@@ -132,7 +133,8 @@ TEST_P(StartThrottle, IsKeptUntilTheLeverMovesAndTheLeverMovesFromIt) {
 
 INSTANTIATE_TEST_SUITE_P(EverySource, StartThrottle, ::testing::ValuesIn(AllCases()), CaseName);
 
-// The pause key pauses and, until the pause screen comes, resumes: P and Escape alike.
+// The pause key pauses, P and Escape alike; pressed again on the pause screen it does nothing,
+// and the screen's Resume flies on.
 struct PauseCase {
     const char* first;
     const char* second;
@@ -147,13 +149,15 @@ TEST_P(PauseKey, TogglesAndOnlyTheUnpausedSpanCounts) {
     const PauseCase& c = GetParam();
     engine::DeviceInput devices;
     devices.SetKeyBindings(DefaultFlightKeyBindings());
-    // Presses of one frame at 0.5 s and 1.5 s (pause, resume), 2 s and 2.5 s (pause, resume).
+    // Presses of one frame: pause at 0.5 s, the key again at 1 s, Resume at 1.5 s; pause at 2 s,
+    // Resume at 2.5 s. A press without a key is the pause screen's Resume.
     struct Press {
         double at;
         const char* key;
         bool pausedAfter;
     };
-    const Press presses[] = {{0.5, c.first, true}, {1.5, c.second, false}, {2.0, c.second, true}, {2.5, c.first, false}};
+    const Press presses[] = {{0.5, c.first, true}, {1.0, c.second, true}, {1.5, nullptr, false},
+                             {2.0, c.second, true}, {2.5, nullptr, false}};
     std::size_t next = 0;
     const char* held = nullptr;
     std::vector<std::string> wrong;
@@ -172,13 +176,14 @@ TEST_P(PauseKey, TogglesAndOnlyTheUnpausedSpanCounts) {
         if (afterPress >= 0 && ++afterPress == 1) {
             const Press& p = presses[next - 1];
             if (Master::Paused() != p.pausedAfter)
-                wrong.push_back(std::string(p.key) + " at " + std::to_string(p.at) + " left paused=" +
+                wrong.push_back(std::string(p.key ? p.key : "Resume") + " at " + std::to_string(p.at) + " left paused=" +
                                 (Master::Paused() ? "true" : "false"));
             afterPress = -1;
         }
         if (next < std::size(presses) && t >= presses[next].at) {
             held = presses[next].key;
-            devices.OnKey(held, true);
+            if (held) devices.OnKey(held, true);
+            else EXPECT_TRUE(FlightScreens::Press("Resume")) << "at " << t;
             ++next;
             afterPress = 0;
         }

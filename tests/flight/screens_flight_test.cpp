@@ -1,80 +1,124 @@
-// The flight's screens headless: the input file presses a screen's button by its name, and the
-// report names the screen on top at the end with its buttons. Test screens stand in for the
-// overlay and the pause screen.
+// The flight's screens headless: the flight opens on "Start" and the input file presses its
+// buttons by name ("press Start"), the pause key opens "Pause" and its Resume flies on; the report
+// names the screen on top with its buttons. A run whose input does not press Start is started at
+// once, as the examples are.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "app/runner/headless_flight.h"
-#include "cockpit/input_manager.h"
 #include "engine/base/json.h"
-#include "engine/ui/controls.h"
 #include "flight_fixture.h"
-#include "frontend/flight_screens.h"
-#include "frontend/menu_view.h"
-#include "frontend/screen_kit.h"
 
 namespace {
 
-MenuView* TestScreen(engine::GameObject& parent, const std::string& name, const std::string& button,
-                     void (InputManager::*action)()) {
-    engine::GameObject* go = screen_kit::Node(parent, name);
-    auto* view = go->AddComponent<MenuView>();
-    engine::UIButton* b = screen_kit::Button(*go, button, button, 0, 0);
-    b->onClick.Add([action] {
-        if (InputManager* im = InputManager::ActiveInputManager.get()) (im->*action)();
-    });
-    return view;
+struct FlownCase {
+    const char* box;
+    const char* aircraft;
+    std::uint64_t seed;
+};
+
+void PrintTo(const FlownCase& c, std::ostream* os) { *os << c.box << " " << c.aircraft << " seed " << c.seed; }
+
+std::string CaseName(const ::testing::TestParamInfo<FlownCase>& i) {
+    return std::string("box") + i.param.box + "_" + i.param.aircraft + "_seed" + std::to_string(i.param.seed);
 }
 
 class ScreensFlightTest : public FlightTest {
 protected:
-    void SetUp() override {
-        FlightTest::SetUp();
-        FlightScreens::Register("InGame", [](engine::GameObject& p) {
-            return TestScreen(p, "InGame", "Pause", &InputManager::SetPaused);
-        });
-        FlightScreens::Register("Pause", [](engine::GameObject& p) {
-            return TestScreen(p, "Pause", "Resume", &InputManager::SetResumed);
-        });
-    }
-    void TearDown() override {
-        FlightScreens::Unregister("InGame");
-        FlightScreens::Unregister("Pause");
-        FlightTest::TearDown();
-    }
-    engine::Json Fly(const std::string& input, double seconds, std::uint64_t seed) {
+    engine::Json Fly(const std::string& input, double seconds, const FlownCase& c, bool trace = false) {
         WriteFile("in.txt", input);
         FlightOptions o;
-        o.seed = seed;
+        o.box = c.box;
+        o.aircraft = c.aircraft;
+        o.seed = c.seed;
         o.seconds = seconds;
         o.input = Path("in.txt");
         o.report = Path("report.json");
+        if (trace) o.trace = Path("trace.csv");
         EXPECT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
         std::ifstream in(o.report);
         return engine::Json::parse(in, nullptr, false);
     }
+    // The trace's rows as (flight time, x, y, z).
+    std::vector<std::array<double, 4>> TraceRows() const {
+        std::ifstream in(Path("trace.csv"));
+        std::string line;
+        std::getline(in, line);  // header
+        std::vector<std::array<double, 4>> rows;
+        while (std::getline(in, line)) {
+            std::stringstream s(line);
+            std::string cell;
+            std::vector<double> v;
+            for (int i = 0; i < 5 && std::getline(s, cell, ','); ++i) v.push_back(std::stod(cell));
+            if (v.size() == 5) rows.push_back({v[0], v[2], v[3], v[4]});
+        }
+        return rows;
+    }
 };
 
-class PressTest : public ScreensFlightTest, public ::testing::WithParamInterface<std::uint64_t> {};
+class StartPauseResume : public ScreensFlightTest, public ::testing::WithParamInterface<FlownCase> {};
 
-TEST_P(PressTest, ScreenButtonsArePressedByName) {
-    const engine::Json paused = Fly("0 throttle 0.8\n1 press Pause\n", 3, GetParam());
+// Start pressed at 1 s, paused at 3 s, Resume at 4 s: the level's clock runs from 1 to 3 and from
+// 4 on, so at 6 s it reads 4 s.
+TEST_P(StartPauseResume, StartThenPauseThenResumeFliesOn) {
+    const FlownCase& c = GetParam();
+    const engine::Json waiting = Fly("1 press Start\n", 0.5, c);
+    EXPECT_EQ(waiting["screen"], "Start");
+    EXPECT_EQ(waiting["buttons"], engine::Json::array({"Controls", "Mode", "Start"}));
+    EXPECT_EQ(waiting["game_state"], "INTRO");
+    EXPECT_EQ(waiting["level_time"].get<double>(), 0.0) << "nothing flies before Start";
+
+    const engine::Json started = Fly("1 press Start\n", 2, c);
+    EXPECT_EQ(started["screen"], "InGame");
+    EXPECT_EQ(started["game_state"], "PLAYING");
+    EXPECT_NEAR(started["level_time"].get<double>(), 1.0, 0.06);
+
+    const engine::Json paused = Fly("1 press Start\n3 pause 1\n", 3.5, c);
     EXPECT_EQ(paused["screen"], "Pause");
-    EXPECT_EQ(paused["buttons"], engine::Json::array({"Resume"}));
-    EXPECT_NEAR(paused["level_time"].get<double>(), 1.0, 0.06) << "paused from the press on";
+    EXPECT_EQ(paused["buttons"], engine::Json::array({"Resume", "Map", "Restart", "Calibrate", "Exit"}));
+    EXPECT_NEAR(paused["level_time"].get<double>(), 2.0, 0.06) << "paused from the key on";
 
-    const engine::Json resumed = Fly("0 throttle 0.8\n1 press Pause\n2 press Resume\n", 4, GetParam());
+    const engine::Json resumed = Fly("1 press Start\n3 pause 1\n4 press Resume\n", 6, c, true);
     EXPECT_EQ(resumed["screen"], "InGame");
-    EXPECT_EQ(resumed["buttons"], engine::Json::array({"Pause"}));
-    EXPECT_NEAR(resumed["level_time"].get<double>(), 3.0, 0.06) << "flying again after Resume";
+    EXPECT_NEAR(resumed["level_time"].get<double>(), 4.0, 0.08) << "flying again after Resume";
+    // the aircraft moves again: two rows after the resume are at different places
+    const auto rows = TraceRows();
+    const std::array<double, 4>* a = nullptr;
+    const std::array<double, 4>* b = nullptr;
+    for (const auto& r : rows) {
+        if (!a && r[0] > 4.5) a = &r;
+        if (r[0] > 5.5) b = &r;
+    }
+    ASSERT_TRUE(a && b) << "no trace rows after the resume";
+    EXPECT_GT(std::abs((*a)[1] - (*b)[1]) + std::abs((*a)[3] - (*b)[3]), 10.0) << "metres flown in a second";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PressTest, ::testing::Values(3u, 11u, 42u),
-                         [](const ::testing::TestParamInfo<std::uint64_t>& i) { return "seed" + std::to_string(i.param); });
+// A carrier final, a carrier pattern, an airport final and a free flight over a landmark.
+INSTANTIATE_TEST_SUITE_P(Boxes, StartPauseResume,
+                         ::testing::Values(FlownCase{"0125", "F18", 3}, FlownCase{"0127", "F14", 11},
+                                           FlownCase{"0128", "C130", 42}, FlownCase{"0330", "A10", 7}),
+                         CaseName);
+
+// Without "press Start" in the input, the run starts at once (the examples fly as they are).
+TEST_F(ScreensFlightTest, AnInputWithoutStartIsStartedAtOnce) {
+    for (const char* example : {"cruise.txt", "catapult_takeoff.txt", "runway_takeoff.txt"}) {
+        FlightOptions o;
+        o.seed = 5;
+        o.seconds = 2;
+        o.input = std::string(SKYDECK_DATA_DIR) + "/examples/" + example;
+        o.report = Path("report.json");
+        ASSERT_EQ(RunHeadlessFlight(o), 0) << example << ": " << LastHeadlessFlightError();
+        std::ifstream in(o.report);
+        const engine::Json r = engine::Json::parse(in, nullptr, false);
+        EXPECT_EQ(r["screen"], "InGame") << example;
+        EXPECT_NEAR(r["level_time"].get<double>(), 2.0, 0.06) << example;
+    }
+}
 
 TEST_F(ScreensFlightTest, PressingAMissingButtonChangesNothing) {
-    const engine::Json r = Fly("1 press Nowhere\n", 2, 3);
+    const engine::Json r = Fly("1 press Nowhere\n", 2, {"0125", "F18", 3});
     EXPECT_EQ(r["screen"], "InGame");
     EXPECT_NEAR(r["level_time"].get<double>(), 2.0, 0.06);
 }

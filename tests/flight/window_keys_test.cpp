@@ -51,6 +51,7 @@ TEST_F(WindowKeys, RowCapturesTheKeyHeld) {
     std::string label;
     FlightOptions o;
     o.box = "0101";
+    o.pressStart = true;  // flown from the start, as before the start screen waited
     o.windowFrame = [&](double t) {
         if (!row) {
             row = engine::GameObject::Create("KeyGearRow")->AddComponent<InputKeyText>();
@@ -74,6 +75,7 @@ TEST_F(WindowKeys, StoredKeyActsAfterARestart) {
     bool sawG = false, sawJ = false, gearBeforeJ = false, gearAfterJ = false;
     FlightOptions o;
     o.box = "0101";
+    o.pressStart = true;  // flown from the start, as before the start screen waited
     o.aircraft = "F18";
     o.windowFrame = [&](double t) {
         Level* level = Level::ActiveLevel.get();
