@@ -27,6 +27,8 @@
 #include "frontend/ui_popup.h"
 #include "frontend/ui_widgets.h"
 #include "services/d_analytics.h"
+#include "terrain/dw_sky.h"
+#include "terrain/dw_weather_set.h"
 #include "world/dw_navigation.h"
 
 namespace {
@@ -150,6 +152,45 @@ INSTANTIATE_TEST_SUITE_P(Starts, TimeAcceleration,
                                            AccelCase{"0126", "F18", 4, false},
                                            AccelCase{"0429", "HAR", 2, false}),
                          [](const auto& i) { return std::string("box") + i.param.box + "_" + i.param.aircraft; });
+
+// --- add time and weather ------------------------------------------------------------------------
+
+// Held from 1 s to 1.75 s: at the press, 0.2 s later and 0.3 s after that (the next would be at
+// 1.8 s), a quarter of an hour each on the sky's clock.
+TEST_F(InFlightScreens, AddTimeHeldRepeats) {
+    double before = 0, after = 0;
+    Fly("0125", "F18", 3, 2.0,
+        {{1.0,
+          [&] {
+              before = DW_Sky::instance->CycleDate;
+              Overlay().OnAddTime(true);
+          }},
+         {1.75, [] { Overlay().OnAddTime(false); }},
+         {1.95, [&] { after = DW_Sky::instance->CycleDate; }}});
+    EXPECT_DOUBLE_EQ(after - before, 3 * 900.0);
+}
+
+// The weather set loads the next weather of the cycle; the play box keeps its own.
+TEST_F(InFlightScreens, WeatherButtonLoadsTheNextWeather) {
+    DW_WeatherType boxType{}, shown{};
+    DW_CloudType boxClouds{}, shownClouds{};
+    Fly("0125", "F18", 3, 1.5,
+        {{1.0,
+          [&] {
+              boxType = Master::SelectedPlayBox->weather->WeatherType;
+              boxClouds = Master::SelectedPlayBox->weather->CloudType;
+              Overlay().ChangeWeather();
+              shown = DW_WeatherSet::instance->currentWeather->WeatherType;
+              shownClouds = DW_WeatherSet::instance->currentWeather->CloudType;
+          }}});
+    DW_Weather w;
+    w.WeatherType = boxType;
+    w.CloudType = boxClouds;
+    EXPECT_EQ(shown, NextWeatherOfCycle(w).WeatherType);
+    EXPECT_EQ(shownClouds, NextWeatherOfCycle(w).CloudType);
+    EXPECT_EQ(Master::SelectedPlayBox->weather->WeatherType, boxType) << "the box's record is untouched";
+    EXPECT_EQ(Master::SelectedPlayBox->weather->CloudType, boxClouds);
+}
 
 // --- the pause screen --------------------------------------------------------------------------
 

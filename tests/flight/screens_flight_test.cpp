@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/runner/headless_flight.h"
+#include "core/master.h"
+#include "frontend/menu_master.h"
 #include "engine/base/json.h"
 #include "flight_fixture.h"
 
@@ -27,7 +30,8 @@ std::string CaseName(const ::testing::TestParamInfo<FlownCase>& i) {
 
 class ScreensFlightTest : public FlightTest {
 protected:
-    engine::Json Fly(const std::string& input, double seconds, const FlownCase& c, bool trace = false) {
+    engine::Json Fly(const std::string& input, double seconds, const FlownCase& c, bool trace = false,
+                     std::function<void(double)> pilot = {}) {
         WriteFile("in.txt", input);
         FlightOptions o;
         o.box = c.box;
@@ -37,6 +41,7 @@ protected:
         o.input = Path("in.txt");
         o.report = Path("report.json");
         if (trace) o.trace = Path("trace.csv");
+        o.pilot = std::move(pilot);
         EXPECT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
         std::ifstream in(o.report);
         return engine::Json::parse(in, nullptr, false);
@@ -115,6 +120,39 @@ TEST_F(ScreensFlightTest, AnInputWithoutStartIsStartedAtOnce) {
         EXPECT_EQ(r["screen"], "InGame") << example;
         EXPECT_NEAR(r["level_time"].get<double>(), 2.0, 0.06) << example;
     }
+}
+
+// The switches are written when Start is pressed; a tutorial has none.
+TEST_F(ScreensFlightTest, StartWritesTheSwitchesAndTutorialsHaveNone) {
+    Master::SetControlModeFull(false);
+    Master::SetControlModeSimulation(false);
+    const engine::Json r = Fly("0.5 press Controls\n1 press Start\n", 1.5, {"0125", "F18", 3});
+    EXPECT_EQ(r["screen"], "InGame");
+    EXPECT_TRUE(Master::ControlModeFull()) << "flipped, then written by Start";
+    EXPECT_FALSE(Master::ControlModeSimulation()) << "left as it was";
+
+    // a level that is a tutorial, its start screen opened again
+    bool reopened = false;
+    const engine::Json tutorial = Fly("1 press Start\n", 0.5, {"0125", "F18", 3}, false, [&](double t) {
+        if (t < 0.2 || reopened) return;
+        reopened = true;
+        Level::ActiveLevel->IsTutorial = true;
+        MenuMaster::instance->LoadViewImmediate("Start");
+    });
+    EXPECT_EQ(tutorial["screen"], "Start");
+    EXPECT_EQ(tutorial["buttons"], engine::Json::array({"Start"}));
+}
+
+// From the pause screen to the map and back, and from the map into the flight.
+TEST_F(ScreensFlightTest, MapFromThePauseScreen) {
+    const FlownCase c{"0125", "F18", 3};
+    const engine::Json map = Fly("1 pause 1\n1.5 press Map\n", 2, c);
+    EXPECT_EQ(map["screen"], "Map");
+    EXPECT_EQ(map["buttons"], engine::Json::array({"Back", "Resume"}));
+    EXPECT_EQ(Fly("1 pause 1\n1.5 press Map\n2 press Back\n", 2.6, c)["screen"], "Pause");
+    const engine::Json flying = Fly("1 pause 1\n1.5 press Map\n2 press Resume\n", 3, c);
+    EXPECT_EQ(flying["screen"], "InGame");
+    EXPECT_NEAR(flying["level_time"].get<double>(), 2.0, 0.06) << "paused from 1 s to 2 s";
 }
 
 TEST_F(ScreensFlightTest, PressingAMissingButtonChangesNothing) {
