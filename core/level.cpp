@@ -20,6 +20,7 @@
 #include "core/master.h"
 #include "core/play_box.h"
 #include "core/quality_set.h"
+#include "core/rotators.h"
 #include "core/state_manager.h"
 #include "core/target_tag.h"
 #include "core/trajectory.h"
@@ -545,6 +546,14 @@ void Level::EndFlightCommon() {
                     go->transform().position() + go->transform().up() * 10.0f, go->transform().rotation());
     SetView(0);
     SetRecording(false);
+    // The end orbit circles the aircraft from the chase view's rig (restarted on each end).
+    if (engine::GameObject* group = CameraGroup.get()) {
+        auto* orbit = group->GetComponent<RotateAR2>();
+        if (!orbit) orbit = group->AddComponent<RotateAR2>();
+        orbit->started = false;
+        orbit->timeleft = 1;
+        orbit->setEnabled(true);
+    }
 }
 
 void Level::Win() {

@@ -123,7 +123,10 @@ int RunWindowedFlight(const FlightOptions& o) {
     engine::Engine eng;
     if (const int rc = StartWindowedFlight(o, eng)) return rc;
     const double startClock = engine::Time::realtimeAsDouble();
+    FlightFollower follower{FlightStart{}, o.pressStart.value_or(false)};
+    // Home from a result screen closes the window: the menus are not built yet.
     const int rc = engine::RunWindowed(eng, w, [&] {
+        if (follower.AfterFrame() == FlightFollower::State::Home) return false;
         return o.windowFrame ? o.windowFrame(engine::Time::realtimeAsDouble() - startClock) : true;
     });
     if (rc != 0) std::cerr << kNoWindow;

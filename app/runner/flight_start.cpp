@@ -12,6 +12,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "frontend/menu_master.h"
+#include "engine/scene/scene_manager.h"
 
 int PrepareFlight(const FlightOptions& o, FlightStart& start, std::string& error) {
     Master::EnsureInitialised();
@@ -78,4 +79,31 @@ bool StartFlight(engine::Engine& eng, const FlightStart& start, bool pressStart)
     if (!level || !level->ActiveAircraft) return false;
     if (pressStart) PressStart();
     return true;
+}
+
+void RegisterHomeSceneStandIn() {
+    if (!engine::SceneManager::Exists(kHomeScene)) engine::SceneManager::Register(kHomeScene, [] {});
+}
+
+FlightFollower::FlightFollower(const FlightStart& start, bool pressStart)
+    : autoPress_(pressStart), box_(start.box ? start.box->ID : ""), scene_(start.scene) {}
+
+// A flight that has not started yet is one that Retry or Next has just built: its level woke at
+// the end of the last frame and starts (opening its "Start" screen) in the next one.
+FlightFollower::State FlightFollower::AfterFrame() {
+    if (engine::SceneManager::activeSceneName() == kHomeScene) {
+        scene_ = kHomeScene;
+        return State::Home;
+    }
+    if (pressStart_) {
+        pressStart_ = false;
+        if (autoPress_) PressStart();
+        return State::Flying;
+    }
+    if (const Level* level = Level::ActiveLevel.get(); level && !level->Started) {
+        pressStart_ = true;
+        if (Master::SelectedPlayBox) box_ = Master::SelectedPlayBox->ID;
+        scene_ = engine::SceneManager::activeSceneName();
+    }
+    return State::Flying;
 }

@@ -30,6 +30,30 @@ bool StartFlight(engine::Engine& eng, const FlightStart& start, bool pressStart 
 // test's own presentation) it does what the button does through the input hub.
 void PressStart();
 
+// The scene the result screens' Home loads. The menus are not built yet: a run that reaches it
+// has left the flight and ends there (a headless report names it as its scene).
+inline constexpr const char* kHomeScene = "menu";
+// Registers an empty stand-in for the home scene when there is none yet.
+void RegisterHomeSceneStandIn();
+
+// Follows the flights of one run: Retry and Next build a new flight scene, whose start is pressed
+// one frame later (once its level has started) when `pressStart`, as at the beginning of the run.
+class FlightFollower {
+public:
+    enum class State { Flying, Home };
+    explicit FlightFollower(const FlightStart& start, bool pressStart = true);
+    // After each frame.
+    State AfterFrame();
+    // The box and scene of the flight flown last.
+    const std::string& box() const { return box_; }
+    const std::string& scene() const { return scene_; }
+
+private:
+    bool pressStart_ = false;
+    bool autoPress_ = true;
+    std::string box_, scene_;
+};
+
 // One frame at the engine's frame time; the sound sources move with the clock as in the window,
 // where each frame hands them its time.
 void TickFlightFrame(engine::Engine& eng);

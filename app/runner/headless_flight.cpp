@@ -39,6 +39,7 @@
 #include "frontend/flight_screens.h"
 #include "frontend/in_flight_screens.h"
 #include "frontend/screen_replay.h"
+#include "frontend/screen_results.h"
 #include "missions/free_flight_levels.h"
 #include "world/dw_navigation.h"
 
@@ -277,7 +278,9 @@ engine::Json Report(const std::string& boxId, const std::string& scene, double f
         r["weather"] = wj;
     }
     r["nav"] = NavReport();
-    const FlightScreens::Top top = FlightScreens::OnTop();
+    FlightScreens::Top top = FlightScreens::OnTop();
+    // Home has left the flight: the menu screen it asked the menu scene to open.
+    if (scene == kHomeScene) top = {Master::ActiveMenu, {}};
     r["screen"] = top.screen;
     engine::Json buttons = engine::Json::array();
     for (const std::string& b : top.buttons) buttons.push_back(b);
@@ -299,6 +302,8 @@ void RegisterFlightContent() {
     RegisterScenarioLevelTemplates();
     RegisterFlightAircraft();
     RegisterInFlightScreens();
+    RegisterResultScreens();
+    RegisterHomeSceneStandIn();
     // the screens take the level's screen requests, unless a test installed its own presentation
     if (typeid(FlightPresentation::Current()) == typeid(FlightPresentation)) FlightScreens::InstallPresentation();
     RegisterReplayScreen();
@@ -343,7 +348,6 @@ int RunHeadlessFlight(const FlightOptions& o) {
     std::string error;
     if (const int rc = PrepareFlight(o, start, error)) return Fail(rc, error);
     const PlayBoxPtr& box = start.box;
-    const std::string& scene = start.scene;
 
     OutputFile traceFile, reportFile;
     if (!o.trace.empty() && !traceFile.Open(o.trace))
@@ -389,18 +393,22 @@ int RunHeadlessFlight(const FlightOptions& o) {
         return Fail(1, "the flight of box " + (box ? box->ID : std::string("?")) + " could not be built");
     }
     startClock = engine::Time::realtimeAsDouble();
-    Level* level = nullptr;
+    FlightFollower follower(start, o.pressStart.value_or(!timelinePressesStart));
 
+    // After the flight has ended the result screen runs on while the input file has events to
+    // come (its buttons) or a picture is to be drawn at --seconds.
     while (flightTime < o.seconds) {
         TickFlightFrame(eng);
         flightTime = engine::Time::realtimeAsDouble() - startClock;
-        level = Level::ActiveLevel.get();
-        if (!level || level->Ended()) break;
+        if (follower.AfterFrame() == FlightFollower::State::Home) break;
+        const Level* level = Level::ActiveLevel.get();
+        if (!level) break;
+        if (level->Ended() && cursor.Done() && o.screenshot.empty()) break;
     }
     if (o.onEnd) o.onEnd(eng);
     StateManager::OnSnapshot = nullptr;
 
-    const engine::Json report = Report(box ? box->ID : "", scene, flightTime);
+    const engine::Json report = Report(follower.box(), follower.scene(), flightTime);
     LOG_INFO("headless flight: " << report["game_state"].get<std::string>() << " after " << flightTime << " s");
     const bool traceOk = traceFile.Close();
     if (reportFile.active()) reportFile.stream() << report.dump(2) << "\n";

@@ -173,8 +173,10 @@ TEST_P(CrashFlight, TheWreckAndTheExplosionReplaceTheAircraftAndTheEffectsEnd) {
     };
     // The flight ends two seconds after the crash; the scene goes on under the end screen.
     o.onEnd = [&](engine::Engine& eng) {
-        if (engine::Time::timeScale() == 0.f) engine::Time::setTimeScale(1.f);
+        // The end screen stops the game's clock once its summary is shown; the effects' lifetime
+        // is game time, so the clock is kept running here.
         for (int i = 0; i < static_cast<int>(60 * (kExplosionLifetime + 0.5f)); ++i) {
+            engine::Time::setTimeScale(1.f);
             eng.Tick();
             cameraClearance = std::min(cameraClearance, CameraClearance());
         }
