@@ -11,6 +11,7 @@
 #include "core/flight_aircraft_services.h"
 #include "core/manager.h"
 #include "core/quality_set.h"
+#include "core/rotators.h"
 #include "core/target_tag.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -121,6 +122,8 @@ void CameraGroupReplayController::InitReplay(const ObjectFrame& frame) {
     ApplyPose(frame);
     // The chase camera would fly the rig after the aircraft; the recording moves it now.
     if (auto* chase = gameObject().GetComponent<CameraSmooth>()) chase->setEnabled(false);
+    // and so would the end-of-flight orbit
+    if (auto* orbit = gameObject().GetComponent<RotateAR2>()) orbit->setEnabled(false);
     Level* level = Level::ActiveLevel.get();
     engine::GameObject* main = level ? level->MainCamera.get() : nullptr;
     cameraObject = main ? &main->transform() : nullptr;

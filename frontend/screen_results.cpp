@@ -252,6 +252,7 @@ void MenuViewResult::FinishSummary() {
 void MenuViewResult::FillWeather(bool animated) {
     MenuWeatherManager* w = menuWeatherManager.get();
     if (!w) return;
+    w->gameObject().SetActive(true);
     const PlayBoxPtr& box = Master::SelectedPlayBox;
     w->initFromWeatherCondition(box ? box->weather : nullptr, animated);
 }
@@ -363,12 +364,20 @@ void MenuViewWin::activate() {
                                      {nm, level ? level->LevelTime / 60.0f : 0.0f, level ? level->Score : 0.0f},
                                      Master::AppCulture),
              true);
-        if (w && randomWeather) w->initRandom(false);
-        else FillWeather(false);
+        if (w && randomWeather) {
+            w->gameObject().SetActive(true);
+            w->initRandom(false);
+        } else {
+            FillWeather(false);
+        }
     } else {
         Type(briefingText, box ? box->BoxDescription : "", true);
-        if (w && randomWeather) w->initRandom(false);
-        else FillWeather(false);
+        if (w && randomWeather) {
+            w->gameObject().SetActive(true);
+            w->initRandom(false);
+        } else {
+            FillWeather(false);
+        }
     }
 }
 
@@ -489,6 +498,7 @@ View* BuildSummary(engine::GameObject& parent, const std::string& name, bool wit
     wm->windGroup = screen_kit::Sprite(*screen_kit::Node(*windSlot, "Icon"), 40, 40, kDim, 2, "wind");
     wm->windLabel = Writer(*weather, "WindLabel", 20, 300, 0, 300, 56, engine::TextAlignment::Left);
     view->menuWeatherManager = wm;
+    weather->SetActive(false);
 
     // buttons along the bottom of the card
     engine::GameObject* buttons = screen_kit::Node(*summary, "Buttons", 0, -262);
@@ -555,10 +565,13 @@ MenuView* BuildWin(engine::GameObject& parent) {
         else if (r.x == 0) m->silverLabel = label, m->silverCheck = check;
         else m->goldLabel = label, m->goldCheck = check;
     }
-    m->lastRecordLabel = Writer(*challenge, "lastRecordLabel", 22, -200, -20, 400, 32);
-    m->currentRecordLabel = Writer(*challenge, "currentRecordLabel", 22, 200, -20, 400, 32);
+    m->lastRecordLabel = Writer(*challenge, "lastRecordLabel", 22, -200, -30, 400, 32);
+    Text(m->lastRecordLabel->gameObject(), "Caption", 16, 0, 24, 400, 24, kDim)
+        ->setText(L("RECORD"));
+    m->currentRecordLabel = Writer(*challenge, "currentRecordLabel", 22, 200, -30, 400, 32);
+    Text(m->currentRecordLabel->gameObject(), "Caption", 16, 0, 24, 400, 24, kDim)->setText(L("result_this_flight"));
     view->challengerResultManager = m;
-    view->challengerResultDesc = Writer(*challenge, "challengerResultDesc", 22, 0, -95, 940, 90);
+    view->challengerResultDesc = Writer(*challenge, "challengerResultDesc", 22, 0, -110, 940, 90);
     return view;
 }
 
