@@ -54,6 +54,14 @@ void MenuCrossFade::CrossFade() {
     }
 }
 
+void MenuCrossFade::Cancel() {
+    if (step >= 2) return;
+    step = 2;
+    if (engine::UIPanel* p = panel_.get()) p->alpha = ModeIn ? 1.0f : 0.0f;
+    if (ModeIn) setEnabled(false);
+    else gameObject().SetActive(false);
+}
+
 void MenuCrossFade::Update() {
     engine::UIPanel* p = panel_.get();
     if (!p || step >= 2) return;
@@ -159,6 +167,8 @@ void MenuMaster::LoadView(const std::string& name) {
 void MenuMaster::LoadViewImmediate(const std::string& name) {
     MenuView* view = Prepare(name);
     if (!view) return;
+    // A fade still running would swap its own screen back in at its midpoint.
+    if (MenuCrossFade* fade = CrossFade.get()) fade->Cancel();
     MenuViewToLoad = view;
     CrossFadeMiddle();
 }

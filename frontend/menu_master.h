@@ -23,6 +23,8 @@ public:
     int step = 2;  // 0 first half, 1 second half, 2 done
 
     void CrossFade();
+    // Stops a running fade where it is: the curtain goes, no further message is sent.
+    void Cancel();
     void Update() override;
     float alpha() const;
 

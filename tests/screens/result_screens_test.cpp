@@ -89,6 +89,17 @@ TEST_F(ResultScreensTest, ReopenedAfterTheReplayShowsTheSummaryAtOnceAndStopsTim
     EXPECT_EQ(Buttons(), (std::vector<std::string>{"Home", "Retry", "Replay"}));
 }
 
+// The level opens its result screen with the fade; a screen opened at once during that fade
+// stays on top (the fade's midpoint must not swap the result screen back in).
+TEST_F(ResultScreensTest, ImmediateOpenDuringTheFadeStays) {
+    master->LoadView("End");
+    Frames(2);
+    master->LoadViewImmediate("Win");
+    Frames(60);
+    EXPECT_EQ(FlightScreens::OnTop().screen, "Win");
+    EXPECT_FALSE(master->GetView("End")->gameObject().activeSelf());
+}
+
 TEST_F(ResultScreensTest, EndShowsTheReasonOfALevelWithoutMessage) {
     MenuViewResult* end = Open("End");
     Frames(60 * 3 + 6);
