@@ -329,7 +329,8 @@ TEST_F(InFlightScreens, RestartBuildsTheFlightAgainAndLeavesNoStaleSingletons) {
           }}});
     EXPECT_TRUE(oldGone) << "the old scene's objects are destroyed and their slots cleared";
     EXPECT_TRUE(newMenu);
-    EXPECT_EQ(top, "Start");
+    // The run presses the new flight's Start itself, as at its beginning (its timeline presses none).
+    EXPECT_EQ(top, "InGame");
     EXPECT_TRUE(newPopup) << "the pop-up slot holds the new scene's pop-up";
     EXPECT_TRUE(overlayOk);
     const std::string expected = "PLAY:ResultsRestart:CAR_" + Master::Scenario + ":carrierfinal_Retry";
