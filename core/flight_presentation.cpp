@@ -21,6 +21,11 @@ void FlightPresentation::LoadViewImmediate(const std::string& screen) {
     lastScreen_ = screen;
 }
 
+void FlightPresentation::TerrainCompleted() {
+    Level* level = Level::ActiveLevel.get();
+    if (level && !level->Started) level->StartIntro();
+}
+
 void FlightPresentation::DisplayMessage(const std::string& text, float duration) {
     LOG_DEBUG("message '" << text << "' for " << duration << " s");
     lastMessage_ = text;

@@ -13,6 +13,10 @@ public:
     // MenuMaster::LoadView / LoadViewImmediate
     virtual void LoadView(const std::string& screen);
     virtual void LoadViewImmediate(const std::string& screen);
+    // The "LoadingTerrain" screen: the streamed world's progress (0..1), and its window ready. The
+    // default starts a flight that has not started ("Start" screen), as the screen does.
+    virtual void TerrainProgress(float /*fraction*/) {}
+    virtual void TerrainCompleted();
     // MenuMusic
     virtual void MusicStop() {}
     virtual void MusicPlayClip(int /*clip*/) {}

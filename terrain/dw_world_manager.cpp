@@ -29,6 +29,10 @@ engine::GameObject* DW_WorldManager::AddElement(const DW_WaypointPtr& waypoint, 
     return go;
 }
 
+void DW_WorldManager::AddPlaced(engine::GameObject* element) {
+    if (element) elements_.emplace_back(element);
+}
+
 void DW_WorldManager::RemoveElement(engine::GameObject* element) {
     std::erase_if(elements_, [element](const engine::Ref<engine::GameObject>& e) { return !e || e.get() == element; });
 }

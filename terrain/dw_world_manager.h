@@ -29,6 +29,8 @@ public:
                                            float altitude);
     // Drops an object from the list of placed elements; it does not destroy it.
     virtual void RemoveElement(engine::GameObject* element);
+    // Keeps an object the world placed itself (airports, buildings) in the list of placed elements.
+    void AddPlaced(engine::GameObject* element);
     // The placed elements still alive.
     std::vector<engine::GameObject*> Elements() const;
     // The weathers of the loaded world tiles, nearest-station candidates for real weather.

@@ -1,0 +1,62 @@
+#include "core/flight_world_host.h"
+
+#include "aircraft/aircraft.h"
+#include "core/flight_presentation.h"
+#include "core/level.h"
+#include "core/master.h"
+#include "core/state_manager.h"
+#include "core/target_tag.h"
+#include "engine/scene/scene.h"
+
+namespace {
+
+// The loading screen's receiver: the presentation shows the progress; the flight starts (its
+// "Start" screen) once the first window is ready.
+class LoadingReceiver : public DW_TerrainProgress {
+public:
+    void UpdateProgress(float fraction) override { FlightPresentation::Current().TerrainProgress(fraction); }
+    void Completed() override { FlightPresentation::Current().TerrainCompleted(); }
+};
+
+LoadingReceiver receiver;
+
+}  // namespace
+
+engine::Transform* FlightWorldHost::Aircraft() {
+    Level* level = Level::ActiveLevel.get();
+    engine::GameObject* go = level ? level->ActiveAircraft.gameObject() : nullptr;
+    return go ? &go->transform() : nullptr;
+}
+
+engine::Transform* FlightWorldHost::CameraGroup() {
+    Level* level = Level::ActiveLevel.get();
+    return level && level->CameraGroup ? &level->CameraGroup->transform() : nullptr;
+}
+
+void FlightWorldHost::AircraftMoved(const engine::Vector3& d) {
+    Level* level = Level::ActiveLevel.get();
+    if (::Aircraft* a = level ? level->ActiveAircraft.get() : nullptr) a->lastPosition = a->lastPosition + fm::Vec3{d.x, d.y, d.z};
+    if (StateManager* s = StateManager::ActiveStateManager.get()) s->lastAircraftPosition += d;
+}
+
+void FlightWorldHost::ResetReplay() {
+    if (Level* level = Level::ActiveLevel.get()) level->ResetReplay();
+}
+
+bool FlightWorldHost::Replay() const { return Master::Replay; }
+
+DW_TerrainProgress* FlightWorldHost::OpenLoadingScreen() {
+    FlightPresentation::Current().LoadViewImmediate("LoadingTerrain");
+    return &receiver;
+}
+
+void FlightWorldHost::TagTarget(engine::GameObject& object, const std::string& name, bool isWaypoint) {
+    TargetTag* tag = object.AddComponent<TargetTag>();
+    tag->Name = name;
+    tag->IsWaypoint = isWaypoint;
+}
+
+void FlightWorldHost::InstallForFlights() {
+    static FlightWorldHost host;
+    DW_WorldFlightHost::Install(&host);
+}

@@ -1,0 +1,183 @@
+#include "terrain/dw_streamed_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/scene.h"
+#include "terrain/dw_sky.h"
+#include "terrain/dw_terrain_manager.h"
+#include "terrain/dw_terrain_part.h"
+#include "world/dw_main.h"
+
+namespace {
+DW_WorldFlightHost defaultHost;
+DW_WorldFlightHost* host = nullptr;
+}  // namespace
+
+DW_WorldFlightHost& DW_WorldFlightHost::Get() { return host ? *host : defaultHost; }
+void DW_WorldFlightHost::Install(DW_WorldFlightHost* h) { host = h; }
+
+void DW_StreamedWorld::Awake() {
+    if (Active && Active.get() != this) return;
+    Active = this;
+    DW_Main::Init();
+    Install(this);
+}
+
+void DW_StreamedWorld::OnDestroy() {
+    if (Active.get() == this) {
+        Active.reset();
+        if (instance() == this) Install(nullptr);
+    }
+}
+
+void DW_StreamedWorld::SetCurrentPosition(float latitude, float longitude) {
+    latitude_ = latitude;
+    longitude_ = longitude;
+}
+
+void DW_StreamedWorld::LoadWorld(float lat, float lon) {
+    latitude_ = lat;
+    longitude_ = lon;
+    Airports.clear();
+    Buildings.clear();
+    Waypoints.clear();
+    WeathersList.clear();
+    WorldParts.clear();
+    CurrentWorldPart = -1;
+
+    if (lat < -PolarLatitude || lat > PolarLatitude) {
+        // No polar terrain in this game: the window is loaded at the grid's last row, where the
+        // aircraft's coordinate keeps being read from the Mercator pixels.
+        LOG_WARN("Load world: latitude " << lat << " is beyond the Mercator grid; the window of its last row is loaded");
+    }
+    PoleHeading = 0;
+    const float px = DW_Coordinate::PixelX(lon);
+    const float py = DW_Coordinate::PixelY(std::clamp(lat, -PolarLatitude, PolarLatitude));
+    QuadroX = int(std::floor(px / 256.0f));
+    QuadroY = std::min(int(std::floor(py / 256.0f)), DW_Coordinate::QuadroRows - 2);
+    World = DW_WorldImage();
+    if (int(std::floor(px - float(QuadroX) * 256.0f)) < 128) --QuadroX;
+    if (int(std::floor(py - float(QuadroY) * 256.0f)) < 128) --QuadroY;
+    QuadroY = std::clamp(QuadroY, 0, DW_Coordinate::QuadroRows - 2);
+    LOG_INFO("Load world at qx:" << QuadroX << " qy:" << QuadroY);
+
+    PxAbsQuadroStartX = QuadroX * 256;
+    PxAbsQuadroStartY = QuadroY * 256;
+    MapCenterLongitude = DW_Coordinate::WrapLongitude(DW_Coordinate::LongitudeFromPixel(float(PxAbsQuadroStartX + 256)));
+    MapCenterLatitude = DW_Coordinate::LatitudeFromPixel(float(PxAbsQuadroStartY + 256));
+    LatitudeMapExt = (DW_Coordinate::LatitudeFromPixel(float(PxAbsQuadroStartY + 512)) -
+                      DW_Coordinate::LatitudeFromPixel(float(PxAbsQuadroStartY))) *
+                     111120.0f;
+
+    for (auto [dx, dy] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}}) {
+        WorldParts.emplace_back(QuadroX + dx, QuadroY + dy, *this);
+        if (CurrentWorldPart < 0 && WorldParts.back().Holds(lat, lon)) CurrentWorldPart = int(WorldParts.size()) - 1;
+    }
+    if (CurrentWorldPart < 0) CurrentWorldPart = 0;  // beyond the grid: the nearest row's part
+    if (DW_Main::FlightPlan)
+        for (const DW_WaypointPtr& p : DW_Main::FlightPlan->targets)
+            if (p && std::find(Waypoints.begin(), Waypoints.end(), p) == Waypoints.end()) Waypoints.push_back(p);
+    loadedTileEdge_ = WorldParts[std::size_t(CurrentWorldPart)].LatitudeHeight;
+
+    TerrainMode = DW_TerrainMode::Standard;
+    if (!TerrainManager) {
+        LOG_WARN("Load world: the scene has no terrain manager");
+        return;
+    }
+    TerrainManager->LoadWorld(DW_WorldFlightHost::Get().OpenLoadingScreen());
+}
+
+float DW_StreamedWorld::LatitudeHeight() const {
+    return TerrainMode == DW_TerrainMode::Standard ? loadedTileEdge_ : 0.0f;
+}
+
+bool DW_StreamedWorld::IsLoading() const {
+    return TerrainMode == DW_TerrainMode::Standard && TerrainManager && TerrainManager->IsLoading;
+}
+
+int DW_StreamedWorld::CurrentTextureSet() const {
+    if (CurrentWorldPart < 0 || CurrentWorldPart >= int(WorldParts.size())) return -1;
+    return WorldParts[std::size_t(CurrentWorldPart)].TextureSet;
+}
+
+engine::Vector3 DW_StreamedWorld::WorldPositionFromCoords(float latitude, float longitude) const {
+    if (TerrainMode == DW_TerrainMode::Standard && TerrainManager)
+        return TerrainManager->WorldPositionFromCoords(latitude, longitude);
+    return engine::Vector3(0.0f);
+}
+
+void DW_StreamedWorld::FixedUpdate() {
+    if (DW_Sky* sky = engine::FindObjectOfType<DW_Sky>()) {
+        sky->Latitude = latitude_;
+        sky->Longitude = longitude_;
+    }
+}
+
+void DW_StreamedWorld::Repos() {
+    engine::Transform* aircraft = DW_WorldFlightHost::Get().Aircraft();
+    if (!aircraft) return;
+    const engine::Vector3 p = WorldPositionFromCoords(latitude_, longitude_);
+    const engine::Vector3 a = aircraft->position();
+    MoveWorldAirsDelta(engine::Vector3(p.x - a.x, 0.0f, p.z - a.z));
+}
+
+void DW_StreamedWorld::MoveWorldAirsDelta(const engine::Vector3& d) {
+    DW_WorldFlightHost& h = DW_WorldFlightHost::Get();
+    if (engine::Transform* aircraft = h.Aircraft(); aircraft && !aircraft->parent())
+        ChangeAircraftPosition(aircraft->position() + d);
+    if (engine::Transform* group = h.CameraGroup()) group->setPosition(group->position() + d);
+    if (Airs)
+        for (engine::Transform* child : Airs->transform().children()) child->setPosition(child->position() + d);
+}
+
+void DW_StreamedWorld::ChangeAircraftPosition(const engine::Vector3& p) {
+    DW_WorldFlightHost& h = DW_WorldFlightHost::Get();
+    engine::Transform* aircraft = h.Aircraft();
+    if (!aircraft) return;
+    const engine::Vector3 delta = p - aircraft->position();
+    aircraft->setPosition(p);
+    h.AircraftMoved(delta);
+}
+
+void DW_StreamedWorld::RefreshTerrainsSizeAndTextureSet() {
+    CurrentWorldPart = -1;
+    for (std::size_t i = 0; i < WorldParts.size(); ++i)
+        if (WorldParts[i].Holds(latitude_, longitude_)) {
+            CurrentWorldPart = int(i);
+            break;
+        }
+}
+
+engine::GameObject* DW_StreamedWorld::AddElement(const DW_WaypointPtr& waypoint, const std::string& templatePath,
+                                                 float altitude) {
+    if (!waypoint) return nullptr;
+    for (engine::GameObject* e : Elements())
+        if (e->name() == waypoint->Ident) return nullptr;
+    const engine::Vector3 p = WorldPositionFromCoords(waypoint->Latitude, waypoint->Longitude);
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(engine::Vector3(p.x, 10000.0f, p.z), engine::Vector3(0, -1, 0), 20000.0f,
+                                 1u << TerrainLayer, hit))
+        altitude += hit.point.y;
+    engine::GameObject* go = DW_WorldManager::AddElement(waypoint, templatePath, altitude);
+    if (!go) return nullptr;
+    go->setName(waypoint->Ident);
+    if (Airs) go->transform().SetParent(&Airs->transform(), true);
+    return go;
+}
+
+DW_StreamedWorld* BuildStreamedWorld() {
+    engine::GameObject* airs = engine::GameObject::Create("Airs");
+    engine::GameObject* terrain = engine::GameObject::Create("TerrainManager");
+    auto* manager = terrain->AddComponent<DW_TerrainManager>();
+    for (int k = 0; k < 9; ++k) {
+        engine::GameObject* tile = engine::GameObject::Create("Terrain" + std::to_string(k + 1), &terrain->transform());
+        manager->Terrains[std::size_t(k)] = tile->AddComponent<DW_TerrainPart>();
+    }
+    auto* world = engine::GameObject::Create("WorldManager")->AddComponent<DW_StreamedWorld>();
+    world->Airs = airs;
+    world->TerrainManager = manager;
+    return world;
+}

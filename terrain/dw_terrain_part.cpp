@@ -1,0 +1,232 @@
+#include "terrain/dw_terrain_part.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/physics/physics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene.h"
+#include "terrain/dw_airport_layout.h"
+#include "terrain/dw_streamed_world.h"
+#include "terrain/dw_terrain_manager.h"
+#include "world/dw_height_cells.h"
+
+using engine::Vector3;
+
+namespace {
+
+constexpr int N = DW_TerrainPart::Samples;
+constexpr float kSeaRed = DW_HeightCells::SeaOffset / DW_HeightCells::TerrainHeight;
+
+// The colour of the ground by its height and water share.
+engine::Color GroundColour(float h, float water) {
+    const Vector3 sea(0.10f, 0.22f, 0.38f), lowland(0.30f, 0.42f, 0.20f), upland(0.45f, 0.40f, 0.28f),
+        rock(0.45f, 0.43f, 0.42f), snow(0.92f, 0.93f, 0.95f);
+    Vector3 c;
+    if (h < 800) c = lowland + (upland - lowland) * std::max(0.0f, h / 800.0f);
+    else if (h < 2000) c = upland + (rock - upland) * ((h - 800) / 1200.0f);
+    else if (h < 3000) c = rock + (snow - rock) * ((h - 2000) / 1000.0f);
+    else c = snow;
+    c = c + (sea - c) * std::clamp(water, 0.0f, 1.0f);
+    return engine::Color(c.x, c.y, c.z, 1.0f);
+}
+
+}  // namespace
+
+DW_StreamedWorld* DW_TerrainPart::world() const { return DW_StreamedWorld::Active.get(); }
+
+void DW_TerrainPart::Init(DW_TerrainManager* manager) {
+    TerrainManager = manager;
+    ColorData.assign(std::size_t(N * N), Vector3(0.0f));
+    Data.assign(std::size_t(N * N), 0.0f);
+    heights_.assign(std::size_t(N * N), 0.0f);
+    gameObject().setLayer(DW_StreamedWorld::TerrainLayer);
+    if (!Elements) Elements = engine::GameObject::Create("Elements", &transform());
+}
+
+void DW_TerrainPart::InitTerrain() {
+    if (!TerrainManager) return;
+    ValidData = false;
+}
+
+void DW_TerrainPart::SetVisible(bool on) {
+    if (auto* c = gameObject().GetComponent<engine::TerrainCollider>()) c->setEnabled(on);
+    if (auto* r = gameObject().GetComponent<engine::MeshRenderer>()) r->setEnabled(on);
+}
+
+void DW_TerrainPart::LoadTerrain(int ox, int oy) {
+    ++serial_;
+    CancelInvoke("loadTerrain");
+    DestroyTerrainElements();
+    Step1(ox, oy);
+    Step2();
+    Step3();
+    PlaceElements(ox, oy);
+}
+
+void DW_TerrainPart::LoadTerrain(int ox, int oy, float delay) {
+    const int serial = ++serial_;  // a newer load of this tile ends this one
+    CancelInvoke("loadTerrain");
+    ValidData = false;
+    SetVisible(false);
+    Unload();
+    const auto ours = [this, serial] { return serial == serial_; };
+    Invoke("loadTerrain", [this, ox, oy, ours] {
+        if (!ours()) return;
+        Step1(ox, oy);
+        Invoke("loadTerrain", [this, ox, oy, ours] {
+            if (!ours()) return;
+            Step2();
+            Invoke("loadTerrain", [this, ox, oy, ours] {
+                if (!ours()) return;
+                Step3();
+                Invoke("loadTerrain", [this, ox, oy, ours] {
+                    if (ours()) PlaceElements(ox, oy);
+                }, 0.1f);
+            }, 0.1f);
+        }, 0.1f);
+    }, delay);
+}
+
+void DW_TerrainPart::Step1(int ox, int oy) {
+    DW_TerrainManager* m = TerrainManager;
+    DW_StreamedWorld* w = world();
+    if (!m || !w) return;
+    LoadedOx = ox;
+    LoadedOy = oy;
+    const float sx = float(m->PxStartX + 16 * ox), sy = float(m->PxStartY + 16 * oy);
+    HasWater = false;
+    for (int i = 0; i < N; ++i)
+        for (int k = 0; k < N; ++k) {
+            const Vector3 c = w->World.Sample(sx + float(k) / 4.0f, sy + float(i) / 4.0f);
+            const std::size_t at = std::size_t(i * N + k);
+            ColorData[at] = c;
+            float d = c.x;
+            if (c.y != 0.0f) HasWater = true;
+            // The noise grows with the height above sea level, so lowlands stay low.
+            else d += m->Noise[at] * std::max(0.0f, c.x - kSeaRed) * (1.0f - c.z);
+            Data[at] = d;
+        }
+    xx = ox + (w->QuadroX * 256 + m->PxStartX) / 16;
+    yy = oy + (w->QuadroY * 256 + m->PxStartY) / 16;
+
+    // Heights in metres, with the airports near the tile levelled at their elevation.
+    const float W = m->LongitudeWidth, H = m->LatitudeHeight;
+    const Vector3 corner = transform().position();
+    for (std::size_t i = 0; i < heights_.size(); ++i) heights_[i] = DW_HeightCells::HeightFromRed(Data[i]);
+    for (const DW_AirportPtr& a : w->Airports) {
+        if (!a) continue;
+        const Vector3 p = w->WorldPositionFromCoords(a->Latitude, a->Longitude);
+        const float flat = RunwayOf(*a).length / 2 + FlatMargin, reach = flat + BlendReach;
+        if (p.x < corner.x - reach || p.x > corner.x + W + reach || p.z < corner.z - reach || p.z > corner.z + H + reach)
+            continue;
+        const float elevation = std::max(2.0f, DW_HeightCells::ReliefHeight(a->Latitude, a->Longitude).value_or(2.0f));
+        for (int i = 0; i < N; ++i)
+            for (int k = 0; k < N; ++k) {
+                const float dx = corner.x + float(k) * W / 64 - p.x, dz = corner.z + float(i) * H / 64 - p.z;
+                const float d = std::sqrt(dx * dx + dz * dz);
+                if (d >= reach) continue;
+                float t = d <= flat ? 1.0f : 1.0f - (d - flat) / BlendReach;
+                t = t * t * (3 - 2 * t);
+                float& h = heights_[std::size_t(i * N + k)];
+                h = h + (elevation - 0.3f - h) * t;  // the runway's top 0.3 m above the ground
+                if (t > 0.5f) ColorData[std::size_t(i * N + k)].y = 0;  // dry land under the airport
+            }
+    }
+}
+
+void DW_TerrainPart::Step2() {
+    DW_TerrainManager* m = TerrainManager;
+    if (!m) return;
+    auto* collider = gameObject().GetComponent<engine::TerrainCollider>();
+    if (!collider) collider = gameObject().AddComponent<engine::TerrainCollider>();
+    collider->setHeights(N, N, heights_, Vector3(m->LongitudeWidth / 64, 1.0f, m->LatitudeHeight / 64));
+    collider->setEnabled(true);
+    ValidData = true;
+}
+
+void DW_TerrainPart::Step3() {
+    DW_TerrainManager* m = TerrainManager;
+    if (!m) return;
+    auto* filter = gameObject().GetComponent<engine::MeshFilter>();
+    if (!filter) {
+        filter = gameObject().AddComponent<engine::MeshFilter>();
+        gameObject().AddComponent<engine::MeshRenderer>()->material = std::make_shared<engine::Material>("Standard");
+    }
+    if (!filter->mesh) filter->mesh = std::make_shared<engine::Mesh>();
+    engine::Mesh& mesh = *filter->mesh;
+    const float W = m->LongitudeWidth, H = m->LatitudeHeight;
+    mesh.vertices.resize(std::size_t(N * N));
+    mesh.colors.resize(std::size_t(N * N));
+    for (int i = 0; i < N; ++i)
+        for (int k = 0; k < N; ++k) {
+            const std::size_t at = std::size_t(i * N + k);
+            mesh.vertices[at] = Vector3(float(k) * W / 64, heights_[at], float(i) * H / 64);
+            mesh.colors[at] = GroundColour(heights_[at], ColorData[at].y);
+        }
+    if (mesh.triangles.empty()) {
+        mesh.triangles.reserve(64 * 64 * 6);
+        for (int i = 0; i < 64; ++i)
+            for (int k = 0; k < 64; ++k) {
+                const std::uint32_t a = std::uint32_t(i * N + k), b = a + 1, c = a + N, d = c + 1;
+                mesh.triangles.insert(mesh.triangles.end(), {a, c, b, b, c, d});
+            }
+    }
+    mesh.normals.clear();
+    mesh.RecalculateBounds();
+    mesh.MarkChanged();
+    if (auto* r = gameObject().GetComponent<engine::MeshRenderer>()) r->setEnabled(true);
+}
+
+void DW_TerrainPart::PlaceElements(int ox, int oy) {
+    DW_TerrainManager* m = TerrainManager;
+    DW_StreamedWorld* w = world();
+    if (!m || !w || !Elements) return;
+    const float x0 = float(w->PxAbsQuadroStartX + 16 * ox + m->PxStartX), y0 = float(w->PxAbsQuadroStartY + 16 * oy + m->PxStartY);
+    const float west = DW_Coordinate::WrapLongitude(DW_Coordinate::LongitudeFromPixel(x0));
+    const float width = 16.0f / float(DW_Coordinate::WorldWidth) * 360.0f;
+    const float south = DW_Coordinate::LatitudeFromPixel(y0), north = DW_Coordinate::LatitudeFromPixel(y0 + 16);
+    const auto inside = [&](float lat, float lon) {
+        const float rel = DW_Coordinate::WrapLongitude(lon - west);
+        return rel >= 0 && rel < width && lat >= south && lat < north;
+    };
+    for (const DW_AirportPtr& a : w->Airports) {
+        if (!a || !inside(a->Latitude, a->Longitude)) continue;
+        LOG_INFO("Loading airport:" << a->Ident);
+        Vector3 p = w->WorldPositionFromCoords(a->Latitude, a->Longitude);
+        p.y = std::max(2.0f, DW_HeightCells::ReliefHeight(a->Latitude, a->Longitude).value_or(2.0f));
+        if (engine::GameObject* g = BuildWorldAirport(*a, p, &Elements->transform())) w->AddPlaced(g);
+    }
+}
+
+void DW_TerrainPart::DestroyTerrainElements() {
+    if (!Elements) return;
+    DW_StreamedWorld* w = world();
+    for (engine::Transform* child : Elements->transform().children()) {
+        if (w) w->RemoveElement(&child->gameObject());
+        engine::Destroy(&child->gameObject());
+    }
+}
+
+void DW_TerrainPart::Unload() { DestroyTerrainElements(); }
+
+void DW_TerrainPart::OnDestroy() { CancelInvoke(); }
+
+std::string DW_TerrainPart::terrainName(int ox, int oy, int n) const {
+    const DW_StreamedWorld* w = world();
+    if (!w || !TerrainManager) return {};
+    return "terraindata_" + std::to_string(w->PxAbsQuadroStartX + 16 * ox + TerrainManager->PxStartX) + "_" +
+           std::to_string(w->PxAbsQuadroStartY + 16 * oy + TerrainManager->PxStartY) + "_sp" + std::to_string(n);
+}
+
+float DW_TerrainPart::HeightAt(float x, float z) const {
+    if (!TerrainManager || heights_.empty()) return 0;
+    const float fx = std::clamp(x / TerrainManager->LongitudeWidth * 64, 0.0f, 64.0f);
+    const float fz = std::clamp(z / TerrainManager->LatitudeHeight * 64, 0.0f, 64.0f);
+    const int k = std::min(int(fx), 63), i = std::min(int(fz), 63);
+    const float tx = fx - float(k), tz = fz - float(i);
+    const auto h = [&](int r, int c) { return heights_[std::size_t(r * N + c)]; };
+    return (h(i, k) * (1 - tx) + h(i, k + 1) * tx) * (1 - tz) + (h(i + 1, k) * (1 - tx) + h(i + 1, k + 1) * tx) * tz;
+}

@@ -1,0 +1,256 @@
+// The streamed world: the window of cells a coordinate loads, the staged loading behind the
+// loading screen, coordinates to scene positions and back, and the floating origin that keeps the
+// aircraft near the scene origin while latitude and longitude run on without a jump.
+#include <cmath>
+
+
+#include "streamed_world_fixture.h"
+#include "terrain/dw_airport_layout.h"
+#include "world/dw_coordinate.h"
+#include "world/dw_height_cells.h"
+#include "world/dw_main.h"
+
+namespace {
+
+constexpr float kMetresPerDegree = 111132.95f;
+
+struct WindowCase {
+    const char* name;
+    float lat, lon;
+    int quadroX, quadroY;
+};
+
+// Cells from the Mercator pixel of the point (x = (lon + 180) / 360 x 16384, y from the
+// latitude, 256 pixels a cell); a point in the western or southern half of its cell starts the
+// window one cell further west or south.
+const WindowCase kWindows[] = {
+    {"verona", 45.39496f, 10.8873f, 33, 29},            // pixel (8687.5, 7699.8)
+    {"equator_greenwich", 0.0f, 0.0f, 31, 20},          // pixel (8192, 5376): halves' edges
+    {"western_half_of_column_0", 10.0f, -179.0f, -1, 22},  // pixel (45.5, 5833.4)
+    {"grid_edge_north", 75.0f, 20.0f, 35, 40},          // rows clamp to 40 (window of rows 40, 41)
+    {"grid_edge_south", -75.0f, 20.0f, 35, 0},
+};
+
+class WindowAt : public StreamedWorldTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(WindowAt, LoadsTheFourCellsAroundThePoint) {
+    const WindowCase& c = GetParam();
+    world->LoadWorld(c.lat, c.lon);
+    EXPECT_EQ(world->QuadroX, c.quadroX);
+    EXPECT_EQ(world->QuadroY, c.quadroY);
+    EXPECT_EQ(world->TerrainMode, DW_TerrainMode::Standard);
+    ASSERT_EQ(world->WorldParts.size(), 4u);
+    EXPECT_EQ(world->PxAbsQuadroStartX, c.quadroX * 256);
+    EXPECT_EQ(world->PxAbsQuadroStartY, c.quadroY * 256);
+    // The tile edge is a 16-pixel tile at the current cell's centre latitude: 39103 m x cos.
+    const DW_WorldPart& part = world->WorldParts[std::size_t(world->CurrentWorldPart)];
+    EXPECT_NEAR(world->LatitudeHeight(), 39103.0f * std::cos(part.QuadroCenterLatitude * DW_Coordinate::Deg2Rad), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, WindowAt, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<WindowCase>& i) { return std::string(i.param.name); });
+
+TEST_F(StreamedWorldTest, LoadsOneTilePerFrameBehindTheLoadingScreen) {
+    world->LoadWorld(45.39496f, 10.8873f);
+    EXPECT_EQ(host.loadingScreens, 1);
+    EXPECT_TRUE(world->IsLoading());
+    for (int i = 0; i < 12; ++i) Step();
+    const std::vector<std::string> want = {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "done", "p9"};
+    EXPECT_EQ(host.progress.calls, want);
+    // One call a frame, the last two (Completed, then 1.0) in the same frame.
+    for (std::size_t i = 1; i + 1 < host.progress.frames.size(); ++i)
+        EXPECT_EQ(host.progress.frames[i], host.progress.frames[i - 1] + 1) << i;
+    EXPECT_EQ(host.progress.frames[10], host.progress.frames[9]);
+    EXPECT_FALSE(world->IsLoading());
+    EXPECT_TRUE(terrain().Loaded);
+}
+
+TEST_F(StreamedWorldTest, ReposPutsTheAircraftOverItsCoordinate) {
+    host.aircraft->transform().setPosition(engine::Vector3(5000, 1500, -3000));
+    Load(45.39496f, 10.8873f);
+    const engine::Vector3 p = host.aircraft->transform().position();
+    const engine::Vector3 want = world->WorldPositionFromCoords(45.39496f, 10.8873f);
+    EXPECT_NEAR(p.x, want.x, 0.01f);
+    EXPECT_NEAR(p.z, want.z, 0.01f);
+    EXPECT_EQ(p.y, 1500) << "the height is kept";
+    // Everything airborne moved with it.
+    const engine::Vector3 d = p - engine::Vector3(5000, 1500, -3000);
+    EXPECT_NEAR(host.cameraGroup->transform().position().x, d.x, 0.01f);
+    EXPECT_NEAR(airObject->transform().position().z, d.z, 0.01f);
+    EXPECT_NEAR(host.moved.x, d.x, 0.01f);
+}
+
+// A coordinate's scene position read back as a coordinate by the window, within 50 m, near the
+// load point and a few tiles away.
+struct Offset {
+    const char* name;
+    float dLat, dLon;
+};
+// A tile is 16 Mercator pixels, about 0.35 degrees of longitude: offsets within it and beyond.
+const Offset kOffsets[] = {{"at_origin", 0, 0},     {"north_0_05", 0.05f, 0},   {"south_0_3", -0.3f, 0},
+                           {"east_0_3", 0, 0.3f},   {"west_0_1", 0, -0.1f},     {"north_east_0_4", 0.4f, 0.4f}};
+
+struct RoundTripCase {
+    WindowCase place;
+    Offset offset;
+};
+
+class CoordinateRoundTrip : public StreamedWorldTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(CoordinateRoundTrip, ComesBackWithin50Metres) {
+    const RoundTripCase& c = GetParam();
+    Load(c.place.lat, c.place.lon);
+    const float lat = c.place.lat + c.offset.dLat, lon = c.place.lon + c.offset.dLon;
+    const engine::Vector3 p = world->WorldPositionFromCoords(lat, lon);
+    host.aircraft->transform().setPosition(engine::Vector3(p.x, 3000, p.z));
+    Step();
+    const float north = (world->CurrentLatitude() - lat) * kMetresPerDegree;
+    const float east = (world->CurrentLongitude() - lon) * kMetresPerDegree * std::cos(lat * DW_Coordinate::Deg2Rad);
+    EXPECT_LT(std::hypot(north, east), 50.0f) << north << " m north, " << east << " m east";
+}
+
+std::vector<RoundTripCase> RoundTrips() {
+    std::vector<RoundTripCase> out;
+    for (const WindowCase& w : {kWindows[0], kWindows[1], WindowCase{"denver", 39.86f, -104.6738f, 0, 0},
+                                WindowCase{"johannesburg", -26.1401f, 28.2468f, 0, 0}})
+        for (const Offset& o : kOffsets) out.push_back({w, o});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, CoordinateRoundTrip, ::testing::ValuesIn(RoundTrips()),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& i) {
+                             return std::string(i.param.place.name) + "_" + i.param.offset.name;
+                         });
+
+struct Heading {
+    const char* name;
+    float dx, dz;  // unit direction
+};
+
+class FloatingOrigin : public StreamedWorldTest, public ::testing::WithParamInterface<Heading> {};
+
+// Flying 600 km: the window shifts a tile at a time, the aircraft stays within a tile and a half of
+// the origin, the coordinate runs on without a jump larger than a step's travel, every shift
+// moves the camera group and the air objects with the aircraft and restarts the replay.
+TEST_P(FloatingOrigin, KeepsTheAircraftNearTheOriginAndTheCoordinateContinuous) {
+    const Heading& h = GetParam();
+    Load(45.39496f, 10.8873f);
+    const float W = world->LatitudeHeight();
+    const float speed = 250, dt = 1.0f / 60;  // moved once a frame
+    float lat = world->CurrentLatitude(), lon = world->CurrentLongitude();
+    const engine::Vector3 groupStart = host.cameraGroup->transform().position();
+    const engine::Vector3 airStart = airObject->transform().position();
+    const engine::Vector3 movedStart = host.moved;
+    glm::dvec3 unshifted(host.aircraft->transform().position());  // where it would be without the origin's moves
+    const int shiftsBefore = terrain().Shifts;
+    const float kFlight = 600000;  // 22 tiles of 26.6 km: beyond the window's edge whichever way
+    // A scene metre is cos(latitude) / cos(the loaded cell's centre latitude) metres of the globe;
+    // the aircraft stays within the window, 256 pixels (3.9 degrees at 45) of its centre.
+    const float kScale = 1.07f;
+    float flown = 0, worstJump = -1e9f;  // worst excess of a coordinate change over the travel since the last one
+    glm::dvec3 lastUpdate(host.aircraft->transform().position());
+    double travelledNorth = 0, travelledEast = 0;
+    int reloads = 0;
+    while (flown < kFlight) {
+        engine::Transform& a = host.aircraft->transform();
+        if (!terrain().Loaded) {  // a reload at the window's edge: the loading screen holds the flight
+            Step();
+            reloads += terrain().Loaded;
+            continue;
+        }
+        a.setPosition(a.position() + engine::Vector3(h.dx, 0, h.dz) * (speed * dt));
+        unshifted += glm::dvec3(h.dx, 0, h.dz) * double(speed * dt);
+        flown += speed * dt;
+        Step();
+        const float north = (world->CurrentLatitude() - lat) * kMetresPerDegree;
+        const float east = DW_Coordinate::WrapLongitude(world->CurrentLongitude() - lon) * kMetresPerDegree *
+                           std::cos(lat * DW_Coordinate::Deg2Rad);
+        travelledNorth += north;
+        travelledEast += east;
+        if (north != 0 || east != 0) {
+            const float travel = float(glm::length(unshifted - lastUpdate));
+            worstJump = std::max(worstJump, std::hypot(north, east) - kScale * travel);
+            lastUpdate = unshifted;
+        }
+        lat = world->CurrentLatitude();
+        lon = world->CurrentLongitude();
+        const engine::Vector3 p = a.position();
+        ASSERT_LT(std::fabs(p.x), 1.5f * W + 600) << "flown " << flown;
+        ASSERT_LT(std::fabs(p.z), 1.5f * W + 600) << "flown " << flown;
+        // The camera group and the air objects made every move the aircraft was made.
+        ASSERT_LT(glm::length(host.cameraGroup->transform().position() - (groupStart + host.moved - movedStart)), 0.05f)
+            << "flown " << flown;
+        ASSERT_LT(glm::length(airObject->transform().position() - (airStart + host.moved - movedStart)), 0.05f);
+    }
+    const int shifts = terrain().Shifts - shiftsBefore;
+    // One shift per tile crossed, after the first half tile (+500 m); a reload at the window's
+    // edge centres the window on the aircraft instead of shifting.
+    const float tiles = kFlight * (std::fabs(h.dx) + std::fabs(h.dz)) / W;
+    EXPECT_GE(shifts + reloads, int(tiles) - 2);
+    EXPECT_LE(shifts + reloads, int(tiles) + 1);
+    EXPECT_EQ(host.resets, shifts + reloads) << "every shift and every reload restarts the replay";
+    EXPECT_GE(reloads, 1) << "the flight crosses the edge of the 512-pixel window";
+    EXPECT_EQ(host.loadingScreens, 1 + reloads);
+    // Each change of the coordinate is the travel since the last one, on the window's scale (see
+    // kScale); a float latitude near 45 degrees holds 0.4 m.
+    EXPECT_LT(worstJump, 1.0f) << "a step moves the coordinate by its travel, never more";
+    // The coordinate moved the distance flown, on that scale.
+    EXPECT_GT(std::hypot(travelledNorth, travelledEast), kFlight / kScale);
+    EXPECT_LT(std::hypot(travelledNorth, travelledEast), kFlight * kScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, FloatingOrigin,
+                         ::testing::Values(Heading{"north", 0, 1}, Heading{"south", 0, -1}, Heading{"east", 1, 0},
+                                           Heading{"west", -1, 0}, Heading{"north_east", 0.70710678f, 0.70710678f}),
+                         [](const ::testing::TestParamInfo<Heading>& i) { return std::string(i.param.name); });
+
+// The ground under known points is the relief there (the relief itself is checked against its
+// published heights): within half a red step (19.3 m), the roughening (at most 8% of the height),
+// and what the relief changes across the few hundred metres between samples.
+struct GroundCase {
+    const char* name;
+    float lat, lon, tolerance;
+};
+
+class GroundAt : public StreamedWorldTest, public ::testing::WithParamInterface<GroundCase> {};
+
+TEST_P(GroundAt, IsTheReliefHeight) {
+    const GroundCase& c = GetParam();
+    Load(c.lat, c.lon);
+    const float relief = *DW_HeightCells::ReliefHeight(c.lat, c.lon);
+    const engine::Vector3 p = world->WorldPositionFromCoords(c.lat, c.lon);
+    const float expected = std::max(relief, -DW_HeightCells::SeaOffset);
+    EXPECT_NEAR(Ground(p.x, p.z), expected, c.tolerance + 0.08f * std::max(relief, 0.0f)) << "relief " << relief;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, GroundAt,
+                         ::testing::Values(GroundCase{"po_valley", 45.1f, 10.4f, 30},
+                                           GroundCase{"adriatic_sea_floor", 43.5f, 14.5f, 30},
+                                           GroundCase{"great_plains", 38.9f, -101.5f, 30},
+                                           GroundCase{"atlantic_deep", 30.0f, -40.0f, 1}),
+                         [](const ::testing::TestParamInfo<GroundCase>& i) { return std::string(i.param.name); });
+
+// Airports are levelled at their relief height (the notes' bilinear values) and drawn with a
+// runway, a take-off marker and two ILS ends under a container named after the ident.
+TEST_F(StreamedWorldTest, AirportsStandOnLevelGroundAtTheirElevation) {
+    DW_Main::Init();
+    const DW_AirportPtr denver = DW_Main::findAirport("KDEN");
+    ASSERT_TRUE(denver);
+    Load(denver->Latitude, denver->Longitude);
+    EXPECT_NE(std::find(host.tagged.begin(), host.tagged.end(), "KDEN"), host.tagged.end());
+    engine::GameObject* container = engine::GameObject::Find("KDEN");
+    ASSERT_TRUE(container);
+    const engine::Vector3 c = container->transform().position();
+    EXPECT_NEAR(c.y, 1647, 25) << "the notes' bilinear height of Denver";
+    EXPECT_TRUE(container->transform().Find("l_ident"));
+    EXPECT_TRUE(container->transform().Find("runway"));
+    // Level ground across the runway's length.
+    const float half = RunwayOf(*denver).length / 2;
+    const engine::Vector3 fwd = container->transform().forward();
+    for (float s : {-half, -half / 2, 0.0f, half / 2, half}) {
+        const engine::Vector3 q = c + fwd * s;
+        EXPECT_NEAR(Ground(q.x, q.z), c.y, 0.35f) << s;
+    }
+}
+
+}  // namespace
