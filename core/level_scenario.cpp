@@ -17,7 +17,8 @@ void RegisterScenarioLevelTemplates() {
     Master::EnsureInitialised();
     int added = 0;
     for (const auto& box : PlayBox::PlayBoxes) {
-        if (!box || box->levelName.empty()) continue;
+        // The world simulator's boxes fly only with a world level: a stand-in would never load the world.
+        if (!box || box->levelName.empty() || box->sceneName() == "scene6") continue;
         const std::string path = "Levels/" + box->levelName;
         if (engine::Resources::Exists(path)) continue;
         engine::Resources::Register(path, [](engine::GameObject& root) { root.AddComponent<Level_Scenario>(); });

@@ -141,7 +141,14 @@ void DW_TerrainPart::Step2() {
     DW_TerrainManager* m = TerrainManager;
     if (!m) return;
     auto* collider = gameObject().GetComponent<engine::TerrainCollider>();
-    if (!collider) collider = gameObject().AddComponent<engine::TerrainCollider>();
+    if (!collider) {
+        // Made on an inactive object, so that it is first built with its heights.
+        const bool active = gameObject().activeSelf();
+        gameObject().SetActive(false);
+        collider = gameObject().AddComponent<engine::TerrainCollider>();
+        collider->setHeights(N, N, heights_, Vector3(m->LongitudeWidth / 64, 1.0f, m->LatitudeHeight / 64));
+        gameObject().SetActive(active);
+    }
     collider->setHeights(N, N, heights_, Vector3(m->LongitudeWidth / 64, 1.0f, m->LatitudeHeight / 64));
     collider->setEnabled(true);
     ValidData = true;

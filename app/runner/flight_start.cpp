@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "frontend/menu_master.h"
 #include "engine/scene/scene_manager.h"
+#include "terrain/dw_streamed_world.h"
 
 int PrepareFlight(const FlightOptions& o, FlightStart& start, std::string& error) {
     Master::EnsureInitialised();
@@ -32,7 +33,8 @@ int PrepareFlight(const FlightOptions& o, FlightStart& start, std::string& error
         }
     }
     start.scene = start.box ? FlightSceneFor(start.box->sceneName()) : "scene1";
-    if (!engine::SceneManager::Exists(start.scene)) {
+    if (!engine::SceneManager::Exists(start.scene) ||
+        (start.box && !engine::Resources::Exists("Levels/" + start.box->levelName))) {
         error = "box " + (start.box ? start.box->ID : engine::MessageText(o.box)) + ": scene '" + start.scene +
                 "' cannot be flown yet";
         return 2;
@@ -75,6 +77,9 @@ bool StartFlight(engine::Engine& eng, const FlightStart& start, bool pressStart)
     engine::Input::Reset();
     eng.LoadSceneNow(start.scene);
     TickFlightFrame(eng);  // the level starts and opens the "Start" screen
+    // The world simulator's "Start" screen comes once its terrain has loaded, a frame a tile.
+    for (int frame = 0; frame < 600 && DW_StreamedWorld::Active && DW_StreamedWorld::Active->IsLoading(); ++frame)
+        TickFlightFrame(eng);
     Level* level = Level::ActiveLevel.get();
     if (!level || !level->ActiveAircraft) return false;
     if (pressStart) PressStart();

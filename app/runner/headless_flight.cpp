@@ -41,6 +41,7 @@
 #include "frontend/screen_replay.h"
 #include "frontend/screen_results.h"
 #include "missions/free_flight_levels.h"
+#include "missions/world_levels.h"
 #include "world/dw_navigation.h"
 
 namespace {
@@ -299,6 +300,7 @@ void RegisterFlightContent() {
     RegisterFlightScenes();
     // The practice levels first: the free-flight stand-ins fill only the names still missing.
     RegisterFreeFlightLevels();
+    RegisterWorldLevels();
     RegisterScenarioLevelTemplates();
     RegisterFlightAircraft();
     RegisterInFlightScreens();

@@ -9,6 +9,7 @@
 #include "cockpit/flight_input_bridge.h"
 #include "cockpit/joy_binder.h"
 #include "cockpit/input_manager.h"
+#include "core/flight_world_host.h"
 #include "core/level_weather.h"
 #include "core/scenery_lights.h"
 #include "core/manager.h"
@@ -20,6 +21,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
+#include "terrain/dw_streamed_world.h"
 #include "world/dw_ils.h"
 #include "world/dw_navigation.h"
 
@@ -69,6 +71,16 @@ void AddRunwayMarkers(GameObject& airport, const std::string& ident, float lengt
 
 namespace {
 
+void BuildFlightObjects();
+
+// The sea: its surface at height 0 over the whole field and beyond.
+void BuildOcean() {
+    GameObject* ocean = GameObject::Create("Ocean");
+    ocean->setLayer(kGroundLayer);
+    const float span = 400000;  // far beyond the ground, so that a long flight stays over the sea
+    SceneColliders::AddBox(*ocean, Vector3(span, 10, span), Vector3(0, -5, 0), false);
+}
+
 void BuildAirport(const AirportSite& site) {
     GameObject* arp = GameObject::Create(site.name);
     arp->transform().setPosition(Vector3(site.x, site.elevation, site.z));
@@ -85,23 +97,36 @@ void BuildAirport(const AirportSite& site) {
     BuildRunwayLights(*arp, site.length, site.width);
 }
 
-void BuildFlightScene(const std::string& scene) {
-    const ScenarioTerrain terrain = ScenarioTerrain::Load(scene);
-
+// The scenario's ground: its height field, the sea and its airports.
+void BuildScenarioGround(const ScenarioTerrain& terrain) {
     GameObject* ground = GameObject::Create("Terrain");
     ground->setLayer(kGroundLayer);
     ground->transform().setPosition(Vector3(terrain.originX(), 0, terrain.originZ()));
     SceneColliders::AddHeightField(*ground, terrain);
-
-    // The sea: its surface at height 0 over the whole field and beyond.
-    GameObject* ocean = GameObject::Create("Ocean");
-    ocean->setLayer(kGroundLayer);
-    const float span = 400000;  // far beyond the ground, so that a long flight stays over the sea
-    SceneColliders::AddBox(*ocean, Vector3(span, 10, span), Vector3(0, -5, 0), false);
-
+    BuildOcean();
     for (const AirportSite& site : terrain.airports) BuildAirport(site);
+}
 
+void BuildFlightScene(const std::string& scene) {
+    const ScenarioTerrain terrain = ScenarioTerrain::Load(scene);
+    BuildScenarioGround(terrain);
     BuildCarrierPath(scene);
+    BuildFlightObjects();
+    LOG_DEBUG("scene " << scene << ": " << terrain.description);
+}
+
+// The world flight simulator's scene: the streamed world in place of a scenario's ground, the sea
+// at height 0 under it, no carrier.
+void BuildWorldScene() {
+    BuildStreamedWorld();
+    BuildOcean();
+    FlightWorldHost::InstallForFlights();
+    BuildFlightObjects();
+}
+
+// The objects every flight scene has: navigation, GUI and controls, cameras, input, telemetry,
+// weather and the bootstrap (built last, it wakes after them).
+void BuildFlightObjects() {
     GameObject::Create("NavigationManager")->AddComponent<DW_NavigationManager>();
 
     GameObject* gui = GameObject::Create("GUI");
@@ -151,7 +176,6 @@ void BuildFlightScene(const std::string& scene) {
     m->GUIMessage = message;
     m->TargetCamera = targetCamera;
     m->TargetCameraTimeRec = targetTime;
-    LOG_DEBUG("scene " << scene << ": " << terrain.description);
 }
 
 }  // namespace
@@ -185,6 +209,7 @@ void RegisterFlightScenes() {
         const std::string name = "scene" + std::to_string(i);
         engine::SceneManager::Register(name, [name] { BuildFlightScene(name); });
     }
+    engine::SceneManager::Register("scene6", [] { BuildWorldScene(); });
 }
 
 std::string FlightSceneFor(const std::string& sceneName) { return sceneName == "scene0" ? "scene1" : sceneName; }
