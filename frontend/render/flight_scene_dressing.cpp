@@ -28,6 +28,7 @@
 #include "frontend/render/tanker_models.h"
 #include "frontend/render/terrain_mesh.h"
 #include "terrain/clouds.h"
+#include "terrain/dw_streamed_world.h"
 #include "terrain/dw_weather_set.h"
 #include "terrain/lights.h"
 
@@ -50,7 +51,7 @@ void Draw(GameObject& go, const MeshBuilder& b) {
 }
 
 bool IsFlightScene(const std::string& name) {
-    return name.size() == 6 && name.rfind("scene", 0) == 0 && name[5] >= '1' && name[5] <= '5';
+    return name.size() == 6 && name.rfind("scene", 0) == 0 && name[5] >= '1' && name[5] <= '6';
 }
 
 // Dashes along z from z0 to z1 on a surface whose top is at `y`.
@@ -187,46 +188,49 @@ void DressWorld(const std::string& scene) {
     root->AddComponent<WeatherLook>()->sun = light;
     ApplySkyLook(CurrentSkyLook(), 0.0f, light);
 
-    const ScenarioTerrain terrain = ScenarioTerrain::Load(scene);
-    TerrainMeshSettings ts;
-    // the field and a margin of falling land on each side, in chunks of the field's cell size
-    const float field = terrain.cell * static_cast<float>(terrain.size - 1);
-    ts.cellsPerChunk = std::max(4, (terrain.size - 1) / 8);
-    const float chunk = terrain.cell * static_cast<float>(ts.cellsPerChunk);
-    ts.chunks = 8 + 2 * static_cast<int>(std::ceil(kSurroundMargin / chunk));
-    ts.size = field + 2.0f * chunk * static_cast<float>((ts.chunks - 8) / 2);
-    ts.lod1Distance = 3000;
-    ts.lod2Distance = 7000;
-    ts.drawDistance = 40000;
-    GameObject* ground =
-        BuildTerrainMesh([&terrain](float x, float z) { return SurroundHeight(terrain, x, z); }, ts, &root->transform());
-    // Chunks wholly under the (opaque) sea would only cost fill rate.
-    int drowned = 0;
-    for (engine::Transform* chunk : ground->transform().children()) {
-        engine::Transform* lod0 = chunk->Find("LOD0");
-        auto* mf = lod0 ? lod0->gameObject().GetComponent<engine::MeshFilter>() : nullptr;
-        if (mf && mf->mesh && mf->mesh->bounds().max().y < -0.5f) {
-            chunk->gameObject().SetActive(false);
-            ++drowned;
-        }
-    }
-    LOG_DEBUG("terrain of " << scene << ": " << ground->transform().children().size() << " chunks, " << drowned
-                            << " under the sea");
-    // forests on the islands, the same for every flight of the scene, kept off the airports
-    std::uint32_t seed = 2166136261u;
-    for (char ch : scene) seed = (seed ^ static_cast<unsigned char>(ch)) * 16777619u;
-    const std::vector<TreePlacement> trees = PlaceTrees(
-        [&terrain](float x, float z) { return terrain.HeightAt(x, z); }, field, seed, ForestRules{},
-        [&terrain](float x, float z) {
-            for (const AirportSite& a : terrain.airports) {
-                const float h = a.heading * 0.0174533f, dx = x - a.x, dz = z - a.z;
-                const float along = dx * std::sin(h) + dz * std::cos(h), across = dx * std::cos(h) - dz * std::sin(h);
-                if (std::abs(along) < 0.5f * a.length + 400.0f && std::abs(across) < 0.5f * a.width + 600.0f) return false;
+    // The streamed world draws its own tiles; the scenario scenes their generated ground and forests.
+    if (!DW_StreamedWorld::Active) {
+        const ScenarioTerrain terrain = ScenarioTerrain::Load(scene);
+        TerrainMeshSettings ts;
+        // the field and a margin of falling land on each side, in chunks of the field's cell size
+        const float field = terrain.cell * static_cast<float>(terrain.size - 1);
+        ts.cellsPerChunk = std::max(4, (terrain.size - 1) / 8);
+        const float chunk = terrain.cell * static_cast<float>(ts.cellsPerChunk);
+        ts.chunks = 8 + 2 * static_cast<int>(std::ceil(kSurroundMargin / chunk));
+        ts.size = field + 2.0f * chunk * static_cast<float>((ts.chunks - 8) / 2);
+        ts.lod1Distance = 3000;
+        ts.lod2Distance = 7000;
+        ts.drawDistance = 40000;
+        GameObject* ground =
+            BuildTerrainMesh([&terrain](float x, float z) { return SurroundHeight(terrain, x, z); }, ts, &root->transform());
+        // Chunks wholly under the (opaque) sea would only cost fill rate.
+        int drowned = 0;
+        for (engine::Transform* chunk : ground->transform().children()) {
+            engine::Transform* lod0 = chunk->Find("LOD0");
+            auto* mf = lod0 ? lod0->gameObject().GetComponent<engine::MeshFilter>() : nullptr;
+            if (mf && mf->mesh && mf->mesh->bounds().max().y < -0.5f) {
+                chunk->gameObject().SetActive(false);
+                ++drowned;
             }
-            return true;
-        });
-    BuildForest(trees, &root->transform());
-    LOG_DEBUG("forest of " << scene << ": " << trees.size() << " trees");
+        }
+        LOG_DEBUG("terrain of " << scene << ": " << ground->transform().children().size() << " chunks, " << drowned
+                                << " under the sea");
+        // forests on the islands, the same for every flight of the scene, kept off the airports
+        std::uint32_t seed = 2166136261u;
+        for (char ch : scene) seed = (seed ^ static_cast<unsigned char>(ch)) * 16777619u;
+        const std::vector<TreePlacement> trees = PlaceTrees(
+            [&terrain](float x, float z) { return terrain.HeightAt(x, z); }, field, seed, ForestRules{},
+            [&terrain](float x, float z) {
+                for (const AirportSite& a : terrain.airports) {
+                    const float h = a.heading * 0.0174533f, dx = x - a.x, dz = z - a.z;
+                    const float along = dx * std::sin(h) + dz * std::cos(h), across = dx * std::cos(h) - dz * std::sin(h);
+                    if (std::abs(along) < 0.5f * a.length + 400.0f && std::abs(across) < 0.5f * a.width + 600.0f) return false;
+                }
+                return true;
+            });
+        BuildForest(trees, &root->transform());
+        LOG_DEBUG("forest of " << scene << ": " << trees.size() << " trees");
+    }
     // single clouds scattered at the weather's base, as many as its cover asks
     if (!engine::Resources::Exists(Clouds::kTemplate)) engine::Resources::Register(Clouds::kTemplate, BuildCloudPuff);
     if (const DW_WeatherSet* ws = DW_WeatherSet::instance.get(); ws && ws->currentWeather) {
