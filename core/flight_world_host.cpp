@@ -1,6 +1,7 @@
 #include "core/flight_world_host.h"
 
 #include "aircraft/aircraft.h"
+#include "aircraft/flight_body.h"
 #include "core/flight_presentation.h"
 #include "core/level.h"
 #include "core/master.h"
@@ -37,6 +38,20 @@ void FlightWorldHost::AircraftMoved(const engine::Vector3& d) {
     Level* level = Level::ActiveLevel.get();
     if (::Aircraft* a = level ? level->ActiveAircraft.get() : nullptr) a->lastPosition = a->lastPosition + fm::Vec3{d.x, d.y, d.z};
     if (StateManager* s = StateManager::ActiveStateManager.get()) s->lastAircraftPosition += d;
+}
+
+void FlightWorldHost::TurnAircraft(float degrees) {
+    Level* level = Level::ActiveLevel.get();
+    ::Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+    engine::GameObject* go = level ? level->ActiveAircraft.gameObject() : nullptr;
+    if (!a || !go) return;
+    go->transform().setRotation(engine::Quat::Euler(0, degrees, 0) * go->transform().rotation());
+    if (FlightBody* body = a->Body()) {
+        const fm::Quat turn = fm::Quat::Euler(0, degrees, 0);
+        body->setRotation(turn * body->rotation());
+        body->setVelocity(turn * body->velocity());
+    }
+    a->lowPassValueq = fm::Quat::Euler(0, degrees, 0) * a->lowPassValueq;
 }
 
 void FlightWorldHost::ResetReplay() {

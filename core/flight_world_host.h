@@ -10,6 +10,7 @@ public:
     engine::Transform* Aircraft() override;
     engine::Transform* CameraGroup() override;
     void AircraftMoved(const engine::Vector3& delta) override;
+    void TurnAircraft(float degrees) override;
     void ResetReplay() override;
     bool Replay() const override;
     DW_TerrainProgress* OpenLoadingScreen() override;

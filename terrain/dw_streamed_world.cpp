@@ -49,13 +49,22 @@ void DW_StreamedWorld::LoadWorld(float lat, float lon) {
     CurrentWorldPart = -1;
 
     if (lat < -PolarLatitude || lat > PolarLatitude) {
-        // No polar terrain in this game: the window is loaded at the grid's last row, where the
-        // aircraft's coordinate keeps being read from the Mercator pixels.
-        LOG_WARN("Load world: latitude " << lat << " is beyond the Mercator grid; the window of its last row is loaded");
+        // Beyond the Mercator grid: the polar window, measured from a pole point in the scene.
+        MapCenterLongitude = 0;
+        LatitudeMapExt = 0;
+        MapCenterLatitude = lat > 0 ? 90.0f : -90.0f;
+        TerrainMode = DW_TerrainMode::Polar;
+        LOG_INFO("Load polar world at " << lat << "," << lon);
+        if (!TerrainManager) {
+            LOG_WARN("Load world: the scene has no terrain manager");
+            return;
+        }
+        TerrainManager->LoadPolar(DW_WorldFlightHost::Get().OpenLoadingScreen());
+        return;
     }
     PoleHeading = 0;
     const float px = DW_Coordinate::PixelX(lon);
-    const float py = DW_Coordinate::PixelY(std::clamp(lat, -PolarLatitude, PolarLatitude));
+    const float py = DW_Coordinate::PixelY(lat);
     QuadroX = int(std::floor(px / 256.0f));
     QuadroY = std::min(int(std::floor(py / 256.0f)), DW_Coordinate::QuadroRows - 2);
     World = DW_WorldImage();
@@ -91,11 +100,12 @@ void DW_StreamedWorld::LoadWorld(float lat, float lon) {
 }
 
 float DW_StreamedWorld::LatitudeHeight() const {
+    if (TerrainMode == DW_TerrainMode::Polar) return PolarTile;
     return TerrainMode == DW_TerrainMode::Standard ? loadedTileEdge_ : 0.0f;
 }
 
 bool DW_StreamedWorld::IsLoading() const {
-    return TerrainMode == DW_TerrainMode::Standard && TerrainManager && TerrainManager->IsLoading;
+    return TerrainMode != DW_TerrainMode::None && TerrainManager && TerrainManager->IsLoading;
 }
 
 int DW_StreamedWorld::CurrentTextureSet() const {
@@ -104,7 +114,7 @@ int DW_StreamedWorld::CurrentTextureSet() const {
 }
 
 engine::Vector3 DW_StreamedWorld::WorldPositionFromCoords(float latitude, float longitude) const {
-    if (TerrainMode == DW_TerrainMode::Standard && TerrainManager)
+    if (TerrainMode != DW_TerrainMode::None && TerrainManager)
         return TerrainManager->WorldPositionFromCoords(latitude, longitude);
     return engine::Vector3(0.0f);
 }

@@ -27,6 +27,8 @@ class DW_StreamedWorld : public engine::Component, public DW_WorldManager {
 public:
     // Latitudes beyond this load the polar mode.
     static constexpr float PolarLatitude = 75.0f;
+    // Edge of a polar tile, metres; metres per degree of latitude in the polar frame.
+    static constexpr float PolarTile = 25000.0f, PolarMetresPerDegree = 111656.0f;
     // The terrain's collision layer.
     static constexpr int TerrainLayer = 15;
 
@@ -40,7 +42,6 @@ public:
     int QuadroX = 0, QuadroY = 0;
     float MapCenterLongitude = 0, MapCenterLatitude = 0, LatitudeMapExt = 0;
     int PxAbsQuadroStartX = 0, PxAbsQuadroStartY = 0;
-    float PoleHeading = 0;
     std::vector<DW_AirportPtr> Airports;
     std::vector<DW_BuildingPtr> Buildings;
     std::vector<DW_WaypointPtr> Waypoints;
@@ -74,6 +75,9 @@ public:
     // The texture set of the current world part, -1 without one.
     int CurrentTextureSet() const;
     bool Polar() const { return TerrainMode == DW_TerrainMode::Polar; }
+    // Polar mode: bearing from the aircraft to geographic north in the scene (degrees), 0 after a
+    // standard load.
+    float PoleHeading = 0;
 
     // Moves the world so that the aircraft stands over the current coordinate (height kept).
     void Repos();

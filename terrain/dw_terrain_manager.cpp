@@ -68,9 +68,45 @@ void DW_TerrainManager::Initialize() {
         if (DW_TerrainPart* t = terrainPart[std::size_t(k % 3)][std::size_t(k / 3)]) t->Init(this);
 }
 
+void DW_TerrainManager::LoadPolar(DW_TerrainProgress* progress) {
+    if (!gameObject().activeSelf()) gameObject().SetActive(true);
+    setEnabled(true);
+    CancelInvoke("setNeighbors");
+    Polar = true;
+    index = 0;
+    Loaded = false;
+    IsLoading = true;
+    updateProgress = progress;
+    Initialize();
+    DW_StreamedWorld* w = world();
+    if (!w) return;
+    LongitudeWidth = LatitudeHeight = DW_StreamedWorld::PolarTile;
+    const float lat = w->CurrentLatitude();
+    const float pole = lat > 0 ? 90.0f : -90.0f;
+    poloPosition = engine::Vector3(0, 0, (pole - lat) * DW_StreamedWorld::PolarMetresPerDegree);
+    polarStartLongitude = w->CurrentLongitude();
+    pxoffsetx = pxoffsety = 0;
+}
+
+void DW_TerrainManager::PolarCoordinate(float x, float z, float& latitude, float& longitude, float* poleHeading) const {
+    const DW_StreamedWorld* w = world();
+    const bool north = !w || w->MapCenterLatitude > 0;
+    const float d = std::hypot(poloPosition.x - x, poloPosition.z - z);
+    latitude = north ? 90.0f - d / DW_StreamedWorld::PolarMetresPerDegree : -90.0f + d / DW_StreamedWorld::PolarMetresPerDegree;
+    // The bearing to the pole; in the south geographic north points away from it.
+    float a = std::atan2(poloPosition.x - x, poloPosition.z - z) / DW_Coordinate::Deg2Rad;
+    if (!north) a += 180.0f;
+    if (poleHeading) *poleHeading = a;
+    float lon = std::fmod(polarStartLongitude - a, 360.0f);
+    if (lon < 0) lon += 360.0f;
+    longitude = lon > 180.0f ? lon - 360.0f : lon;
+}
+
 void DW_TerrainManager::LoadWorld(DW_TerrainProgress* progress) {
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     setEnabled(true);
+    CancelInvoke("setNeighbors");
+    Polar = false;
     index = 0;
     Loaded = false;
     IsLoading = true;
@@ -150,6 +186,14 @@ engine::Vector3 DW_TerrainManager::WorldPositionFromCoords(float latitude, float
     // the window, W metres to 16 of them, so a coordinate comes back where it was put.
     const DW_StreamedWorld* w = world();
     if (!w || LongitudeWidth <= 0) return engine::Vector3(0.0f);
+    if (Polar) {
+        // Along the coordinate's own meridian: its bearing to the pole is the frame's start
+        // longitude less its longitude (in the south, less another half turn).
+        const bool north = w->MapCenterLatitude > 0;
+        const float D = (north ? 90.0f - latitude : latitude + 90.0f) * DW_StreamedWorld::PolarMetresPerDegree;
+        const float b = (polarStartLongitude - longitude - (north ? 0.0f : 180.0f)) * DW_Coordinate::Deg2Rad;
+        return engine::Vector3(poloPosition.x - D * std::sin(b), 0.0f, poloPosition.z - D * std::cos(b));
+    }
     const float W = LongitudeWidth, H = LatitudeHeight;
     const float x0 = float(w->PxAbsQuadroStartX + PxStartX + 16), y0 = float(w->PxAbsQuadroStartY + PxStartY + 16);
     double px = PixelOfLongitude(longitude) - x0;
@@ -166,6 +210,11 @@ void DW_TerrainManager::PositionFromAircraft() {
     engine::Transform* aircraft = DW_WorldFlightHost::Get().Aircraft();
     if (!w || !aircraft || LongitudeWidth <= 0) return;
     const engine::Vector3 p = aircraft->position();
+    if (Polar) {
+        PolarCoordinate(p.x, p.z, CurrentLatitude, CurrentLongitude, &w->PoleHeading);
+        w->SetCurrentPosition(CurrentLatitude, CurrentLongitude);
+        return;
+    }
     const float W = LongitudeWidth, H = LatitudeHeight;
     CurrentLongitude = DW_Coordinate::WrapLongitude(
         float(LongitudeOfPixel(double(w->PxAbsQuadroStartX + PxStartX + 16) + (double(p.x) + W / 2) * 16.0 / W)));
@@ -182,11 +231,12 @@ void DW_TerrainManager::FixedUpdate() {
     if (!aircraft) return;
     const engine::Vector3 p = aircraft->position();
     const float W = LongitudeWidth, H = LatitudeHeight;
+    const float margin = Polar ? 0.0f : ShiftMargin;  // the polar window shifts at the tile's edge
     bool shifted = true;
-    if (p.z > H / 2 + ShiftMargin) Shift(Dir::North);
-    else if (p.z < -H / 2 - ShiftMargin) Shift(Dir::South);
-    else if (p.x > W / 2 + ShiftMargin) Shift(Dir::East);
-    else if (p.x < -W / 2 - ShiftMargin) Shift(Dir::West);
+    if (p.z > H / 2 + margin) Shift(Dir::North);
+    else if (p.z < -H / 2 - margin) Shift(Dir::South);
+    else if (p.x > W / 2 + margin) Shift(Dir::East);
+    else if (p.x < -W / 2 - margin) Shift(Dir::West);
     else shifted = false;
     if (shifted) DW_WorldFlightHost::Get().ResetReplay();
 }
@@ -194,7 +244,26 @@ void DW_TerrainManager::FixedUpdate() {
 void DW_TerrainManager::Shift(Dir d) {
     DW_StreamedWorld* w = world();
     if (!w) return;
-    if ((d == Dir::North && PxStartY > 440) || (d == Dir::South && PxStartY < 20) ||
+    if (Polar) {
+        const float away = std::fabs(w->MapCenterLatitude - CurrentLatitude);
+        const bool northSouth = d == Dir::North || d == Dir::South;
+        if (away > (northSouth ? PolarLeaveNorthSouth : PolarLeaveEastWest)) {
+            // Out of the polar region: the aircraft turns into the standard frame, where +z is
+            // north, and the world loads again around it.
+            DW_WorldFlightHost::Get().TurnAircraft(-w->PoleHeading);
+            if (engine::Transform* a = DW_WorldFlightHost::Get().Aircraft())
+                if (engine::Transform* g = DW_WorldFlightHost::Get().CameraGroup()) g->setPosition(a->position());
+            w->LoadWorld(CurrentLatitude, CurrentLongitude);
+            return;
+        }
+        const float step = DW_StreamedWorld::PolarTile;
+        switch (d) {
+            case Dir::North: poloPosition.z -= step; break;
+            case Dir::South: poloPosition.z += step; break;
+            case Dir::East: poloPosition.x -= step; break;
+            case Dir::West: poloPosition.x += step; break;
+        }
+    } else if ((d == Dir::North && PxStartY > 440) || (d == Dir::South && PxStartY < 20) ||
         (d == Dir::East && PxStartX > 440) || (d == Dir::West && PxStartX < 20)) {
         w->LoadWorld(CurrentLatitude, CurrentLongitude);
         return;
@@ -207,7 +276,7 @@ void DW_TerrainManager::Shift(Dir d) {
     engine::Vector3 move(0.0f);
     switch (d) {
         case Dir::North: {
-            PxStartY += 16;
+            if (!Polar) PxStartY += 16;
             w->RefreshTerrainsSizeAndTextureSet();
             LOG_INFO("UP");
             ++pxoffsety;
@@ -222,7 +291,7 @@ void DW_TerrainManager::Shift(Dir d) {
             break;
         }
         case Dir::South: {
-            PxStartY -= 16;
+            if (!Polar) PxStartY -= 16;
             w->RefreshTerrainsSizeAndTextureSet();
             LOG_INFO("DOWN");
             --pxoffsety;
@@ -236,7 +305,7 @@ void DW_TerrainManager::Shift(Dir d) {
             break;
         }
         case Dir::East: {
-            PxStartX += 16;
+            if (!Polar) PxStartX += 16;
             w->RefreshTerrainsSizeAndTextureSet();
             LOG_INFO("RIGHT");
             ++pxoffsetx;
@@ -248,7 +317,7 @@ void DW_TerrainManager::Shift(Dir d) {
             break;
         }
         case Dir::West: {
-            PxStartX -= 16;
+            if (!Polar) PxStartX -= 16;
             w->RefreshTerrainsSizeAndTextureSet();
             LOG_INFO("LEFT");
             --pxoffsetx;

@@ -45,6 +45,20 @@ public:
 
     // Starts a staged load of the window around the world manager's current position.
     void LoadWorld(DW_TerrainProgress* progress);
+    // Starts a staged load of the polar window at the world manager's current position: tiles of
+    // 25 km measured from a pole point in the scene, their heights the relief's at each sample.
+    void LoadPolar(DW_TerrainProgress* progress);
+    // The coordinate of a scene position in the polar frame (the inverse of WorldPositionFromCoords).
+    void PolarCoordinate(float x, float z, float& latitude, float& longitude, float* poleHeading = nullptr) const;
+
+    // Polar frame: the pole's scene position, and the longitude whose meridian runs from the
+    // origin of the load straight to the pole (the load point's own, so the longitude is kept).
+    bool Polar = false;
+    engine::Vector3 poloPosition{0.0f};
+    float polarStartLongitude = 0;
+    // Beyond these latitudes from the pole (north-south and east-west shifts) the polar window
+    // hands over to the standard one.
+    static constexpr float PolarLeaveNorthSouth = 16.0f, PolarLeaveEastWest = 15.0f;
     // Loads the window with its south-west tile at (pxStartX, pxStartY) at once (tools, tests).
     void LoadWorldImmediate(int pxStartX, int pxStartY);
     void Unload();

@@ -21,7 +21,7 @@ constexpr int N = DW_TerrainPart::Samples;
 constexpr float kSeaRed = DW_HeightCells::SeaOffset / DW_HeightCells::TerrainHeight;
 
 // The colour of the ground by its height and water share.
-engine::Color GroundColour(float h, float water) {
+engine::Color GroundColour(float h, float water, bool ice) {
     const Vector3 sea(0.10f, 0.22f, 0.38f), lowland(0.30f, 0.42f, 0.20f), upland(0.45f, 0.40f, 0.28f),
         rock(0.45f, 0.43f, 0.42f), snow(0.92f, 0.93f, 0.95f);
     Vector3 c;
@@ -29,6 +29,7 @@ engine::Color GroundColour(float h, float water) {
     else if (h < 2000) c = upland + (rock - upland) * ((h - 800) / 1200.0f);
     else if (h < 3000) c = rock + (snow - rock) * ((h - 2000) / 1000.0f);
     else c = snow;
+    if (ice) c = snow;  // the polar regions' land is ice
     c = c + (sea - c) * std::clamp(water, 0.0f, 1.0f);
     return engine::Color(c.x, c.y, c.z, 1.0f);
 }
@@ -96,6 +97,10 @@ void DW_TerrainPart::Step1(int ox, int oy) {
     if (!m || !w) return;
     LoadedOx = ox;
     LoadedOy = oy;
+    if (m->Polar) {
+        PolarSamples();
+        return;
+    }
     const float sx = float(m->PxStartX + 16 * ox), sy = float(m->PxStartY + 16 * oy);
     HasWater = false;
     for (int i = 0; i < N; ++i)
@@ -137,6 +142,25 @@ void DW_TerrainPart::Step1(int ox, int oy) {
     }
 }
 
+void DW_TerrainPart::PolarSamples() {
+    // The relief at each sample's coordinate in the polar frame (the grid has no cells there).
+    DW_TerrainManager* m = TerrainManager;
+    const float W = m->LongitudeWidth, H = m->LatitudeHeight;
+    const Vector3 corner = transform().position();
+    HasWater = false;
+    for (int i = 0; i < N; ++i)
+        for (int k = 0; k < N; ++k) {
+            float lat = 0, lon = 0;
+            m->PolarCoordinate(corner.x + float(k) * W / 64, corner.z + float(i) * H / 64, lat, lon);
+            const float h = std::max(DW_HeightCells::ReliefHeight(lat, lon).value_or(0.0f), -DW_HeightCells::SeaOffset);
+            const std::size_t at = std::size_t(i * N + k);
+            heights_[at] = h;
+            Data[at] = DW_HeightCells::RedFromHeight(h);
+            ColorData[at] = Vector3(Data[at], h < 0 ? 1.0f : 0.0f, 0.0f);
+            HasWater = HasWater || h < 0;
+        }
+}
+
 void DW_TerrainPart::Step2() {
     DW_TerrainManager* m = TerrainManager;
     if (!m) return;
@@ -171,7 +195,7 @@ void DW_TerrainPart::Step3() {
         for (int k = 0; k < N; ++k) {
             const std::size_t at = std::size_t(i * N + k);
             mesh.vertices[at] = Vector3(float(k) * W / 64, heights_[at], float(i) * H / 64);
-            mesh.colors[at] = GroundColour(heights_[at], ColorData[at].y);
+            mesh.colors[at] = GroundColour(heights_[at], ColorData[at].y, m->Polar);
         }
     if (mesh.triangles.empty()) {
         mesh.triangles.reserve(64 * 64 * 6);
@@ -190,7 +214,7 @@ void DW_TerrainPart::Step3() {
 void DW_TerrainPart::PlaceElements(int ox, int oy) {
     DW_TerrainManager* m = TerrainManager;
     DW_StreamedWorld* w = world();
-    if (!m || !w || !Elements) return;
+    if (!m || !w || !Elements || m->Polar) return;  // no airports or buildings in the polar regions
     const float x0 = float(w->PxAbsQuadroStartX + 16 * ox + m->PxStartX), y0 = float(w->PxAbsQuadroStartY + 16 * oy + m->PxStartY);
     const float west = DW_Coordinate::WrapLongitude(DW_Coordinate::LongitudeFromPixel(x0));
     const float width = 16.0f / float(DW_Coordinate::WorldWidth) * 360.0f;

@@ -49,6 +49,7 @@ public:
 
 private:
     void Step1(int ox, int oy);
+    void PolarSamples();
     void Step2();
     void Step3();
     void PlaceElements(int ox, int oy);

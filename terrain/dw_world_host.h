@@ -32,6 +32,8 @@ public:
     // The aircraft's transform was put `delta` away by the floating origin: the positions its
     // speeds are measured from move with it, so nothing reads a jump.
     virtual void AircraftMoved(const engine::Vector3& /*delta*/) {}
+    // Turns the aircraft about the vertical by `degrees`, its motion with it (a change of frame).
+    virtual void TurnAircraft(float /*degrees*/) {}
     virtual void ResetReplay() {}
     virtual bool Replay() const { return false; }
     // Opens the "LoadingTerrain" screen at once; its progress receiver, or null.

@@ -40,6 +40,8 @@ struct WorldHost : DW_WorldFlightHost {
     engine::Transform* CameraGroup() override { return cameraGroup ? &cameraGroup->transform() : nullptr; }
     void AircraftMoved(const engine::Vector3& d) override { moved += d; }
     void ResetReplay() override { ++resets; }
+    std::vector<float> turns;
+    void TurnAircraft(float degrees) override { turns.push_back(degrees); }
     DW_TerrainProgress* OpenLoadingScreen() override {
         ++loadingScreens;
         return &progress;
@@ -83,6 +85,11 @@ protected:
     void Step() {
         ++host.progress.frame;
         engine_->Tick();
+    }
+    // Two frames of 1/60 s: at least one physics step (0.02 s), where the coordinate is read.
+    void PhysicsStep() {
+        Step();
+        Step();
     }
     // Ground height straight below a scene point; NaN without a hit.
     static float Ground(float x, float z) {

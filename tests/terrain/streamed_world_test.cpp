@@ -5,6 +5,7 @@
 
 
 #include "streamed_world_fixture.h"
+#include "engine/math/math.h"
 #include "terrain/dw_airport_layout.h"
 #include "world/dw_coordinate.h"
 #include "world/dw_height_cells.h"
@@ -103,7 +104,7 @@ TEST_P(CoordinateRoundTrip, ComesBackWithin50Metres) {
     const float lat = c.place.lat + c.offset.dLat, lon = c.place.lon + c.offset.dLon;
     const engine::Vector3 p = world->WorldPositionFromCoords(lat, lon);
     host.aircraft->transform().setPosition(engine::Vector3(p.x, 3000, p.z));
-    Step();
+    PhysicsStep();
     const float north = (world->CurrentLatitude() - lat) * kMetresPerDegree;
     const float east = (world->CurrentLongitude() - lon) * kMetresPerDegree * std::cos(lat * DW_Coordinate::Deg2Rad);
     EXPECT_LT(std::hypot(north, east), 50.0f) << north << " m north, " << east << " m east";
@@ -251,6 +252,103 @@ TEST_F(StreamedWorldTest, AirportsStandOnLevelGroundAtTheirElevation) {
         const engine::Vector3 q = c + fwd * s;
         EXPECT_NEAR(Ground(q.x, q.z), c.y, 0.35f) << s;
     }
+}
+
+// Past 75 degrees the polar window: measured from a pole point 10 x 111656 m north of the load
+// point at 80 degrees; the aircraft at the origin reads the load point, longitude included.
+struct PolarCase {
+    const char* name;
+    float lat, lon;
+    float poleZ;  // the pole's distance north of the origin
+};
+
+class PolarLoad : public StreamedWorldTest, public ::testing::WithParamInterface<PolarCase> {};
+
+TEST_P(PolarLoad, MeasuresFromThePoleAndKeepsTheLongitude) {
+    const PolarCase& c = GetParam();
+    host.aircraft->transform().setPosition(engine::Vector3(4000, 2000, -3000));
+    Load(c.lat, c.lon);
+    EXPECT_EQ(world->TerrainMode, DW_TerrainMode::Polar);
+    EXPECT_EQ(world->MapCenterLatitude, c.lat > 0 ? 90.0f : -90.0f);
+    EXPECT_EQ(world->LatitudeHeight(), 25000.0f);
+    EXPECT_TRUE(world->Airports.empty());
+    EXPECT_NEAR(terrain().poloPosition.z, c.poleZ, 1.0f);
+    const engine::Vector3 p = host.aircraft->transform().position();
+    EXPECT_NEAR(p.x, 0, 0.5f);
+    EXPECT_NEAR(p.z, 0, 0.5f);
+    Step();
+    EXPECT_NEAR(world->CurrentLatitude(), c.lat, 1e-4f);
+    EXPECT_NEAR(world->CurrentLongitude(), c.lon, 1e-3f);
+    // The pole point is where latitude 90 (or -90) lies, whatever the longitude.
+    for (float lon : {-120.0f, 0.0f, 75.0f}) {
+        const engine::Vector3 pole = world->WorldPositionFromCoords(c.lat > 0 ? 90.0f : -90.0f, lon);
+        EXPECT_NEAR(glm::length(pole - terrain().poloPosition), 0.0f, 1.0f) << lon;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PolarLoad,
+                         ::testing::Values(PolarCase{"svalbard", 80.0f, 20.0f, 10 * 111656.0f},
+                                           PolarCase{"north_pacific_side", 76.5f, -170.0f, 13.5f * 111656.0f},
+                                           PolarCase{"antarctica", -80.0f, 30.0f, -10 * 111656.0f}),
+                         [](const ::testing::TestParamInfo<PolarCase>& i) { return std::string(i.param.name); });
+
+TEST_F(StreamedWorldTest, Latitude75IsTheLastStandardOne) {
+    for (auto [lat, mode] : {std::pair{75.0f, DW_TerrainMode::Standard}, std::pair{75.0001f, DW_TerrainMode::Polar},
+                             std::pair{-75.0f, DW_TerrainMode::Standard}, std::pair{-75.0001f, DW_TerrainMode::Polar}}) {
+        world->LoadWorld(lat, 10.0f);
+        EXPECT_EQ(world->TerrainMode, mode) << lat;
+    }
+}
+
+// Coordinates placed in the polar frame read back within 50 m, and the bearing to a waypoint in
+// the scene, from geographic north (PoleHeading), is its great-circle bearing.
+TEST_F(StreamedWorldTest, PolarCoordinatesRoundTripAndBearingsAreTrue) {
+    Load(80.0f, 20.0f);
+    const std::pair<float, float> points[] = {{80.2f, 22.0f}, {79.5f, 15.0f}, {81.0f, 30.0f}, {85.0f, -100.0f}};
+    for (auto [lat, lon] : points) {
+        const engine::Vector3 p = world->WorldPositionFromCoords(lat, lon);
+        host.aircraft->transform().setPosition(engine::Vector3(p.x, 3000, p.z));
+        PhysicsStep();
+        const float north = (world->CurrentLatitude() - lat) * 111656.0f;
+        const float east = DW_Coordinate::WrapLongitude(world->CurrentLongitude() - lon) * 111656.0f *
+                           std::cos(lat * DW_Coordinate::Deg2Rad);
+        EXPECT_LT(std::hypot(north, east), 50.0f) << lat << "," << lon;
+    }
+    // From the aircraft, waypoints some 50 to 110 km away.
+    host.aircraft->transform().setPosition(engine::Vector3(0, 3000, 0));
+    PhysicsStep();
+    const DW_Coordinate from(world->CurrentLongitude(), world->CurrentLatitude());  // longitude first
+    for (auto [dLat, dLon] : {std::pair{0.5f, 0.0f}, std::pair{0.0f, 4.0f}, std::pair{-0.5f, -3.0f}, std::pair{0.4f, -5.0f}}) {
+        const float lat = from.Latitude + dLat, lon = from.Longitude + dLon;
+        const engine::Vector3 p = world->WorldPositionFromCoords(lat, lon);
+        const float scene = std::atan2(p.x, p.z) / DW_Coordinate::Deg2Rad;
+        const float bearing = engine::Mathf::DeltaAngle(0.0f, scene - world->PoleHeading);
+        EXPECT_NEAR(bearing, DW_Coordinate::TargetHeading(from, DW_Coordinate(lon, lat)), 1.5f) << lat << "," << lon;
+    }
+}
+
+// Flying south out of the polar region: shifts at the tile's own edge, then past 16 degrees from
+// the pole the aircraft is turned into the standard frame and the standard window loads.
+TEST_F(StreamedWorldTest, FlyingSouthLeavesThePolarRegion) {
+    Load(75.5f, 20.0f);
+    const int before = terrain().Shifts;
+    host.aircraft->transform().setPosition(engine::Vector3(0, 3000, -12400));
+    PhysicsStep();
+    EXPECT_EQ(terrain().Shifts, before) << "12.4 km is inside the middle tile";
+    int frames = 0;
+    while (world->TerrainMode == DW_TerrainMode::Polar && frames++ < 200000) {
+        engine::Transform& a = host.aircraft->transform();
+        if (terrain().Loaded) a.setPosition(a.position() + engine::Vector3(0, 0, -250.0f / 60));
+        Step();
+    }
+    ASSERT_EQ(world->TerrainMode, DW_TerrainMode::Standard);
+    EXPECT_GT(terrain().Shifts, before);
+    EXPECT_LT(world->CurrentLatitude(), 74.0f + 0.01f);
+    EXPECT_GT(world->CurrentLatitude(), 73.5f);
+    ASSERT_EQ(host.turns.size(), 1u);
+    EXPECT_NEAR(host.turns[0], 0.0f, 0.5f) << "flying down the start meridian, the scene's north is north";
+    for (int i = 0; i < 20 && world->IsLoading(); ++i) Step();
+    EXPECT_NEAR(world->CurrentLongitude(), 20.0f, 0.05f);
 }
 
 }  // namespace

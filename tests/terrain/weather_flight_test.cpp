@@ -5,6 +5,9 @@
 // type under the clouds, and the wind vector the flight model flies in.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include <cmath>
 #include <string>
 
@@ -17,6 +20,7 @@
 #include "engine/render/render_settings.h"
 #include "flight/flight_fixture.h"
 #include "terrain/dw_weather_events.h"
+#include "terrain/dw_streamed_world.h"
 #include "terrain/dw_weather_set.h"
 #include "terrain/sky_state.h"
 
@@ -70,6 +74,9 @@ struct Seen {
     int runwayLights = 0;
     bool replayed = false;     // the level prepared a replay at the end
     bool wetAfterReplay = false, replaySystems = false;
+    // Where the sky stands: the weather's station, or in the world simulator the aircraft's own
+    // coordinate, which the streamed world gives the sky every step.
+    std::optional<std::pair<float, float>> worldPosition;
 };
 
 class BoxWeather : public FlightTest, public ::testing::WithParamInterface<std::uint64_t> {
@@ -100,6 +107,8 @@ TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
             seen.flown = ws && a;
             if (!seen.flown) return;
             seen.sky = SkyState::Current();
+            if (const DW_StreamedWorld* world = DW_StreamedWorld::Active.get())
+                seen.worldPosition = std::pair{world->CurrentLatitude(), world->CurrentLongitude()};
             seen.wind = engine::Vector3(a->wind.x, a->wind.y, a->wind.z);
             seen.altitude = a->Altitude;
             seen.sameRecord = ws->currentWeather == Master::SelectedPlayBox->weather;
@@ -130,7 +139,8 @@ TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
         EXPECT_FLOAT_EQ(f.hour, w.TimeUTC);
         EXPECT_EQ(f.base, w.CloudsBase);
 
-        const double elevation = AlmanacElevation(w.Latitude, w.Longitude, w.Date);
+        const auto [skyLat, skyLon] = seen.worldPosition.value_or(std::pair{w.Latitude, w.Longitude});
+        const double elevation = AlmanacElevation(skyLat, skyLon, w.Date);
         EXPECT_NEAR(f.sunElevation, elevation, 0.3);
         EXPECT_NEAR(seen.sky.sunElevation, elevation, 0.3);
         if (std::fabs(elevation) > 0.3) {
