@@ -1,7 +1,11 @@
 // The streamed world's costs: cutting a height cell from the relief, reading one back from the
 // bundle archive, one step of the staged load (a tile's heights, height field and mesh) and a
 // whole window load at Verona (four cells, nine tiles).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 #include <memory>
 #include <unistd.h>
 
@@ -75,5 +79,52 @@ void BM_WindowLoad(benchmark::State& state) {
     for (auto _ : state) s.Load();
 }
 BENCHMARK(BM_WindowLoad)->Unit(benchmark::kMillisecond);
+
+long RssKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct Host : DW_WorldFlightHost {
+    engine::GameObject* aircraft = nullptr;
+    engine::Transform* Aircraft() override { return aircraft ? &aircraft->transform() : nullptr; }
+};
+
+// Thirty minutes of streamed terrain under an aircraft flying north-east at 250 m/s from Verona
+// (450 km: shifts, reloads of the window at its edge), 60 frames a second: the terrain's share of
+// a frame (no drawing) as its 99th percentile, the shifts, and the resident memory it adds.
+void BM_StreamedFlight30Min(benchmark::State& state) {
+    DW_HeightCells::ArchiveFolder.clear();
+    DW_HeightCells::ReliefHeight(0, 0);
+    for (auto _ : state) {
+        Scene s;
+        Host host;
+        DW_WorldFlightHost::Install(&host);
+        host.aircraft = engine::GameObject::Create("Aircraft");
+        s.Load();
+        const long before = RssKb();
+        std::vector<double> frames;
+        frames.reserve(108000);
+        const int shifts = s.world->TerrainManager->Shifts;
+        for (int f = 0; f < 108000; ++f) {
+            engine::Transform& a = host.aircraft->transform();
+            if (s.world->TerrainManager->Loaded) a.setPosition(a.position() + engine::Vector3(0.7071f, 0, 0.7071f) * (250.0f / 60));
+            const auto t0 = std::chrono::steady_clock::now();
+            s.engine->Tick();
+            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::sort(frames.begin(), frames.end());
+        state.counters["frame_p99_ms"] = frames[frames.size() * 99 / 100];
+        state.counters["frame_max_ms"] = frames.back();
+        state.counters["shifts"] = s.world->TerrainManager->Shifts - shifts;
+        state.counters["rss_growth_MB"] = double(RssKb() - before) / 1024.0;
+        DW_WorldFlightHost::Install(nullptr);
+    }
+}
+BENCHMARK(BM_StreamedFlight30Min)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/scene/time.h"
 #include "terrain/dw_sky.h"
 #include "terrain/dw_weather_events.h"
+#include "terrain/dw_streamed_world.h"
 #include "terrain/dw_weather_set.h"
 #include "terrain/dw_world_manager.h"
 #include "terrain/scenery_host.h"
@@ -145,12 +146,15 @@ engine::GameObject* BuildFlightWeather() {
 
 void InstallFlightWeatherServices(float latitude, float longitude) {
     SceneryHost::Install(&Host());
+    // The world simulator's streamed world is the world manager of its scene; the others stand at
+    // their scenario's place.
+    if (DW_StreamedWorld::Active) return;
     World() = std::make_unique<DW_ScenarioWorldManager>(latitude, longitude);
     DW_WorldManager::Install(World().get());
 }
 
 void ReleaseFlightWeather() {
-    DW_WorldManager::Install(nullptr);
+    if (DW_WorldManager::instance() == World().get()) DW_WorldManager::Install(nullptr);
     World().reset();
     DW_WeatherSet::instance.reset();
     DW_Sky::instance.reset();

@@ -42,6 +42,7 @@
 #include "frontend/screen_results.h"
 #include "missions/free_flight_levels.h"
 #include "missions/world_levels.h"
+#include "terrain/dw_world_manager.h"
 #include "world/dw_navigation.h"
 
 namespace {
@@ -129,7 +130,7 @@ public:
         if (!file_.active()) return;
         file_.stream() << "flight_time,level_time,x,y,z,pitch,heading,bank,speed,delta_speed,vertical_speed,altitude,"
                           "fuel_left,ils_state,vertical,state,gear,flaps,hook,wire,carrier_x,carrier_y,carrier_z,"
-                          "carrier_heading,view,cam_x,cam_y,cam_z,cam_pitch,cam_heading,cam_bank\n";
+                          "carrier_heading,view,cam_x,cam_y,cam_z,cam_pitch,cam_heading,cam_bank,latitude,longitude\n";
     }
     void Row(double flightTime, const StateManager& s) {
         if (!file_.active()) return;
@@ -184,6 +185,14 @@ public:
             PutNumber(out, e.z);
         } else {
             out << ",,,,,,";
+        }
+        // Where on the globe: the world manager's coordinate (none without one).
+        out << ',';
+        if (const DW_WorldManager* world = DW_WorldManager::instance()) {
+            num(world->CurrentLatitude());
+            PutNumber(out, world->CurrentLongitude());
+        } else {
+            out << ',';
         }
         out << '\n';
     }

@@ -148,7 +148,7 @@ TEST_F(FlightTest, ShortRunWritesAValidReportAndTrace) {
     EXPECT_EQ(rows[0],
               "flight_time,level_time,x,y,z,pitch,heading,bank,speed,delta_speed,vertical_speed,altitude,"
               "fuel_left,ils_state,vertical,state,gear,flaps,hook,wire,carrier_x,carrier_y,carrier_z,"
-              "carrier_heading,view,cam_x,cam_y,cam_z,cam_pitch,cam_heading,cam_bank");
+              "carrier_heading,view,cam_x,cam_y,cam_z,cam_pitch,cam_heading,cam_bank,latitude,longitude");
     // 4 s of 0.02 s physics steps, give or take the step in which the run stops.
     EXPECT_NEAR(static_cast<double>(rows.size() - 1), 200.0, 3.0);
     const std::set<std::string> states = {"INVOLO", "APPONTAGGIO", "ATTERRAGGIO", "AMMARAGGIO", "DECOLLO",
@@ -160,7 +160,7 @@ TEST_F(FlightTest, ShortRunWritesAValidReportAndTrace) {
         std::vector<std::string> f;
         std::stringstream ss(rows[i]);
         for (std::string x; std::getline(ss, x, ',');) f.push_back(x);
-        ASSERT_EQ(f.size(), 31u) << rows[i];
+        ASSERT_EQ(f.size(), 33u) << rows[i];
         for (std::size_t k = 0; k < f.size(); ++k) {
             if (k == 15) EXPECT_TRUE(states.count(f[k])) << rows[i];
             else if (k == 16) EXPECT_TRUE(gears.count(f[k])) << rows[i];

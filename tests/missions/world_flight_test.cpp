@@ -36,6 +36,9 @@ TEST_P(WorldFlight, TakesOffFromTheDefaultAirportAndFliesAcrossTileShifts) {
     engine::Vector3 start{0.0f};
     float worstExcess = -1e9f, farthest = 0, tileEdge = 0, lat = 0, lon = 0;
     engine::Vector3 lastPosition{0.0f};  // of the aircraft at the last change of the coordinate
+    engine::Vector3 lastFrame{0.0f};     // of the aircraft a frame ago
+    float worstMoveBack = 0;             // largest miss of a move of the origin against a tile edge
+    int movesBack = 0;
     int shiftsAtStart = -1, shifts = 0;
     bool placed = false, measuring = false;  // the first change is the take-off step's placement
     FlightOptions o;
@@ -55,6 +58,7 @@ TEST_P(WorldFlight, TakesOffFromTheDefaultAirportAndFliesAcrossTileShifts) {
             if (!airport) return;
             placed = airport->name() == "LIPX";
             start = p;
+            lastFrame = p;
             pilot = std::make_unique<TakeOffPilot>(airport->transform().position(),
                                                    airport->transform().eulerAngles().y, airport->transform().position().y);
             tileEdge = world->LatitudeHeight();
@@ -74,6 +78,14 @@ TEST_P(WorldFlight, TakesOffFromTheDefaultAirportAndFliesAcrossTileShifts) {
             }
         }
         farthest = std::max({farthest, std::fabs(p.x), std::fabs(p.z)});
+        // A move of the origin puts the aircraft back by one tile edge on one axis (less the
+        // frame's own travel, some 8 m).
+        for (float jump : {p.x - lastFrame.x, p.z - lastFrame.z})
+            if (shiftsAtStart >= 0 && std::fabs(jump) > tileEdge / 2) {
+                worstMoveBack = std::max(worstMoveBack, std::fabs(std::fabs(jump) - tileEdge));
+                ++movesBack;
+            }
+        lastFrame = p;
         shifts = terrain.Shifts - shiftsAtStart;
         if (world->CurrentLatitude() != lat || world->CurrentLongitude() != lon) {
             const float north = (world->CurrentLatitude() - lat) * 111132.95f;
@@ -104,6 +116,8 @@ TEST_P(WorldFlight, TakesOffFromTheDefaultAirportAndFliesAcrossTileShifts) {
     EXPECT_GE(pilot->climbedAt, 0.0) << pilot->crash;
     EXPECT_TRUE(pilot->crash.empty()) << pilot->crash;
     EXPECT_GE(shifts, 1) << "the flight crossed a tile";
+    EXPECT_EQ(movesBack, shifts) << "each shift moved the aircraft back once";
+    EXPECT_LT(worstMoveBack, 20.0f) << "by one tile edge";
     EXPECT_LT(farthest, 1.5f * tileEdge + 600) << "the floating origin keeps the aircraft over the window";
     EXPECT_LT(worstExcess, 0.0f) << "the coordinate jumped further than the aircraft flew";
 }
