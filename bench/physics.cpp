@@ -3,9 +3,12 @@
 // wheels resting on it, "over_" triggers on the deck and a height field under the sea.
 // BM_PhysicsStep/<height field samples a side, 0 none>/<triggers>: the step must not grow with
 // the terrain, and the trigger pass only with the pairs that can touch.
+// BM_PhysicsStepHeightFieldAgainstNone: the 513 x 513 and no height field steps taken in turns.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "engine/physics/physics_world.h"
@@ -85,6 +88,59 @@ BENCHMARK(BM_PhysicsStep)
     ->ArgsProduct({{0, 257, 513, 1025}, {10}})
     ->ArgsProduct({{257}, {40, 160}})
     ->Unit(benchmark::kMicrosecond);
+
+// The step with a 513 x 513 height field against the step with none, in turns: a block of steps
+// of one scene, then of the other, and the next pair the other way round, so that a change of
+// the machine's load in between falls on both alike (one run after the other, a load change of
+// this shared machine moved the figures by 15%). Each block's processor time per step goes into
+// its scene's list; the counters are the fastest block and the median block of each, and the
+// ratios of the two (the target: the median ratio at most 1.10). The fastest block is the least
+// disturbed one; the median says what a step usually costs.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+void BM_PhysicsStepHeightFieldAgainstNone(benchmark::State& state) {
+    constexpr int kSteps = 100;  // a block: 2 s of flight
+    FlightScene none(0, 10), field(513, 10);
+    std::vector<double> tNone, tField;
+    auto block = [](FlightScene& s) {
+        const double t0 = ThreadSeconds();
+        for (int i = 0; i < kSteps; ++i) s.step();
+        return (ThreadSeconds() - t0) / kSteps;
+    };
+    bool noneFirst = true;
+    for (auto _ : state) {
+        if (noneFirst) {
+            tNone.push_back(block(none));
+            tField.push_back(block(field));
+        } else {
+            tField.push_back(block(field));
+            tNone.push_back(block(none));
+        }
+        noneFirst = !noneFirst;
+    }
+    const double us = 1e6;
+    const double minNone = *std::min_element(tNone.begin(), tNone.end()), minField = *std::min_element(tField.begin(), tField.end());
+    const double medNone = Median(tNone), medField = Median(tField);
+    state.counters["none_min_us"] = minNone * us;
+    state.counters["none_median_us"] = medNone * us;
+    state.counters["hf513_min_us"] = minField * us;
+    state.counters["hf513_median_us"] = medField * us;
+    state.counters["ratio_min"] = minField / minNone;
+    state.counters["ratio_median"] = medField / medNone;
+    benchmark::DoNotOptimize(none.aircraft->position());
+    benchmark::DoNotOptimize(field.aircraft->position());
+}
+BENCHMARK(BM_PhysicsStepHeightFieldAgainstNone)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // Building a world with a height field: what a flight pays before its first step.
 void BM_HeightFieldCreate(benchmark::State& state) {

@@ -1,7 +1,11 @@
 #include "cockpit/flight_hud.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cockpit/cockpit_host.h"
 #include "cockpit/control_widgets.h"
@@ -193,17 +197,24 @@ std::shared_ptr<engine::UIImage> HorizonPicture() {
     constexpr int kW = 256, kH = 720;
     auto img = std::make_shared<engine::UIImage>(kW, kH);
     const Color sky(0.16f, 0.42f, 0.78f, 0.85f), ground(0.45f, 0.30f, 0.15f, 0.85f), line = Color::White();
+    // Three colours in all: each one's bytes are made once (the picture has 184 320 pixels).
+    auto bytesOf = [](const Color& c) {
+        engine::UIImage one(1, 1);
+        one.SetPixel(0, 0, c);
+        return std::array<std::uint8_t, 4>{one.pixels()[0], one.pixels()[1], one.pixels()[2], one.pixels()[3]};
+    };
+    const std::array<std::uint8_t, 4> skyBytes = bytesOf(sky), groundBytes = bytesOf(ground), lineBytes = bytesOf(line);
+    std::vector<std::uint8_t>& rgba = img->mutablePixels();
     for (int y = 0; y < kH; ++y) {
         const float pitch = 90.0f - (static_cast<float>(y) + 0.5f) * 180.0f / kH;  // degrees at this row
         const float nearest = std::round(pitch / 10.0f) * 10.0f;
         const float half = std::fmod(std::abs(nearest), 20.0f) == 0.0f ? 20.0f : 11.0f;  // pixels
+        const bool horizon = std::abs(pitch) < 0.4f;
+        const bool rungRow = nearest != 0.0f && std::abs(pitch - nearest) < 0.3f;
         for (int x = 0; x < kW; ++x) {
-            Color c = pitch >= 0.0f ? sky : ground;
-            const bool horizon = std::abs(pitch) < 0.4f;
-            const bool rung = nearest != 0.0f && std::abs(pitch - nearest) < 0.3f &&
-                              std::abs(static_cast<float>(x) + 0.5f - kW / 2.0f) < half;
-            if (horizon || rung) c = line;
-            img->SetPixel(x, y, c);
+            const bool rung = rungRow && std::abs(static_cast<float>(x) + 0.5f - kW / 2.0f) < half;
+            const std::array<std::uint8_t, 4>& c = horizon || rung ? lineBytes : pitch >= 0.0f ? skyBytes : groundBytes;
+            std::copy(c.begin(), c.end(), rgba.begin() + (static_cast<std::ptrdiff_t>(y) * kW + x) * 4);
         }
     }
     return img;

@@ -111,7 +111,8 @@ struct ShapeCache {
 // Bullet's world with a cheaper bounds pass. A static collider moves only by our hand, and the
 // move refits its proxy at once; on every other step Bullet's refit finds the same bounds and
 // only restages the proxy in the broadphase. This pass does that restaging alone, exactly as the
-// refit would (same lists, same order, same counters), and refits everything else as Bullet does.
+// refit would (same lists, same order, same counters), skips bodies without solid colliders and
+// refits everything else as Bullet does.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     // User index 2 of our static objects: their proxy holds the bounds a refit would give.
@@ -121,6 +122,10 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
         for (int i = 0; i < m_collisionObjects.size(); i++) {
             btCollisionObject* o = m_collisionObjects[i];
             if (!(m_forceUpdateAllAabbs || o->isActive())) continue;
+            // A body without solid colliders keeps the bounds it entered with: it collides with
+            // nothing, and a pair with it has no contacts to make.
+            if (o->getUserIndex() == kTagBody && static_cast<btCompoundShape*>(o->getCollisionShape())->getNumChildShapes() == 0)
+                continue;
             if (o->getUserIndex() == kTagShape && o->getUserIndex2() == kBoundsCurrent && restage(bp, o)) continue;
             updateSingleAabb(o);
             if (o->getUserIndex() == kTagShape) o->setUserIndex2(kBoundsCurrent);
@@ -229,15 +234,19 @@ struct BulletCore {
         world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     }
 
-    // False when the segment's bounds meet no broadphase leaf but those of `ignore`: Bullet's ray
-    // test would then hand no object to the query, so the cast has the same empty answer without
-    // it. Unsure cases (a number that is not finite, an object without a leaf) say true.
-    bool rayMayHit(const btVector3& from, const btVector3& to, const PhysicsBody* ignore) const {
+    // False when the segment's bounds, grown by `reach` (a swept shape's half size), meet no
+    // broadphase leaf but those of `ignore`: Bullet's ray or sweep test would then hand no object
+    // to the query, so the cast has the same empty answer without it. Unsure cases (a number that
+    // is not finite, an object without a leaf) say true.
+    bool rayMayHit(const btVector3& from, const btVector3& to, const PhysicsBody* ignore, btScalar reach = 0) const {
         for (int i = 0; i < 3; ++i)
             if (!std::isfinite(from[i]) || !std::isfinite(to[i])) return true;
+        if (!std::isfinite(reach)) return true;
         btVector3 lo = from, hi = from;
         lo.setMin(to);
         hi.setMax(to);
+        lo -= btVector3(reach, reach, reach);
+        hi += btVector3(reach, reach, reach);
         const btCollisionObjectArray& objects = world.getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i) {
             const btCollisionObject* o = objects[i];

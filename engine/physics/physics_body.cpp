@@ -256,6 +256,9 @@ void PhysicsWorld::clampFastBodies(const std::vector<std::pair<PhysicsBody*, Vec
         if (glm::dot(motion, motion) <= b->ccdThreshold_ * b->ccdThreshold_) continue;
         btSphereShape sphere(b->ccdRadius_);
         btTransform a = translation(from), c = translation(to);
+        // Bullet's sweep visits the leaves its path's bounds, grown by the sphere's, meet: with
+        // none but the body's own it finds nothing (a fast aircraft far from the ground).
+        if (!core_->rayMayHit(a.getOrigin(), c.getOrigin(), b, 1.01f * sphere.getMargin() + 0.01f)) continue;
         Sweep sweep(a.getOrigin(), c.getOrigin(), this, b);
         core_->world.convexSweepTest(&sphere, a, c, sweep, 0);
         if (!sweep.hasHit() || glm::dot(gv(sweep.m_hitNormalWorld), motion) >= 0) continue;
