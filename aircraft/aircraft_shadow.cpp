@@ -297,9 +297,15 @@ void CharacterShadow::Hide() {
 
 void CharacterShadow::OnDisable() { decal_.Hide(); }
 
+namespace {
+bool shadowsDrawn = true;
+}  // namespace
+
+void SetShadowsDrawn(bool on) { shadowsDrawn = on; }
+
 void CharacterShadow::LateUpdate() {
     engine::Transform* t = target.get();
-    if (!started_ || !t || !decal_.ready()) return;
+    if (!shadowsDrawn || !started_ || !t || !decal_.ready()) return;
     ::Aircraft* a = AircraftOf(t);
     const float altitude = a ? a->Altitude : 0.f;
     if (altitude >= kMaxAltitude) {
@@ -396,6 +402,7 @@ void ShadowFollow::SetLowShadow(bool LowShadowEnabled) {
 void ShadowFollow::OnDisable() { decal_.Hide(); }
 
 void ShadowFollow::LateUpdate() {
+    if (!shadowsDrawn) return;
     engine::Transform* t = shadowTarget.get();
     if (!t) {
         shadowTarget = ShadowMissionAircraft();

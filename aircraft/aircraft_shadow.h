@@ -96,6 +96,11 @@ private:
     float halfSize_ = 1.f;
 };
 
+// Off: the shadows' frames lay and draw nothing (they are left as they are). For a process that
+// draws no frame (a headless flight without a picture): painting the silhouette was most of a
+// low flight's time there.
+void SetShadowsDrawn(bool on);
+
 // The real-time shadow (template "Aircrafts/Shared/BlobShadowHD").
 class CharacterShadow : public engine::Component {
 public:

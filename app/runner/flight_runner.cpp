@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "aircraft/aircraft_shadow.h"
 #include "app/runner/flight_start.h"
 #include "engine/base/message_text.h"
 #include "engine/platform/window.h"
@@ -51,7 +52,9 @@ bool ApplyFlightOption(const std::string& name, const std::string& value, Flight
 
 int RunFlightFromCommandLine(FlightOptions o) {
     if (o.screenshot.empty()) {
-        engine::ParticleSystem::SetSimulatedInUpdate(false);  // no frame is drawn
+        // no frame is drawn
+        engine::ParticleSystem::SetSimulatedInUpdate(false);
+        SetShadowsDrawn(false);
         return RunHeadlessFlight(o);
     }
     std::unique_ptr<engine::FrameCapture> shot;

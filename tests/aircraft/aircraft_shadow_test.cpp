@@ -183,6 +183,25 @@ TEST_F(ShadowScene, GoneFrom300MetresAndWithoutSurfaceBelow) {
     EXPECT_FALSE(hd->shown());
 }
 
+// A process that draws no frame switches the shadows off: frames then neither draw nor lay one,
+// and switched on again the next frame does both.
+TEST_F(ShadowScene, SwitchedOffShadowsAreNeitherDrawnNorLaid) {
+    Sun(50, 0);
+    Aircraft({0, kGround + 2, 0}, 0);
+    ShadowFollow* follow = Shadow();
+    CharacterShadow* hd = follow->hdShadow.get();
+    ASSERT_NE(hd, nullptr);
+    aircraft_->Altitude = 2;
+    SetShadowsDrawn(false);
+    engine_->RunFrames(5);
+    SetShadowsDrawn(true);
+    EXPECT_EQ(hd->renders(), 0);
+    EXPECT_FALSE(hd->shown());
+    engine_->RunFrames(1);
+    EXPECT_EQ(hd->renders(), 1);
+    EXPECT_TRUE(hd->shown());
+}
+
 TEST_F(ShadowScene, SunBelowTheHorizonCastsNothingUpwards) {
     Sun(-40, 0);
     Aircraft({0, kGround + 2, 0}, 0);
