@@ -91,6 +91,16 @@ bool DistanceToAircraft(const engine::Transform& part, float& d) {
     return std::isfinite(d);
 }
 
+// Height of what lies under x, z: the ground, the deck, or the drawn sea (whose collider sinks
+// under a wreck); `from` is where the downward ray starts, over `length` metres.
+float SurfaceBelow(float x, float z, float from, float length) {
+    float surface = CameraSmooth::kSeaSurface;
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(Vector3(x, from, z), engine::Vec3::Down(), length, kGroundMask, hit))
+        surface = std::max(surface, hit.point.y);
+    return surface;
+}
+
 // Lifts `p` to the lowest height allowed there.
 Vector3 Lifted(Vector3 p, float clearance, float minimum) {
     p.y = std::max(p.y, ReplayCamera::LowestHeight(p.x, p.z, clearance, minimum));
@@ -171,10 +181,8 @@ void CameraGroupReplayController::OrbitStep(float delta) {
         cam->setLocalRotation(engine::Quat::Lerp(cam->localRotation(), engine::Quat::Identity(), b));
     }
     const Vector3 p = cam->position();
-    engine::RaycastHit hit;
-    if (engine::Physics::Raycast(p + Vector3(0, 100, 0), engine::Vec3::Down(), 200.0f, kGroundMask, hit) &&
-        hit.point.y > p.y)
-        cam->setPosition(Vector3(p.x, hit.point.y + kGroundClearance, p.z));
+    const float floor = SurfaceBelow(p.x, p.z, p.y + 100.0f, 200.0f) + kGroundClearance;
+    if (floor > p.y) cam->setPosition(Vector3(p.x, floor, p.z));
 }
 
 // --- the cinematic cameras -----------------------------------------------------------------------
@@ -190,11 +198,7 @@ float ReplayCamera::DistanceFactor(float d) { return std::min(std::max(d, 0.0f),
 float ReplayCamera::NearClipFor(float d) { return std::max(std::min(d, 1000.0f) - 600.0f, 2.0f); }
 
 float ReplayCamera::LowestHeight(float x, float z, float clearance, float minimum) {
-    engine::RaycastHit hit;
-    float lowest = minimum;
-    if (engine::Physics::Raycast(Vector3(x, 10000.0f, z), engine::Vec3::Down(), 15000.0f, kGroundMask, hit))
-        lowest = std::max(lowest, hit.point.y + clearance);
-    return lowest;
+    return std::max(minimum, SurfaceBelow(x, z, 10000.0f, 15000.0f) + clearance);
 }
 
 void ReplayCamera::TakeMainCamera(engine::Transform& holder, bool setNearClip) {

@@ -26,8 +26,9 @@ public:
     engine::Vector3 rotationCenter{0.0f};
     engine::Ref<engine::Transform> cameraObject;
 
-    // Clearance of the camera over the ground or the sea below it.
-    static constexpr float kGroundClearance = 0.2f;
+    // Clearance of the camera over the ground or the sea below it: its near plane (0.5 m, 60
+    // degrees of view) reaches 0.29 m below its centre, and must not dip into the water.
+    static constexpr float kGroundClearance = 1.0f;
 
     void SetPanAngle(float x, float y);
     ObjectFramePtr RecordReplayFrame() override;
@@ -60,8 +61,8 @@ public:
     // Near clip plane and the distance factor k of the zooming kinds, for a distance d in metres.
     static float NearClipFor(float d);
     static float DistanceFactor(float d);
-    // The lowest height a camera may take at x, z: `clearance` above the ground or the sea under
-    // it (`minimum` where a ray from 10000 m down finds nothing), and never below `minimum`.
+    // The lowest height a camera may take at x, z: `clearance` above the ground, the deck or the
+    // sea's surface under it, and never below `minimum`.
     static float LowestHeight(float x, float z, float clearance, float minimum);
 
 protected:

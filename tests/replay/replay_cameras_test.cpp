@@ -308,8 +308,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SideCamera,
                                            SideCase{"LowBesideAHill", 10, 40, 42}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-// The follow camera over the ground: a recorded rig under the ground or the sea is lifted 0.2 m
-// above it.
+// The follow camera over the ground: a recorded rig under the ground or the sea, or less than a
+// metre over it, is lifted to a metre above it; the water drawn at height 0 counts even where the sea's collider has sunk (a wreck).
 struct FollowCase {
     const char* name;
     float rigHeight;
@@ -333,8 +333,10 @@ TEST_P(FollowClearance, KeepsTheCameraOverTheGroundAndTheSea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FollowClearance,
-                         ::testing::Values(FollowCase{"Above", 30, 0, 30}, FollowCase{"UnderTheSea", -3, 0, 0.2f},
-                                           FollowCase{"InAHill", 95, 120, 120.2f}),
+                         ::testing::Values(FollowCase{"Above", 30, 0, 30}, FollowCase{"UnderTheSea", -3, 0, 1},
+                                           FollowCase{"JustOverTheSea", 0.3f, 0, 1},
+                                           FollowCase{"UnderTheWaterOverASunkenSeaCollider", -2, -6, 1},
+                                           FollowCase{"InAHill", 95, 120, 121}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // A pan input that goes back to zero: the camera glides back to its rest pose over the following
