@@ -55,7 +55,11 @@ void MenuViewReplay::CloseView() {
     MenuView::CloseView();
 }
 
-void MenuViewReplay::OnDestroy() { Unhook(); }
+void MenuViewReplay::OnDestroy() {
+    Unhook();
+    // A scene that goes while the replay shows takes the replay with it: the next flight records.
+    Master::Replay = false;
+}
 
 void MenuViewReplay::Unhook() {
     Level_Replay::OnCameraTitle = nullptr;
