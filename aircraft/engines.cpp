@@ -6,6 +6,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_component.h"
+#include "aircraft/particle_look.h"
 #include "aircraft/aircraft_tuning.h"
 #include "engine/base/log.h"
 #include "engine/math/quaternion.h"
@@ -36,31 +37,31 @@ engine::GameObject* Child(engine::GameObject& parent, const std::string& name, c
 void PointAft(engine::GameObject& go) { go.transform().setLocalRotation(engine::Quat::AngleAxis(180.f, {0, 1, 0})); }
 
 void AddFlames(engine::GameObject& go) {
-    auto* ps = go.AddComponent<engine::ParticleSystem>();
-    ps->startLifetime = 0.5f;
-    ps->startSize = 0.9f;
-    ps->endSizeMultiplier = 0.3f;
-    ps->startColor = engine::Color(1.f, 0.55f, 0.1f, 0.95f);
-    ps->endColor = engine::Color(0.9f, 0.15f, 0.05f, 0.f);
-    ps->emissionRate = 80.f;
-    ps->coneAngle = 12.f;
-    ps->shapeRadius = 0.3f;
-    ps->maxParticles = 200;
+    ApplyParticleLook(*go.AddComponent<engine::ParticleSystem>(),
+                      {.startLifetime = 0.5f,
+                       .startSize = 0.9f,
+                       .startColor = engine::Color(1.f, 0.55f, 0.1f, 0.95f),
+                       .endColor = engine::Color(0.9f, 0.15f, 0.05f, 0.f),
+                       .endSizeMultiplier = 0.3f,
+                       .emissionRate = 80.f,
+                       .coneAngle = 12.f,
+                       .shapeRadius = 0.3f,
+                       .maxParticles = 200});
     go.AddComponent<EngineFire>();
 }
 
 void AddSmoke(engine::GameObject& go) {
-    auto* ps = go.AddComponent<engine::ParticleSystem>();
-    ps->startLifetime = 3.f;
-    ps->startSpeed = 4.f;
-    ps->startSize = 1.2f;
-    ps->endSizeMultiplier = 4.f;
-    ps->startColor = engine::Color(0.25f, 0.25f, 0.25f, 0.7f);
-    ps->endColor = engine::Color(0.45f, 0.45f, 0.45f, 0.f);
-    ps->emissionRate = 25.f;
-    ps->coneAngle = 8.f;
-    ps->shapeRadius = 0.3f;
-    ps->maxParticles = 200;
+    ApplyParticleLook(*go.AddComponent<engine::ParticleSystem>(),
+                      {.startLifetime = 3.f,
+                       .startSpeed = 4.f,
+                       .startSize = 1.2f,
+                       .startColor = engine::Color(0.25f, 0.25f, 0.25f, 0.7f),
+                       .endColor = engine::Color(0.45f, 0.45f, 0.45f, 0.f),
+                       .endSizeMultiplier = 4.f,
+                       .emissionRate = 25.f,
+                       .coneAngle = 8.f,
+                       .shapeRadius = 0.3f,
+                       .maxParticles = 200});
 }
 
 // Switches an effect object, or its stand-in flag when the model has none.

@@ -6,6 +6,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_component.h"
+#include "aircraft/particle_look.h"
 #include "aircraft/running_flight.h"
 #include "engine/physics/physics.h"
 #include "engine/render/particles.h"
@@ -20,21 +21,20 @@ engine::ParticleSystem* Spray(engine::GameObject& parent, const char* name, cons
     go->transform().setLocalPosition(at);
     go->transform().setLocalEulerAngles({-70.f, 180.f, 0.f});  // up and aft
     auto* ps = go->AddComponent<engine::ParticleSystem>();
-    ps->playOnAwake = false;
+    ApplyParticleLook(*ps, {.duration = 0.1f,  // a burst each cycle
+                            .playOnAwake = false,
+                            .startLifetime = 1.2f,
+                            .startSpeed = 6.f,
+                            .startSize = size,
+                            .startColor = engine::Color(0.95f, 0.97f, 1.f, 0.8f),
+                            .endColor = engine::Color(1.f, 1.f, 1.f, 0.f),
+                            .endSizeMultiplier = 2.5f,
+                            .emissionRate = 0.f,
+                            .gravityModifier = 0.6f,
+                            .coneAngle = 40.f,
+                            .shapeRadius = 0.6f * size,
+                            .maxParticles = 400});
     ps->Stop(true);  // made outside a template it woke at once
-    ps->loop = true;
-    ps->duration = 0.1f;  // a burst each cycle
-    ps->emissionRate = 0.f;
-    ps->startLifetime = 1.2f;
-    ps->startSpeed = 6.f;
-    ps->startSize = size;
-    ps->endSizeMultiplier = 2.5f;
-    ps->startColor = engine::Color(0.95f, 0.97f, 1.f, 0.8f);
-    ps->endColor = engine::Color(1.f, 1.f, 1.f, 0.f);
-    ps->coneAngle = 40.f;
-    ps->shapeRadius = 0.6f * size;
-    ps->gravityModifier = 0.6f;
-    ps->maxParticles = 400;
     return ps;
 }
 }  // namespace
@@ -159,19 +159,18 @@ void AddVerticalDust(engine::GameObject& root) {
     engine::GameObject* go = engine::GameObject::Create("VerticalDust", &root.transform());
     auto* ps = go->AddComponent<engine::ParticleSystem>();
     go->transform().setLocalEulerAngles({-90.f, 0.f, 0.f});  // blown out along the surface and up
-    ps->playOnAwake = false;
+    ApplyParticleLook(*ps, {.playOnAwake = false,
+                            .startLifetime = 2.2f,
+                            .startSpeed = 9.f,
+                            .startSize = 1.f,
+                            .endColor = engine::Color(0.85f, 0.82f, 0.76f, 0.f),
+                            .endSizeMultiplier = 3.f,
+                            .emissionRate = 45.f,
+                            .gravityModifier = 0.05f,
+                            .coneAngle = 84.f,
+                            .shapeRadius = 2.f,
+                            .maxParticles = 300});
     ps->Stop(true);  // made outside a template it woke at once
-    ps->loop = true;
-    ps->emissionRate = 45.f;
-    ps->startLifetime = 2.2f;
-    ps->startSpeed = 9.f;
-    ps->startSize = 1.f;
-    ps->endSizeMultiplier = 3.f;
-    ps->endColor = engine::Color(0.85f, 0.82f, 0.76f, 0.f);
-    ps->coneAngle = 84.f;
-    ps->shapeRadius = 2.f;
-    ps->gravityModifier = 0.05f;
-    ps->maxParticles = 300;
     go->AddComponent<VerticalDust>();
 }
 

@@ -2,6 +2,7 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_component.h"
+#include "aircraft/particle_look.h"
 #include "aircraft/running_flight.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
@@ -62,20 +63,19 @@ void AddWheelSmoke(engine::GameObject& wheel, float radius) {
     go->transform().setLocalPosition({0.f, -radius, 0.f});
     go->transform().setLocalEulerAngles({-30.f, 180.f, 0.f});
     auto* ps = go->AddComponent<engine::ParticleSystem>();
-    ps->playOnAwake = false;
+    ApplyParticleLook(*ps, {.duration = 1.f,
+                            .playOnAwake = false,
+                            .startLifetime = 1.6f,
+                            .startSpeed = 3.f,
+                            .startSize = 0.9f,
+                            .startColor = engine::Color(0.86f, 0.86f, 0.84f, 0.75f),
+                            .endColor = engine::Color(0.9f, 0.9f, 0.9f, 0.f),
+                            .endSizeMultiplier = 4.f,
+                            .emissionRate = 60.f,
+                            .gravityModifier = -0.02f,
+                            .coneAngle = 35.f,
+                            .shapeRadius = 0.3f,
+                            .maxParticles = 200});
     ps->Stop(true);  // made outside a template it woke at once
-    ps->loop = true;
-    ps->duration = 1.f;
-    ps->emissionRate = 60.f;
-    ps->startLifetime = 1.6f;
-    ps->startSpeed = 3.f;
-    ps->startSize = 0.9f;
-    ps->endSizeMultiplier = 4.f;
-    ps->startColor = engine::Color(0.86f, 0.86f, 0.84f, 0.75f);
-    ps->endColor = engine::Color(0.9f, 0.9f, 0.9f, 0.f);
-    ps->coneAngle = 35.f;
-    ps->shapeRadius = 0.3f;
-    ps->gravityModifier = -0.02f;
-    ps->maxParticles = 200;
     wheel.AddComponent<WheelSmoke>();
 }

@@ -14,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/time.h"
 #include "engine/ui/ui.h"
+#include "bench/ui_frames.h"
 #include "frontend/flight_screens.h"
 #include "frontend/menu_master.h"
 #include "frontend/screen_blur.h"
@@ -66,15 +67,7 @@ struct WinScreen {
 // One frame of the shown summary: the screen's update, the widgets' layout and the draw list.
 void BM_ResultScreenFrame(benchmark::State& state) {
     WinScreen s;
-    UIDrawList list;
-    s.root->BuildDrawList(list);  // glyphs rasterised once
-    for (auto _ : state) {
-        s.eng->Tick(1.0 / 60);
-        s.root->BuildDrawList(list);
-        benchmark::DoNotOptimize(list.vertices.data());
-    }
-    state.counters["quads"] = static_cast<double>(list.indices.size() / 6);
-    state.counters["batches"] = static_cast<double>(list.commands.size());
+    DrawUIFrames(state, *s.root, [&] { s.eng->Tick(1.0 / 60); });
 }
 BENCHMARK(BM_ResultScreenFrame)->Unit(benchmark::kMicrosecond);
 
@@ -82,18 +75,14 @@ BENCHMARK(BM_ResultScreenFrame)->Unit(benchmark::kMicrosecond);
 // changed labels are laid out again.
 void BM_ResultScreenFrameTyping(benchmark::State& state) {
     WinScreen s;
-    UIDrawList list;
-    s.root->BuildDrawList(list);
     int n = 0;
-    for (auto _ : state) {
+    DrawUIFrames(state, *s.root, [&] {
         if (n++ % 120 == 0) {  // a new summary every two seconds of frames
             s.view->challengerResultDesc->setText(s.view->challengerResultDesc->fullText(), true);
             s.view->challengerResultManager->init(Master::SelectedPlayBox, true);
         }
         s.eng->Tick(1.0 / 60);
-        s.root->BuildDrawList(list);
-        benchmark::DoNotOptimize(list.vertices.data());
-    }
+    });
 }
 BENCHMARK(BM_ResultScreenFrameTyping)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
+#include "bench/ui_frames.h"
 
 namespace {
 
@@ -61,29 +62,18 @@ struct Screen {
 
 void BM_UIDrawScreen200(benchmark::State& state) {
     Screen s;
-    UIDrawList list;
-    s.root->BuildDrawList(list);  // glyphs rasterised once
-    for (auto _ : state) {
-        s.root->BuildDrawList(list);
-        benchmark::DoNotOptimize(list.vertices.data());
-    }
-    state.counters["quads"] = static_cast<double>(list.indices.size() / 6);
-    state.counters["batches"] = static_cast<double>(list.commands.size());
+    DrawUIFrames(state, *s.root, [] {});
 }
 BENCHMARK(BM_UIDrawScreen200)->Unit(benchmark::kMicrosecond);
 
 // Every label's text changes each frame (a live instrument panel): layout runs again.
 void BM_UIRelayoutAndDrawScreen200(benchmark::State& state) {
     Screen s;
-    UIDrawList list;
-    s.root->BuildDrawList(list);
     int n = 0;
-    for (auto _ : state) {
+    DrawUIFrames(state, *s.root, [&] {
         ++n;
         for (std::size_t i = 0; i < s.labels.size(); ++i) s.labels[i]->setText(std::to_string(n + static_cast<int>(i)) + " kt");
-        s.root->BuildDrawList(list);
-        benchmark::DoNotOptimize(list.vertices.data());
-    }
+    });
 }
 BENCHMARK(BM_UIRelayoutAndDrawScreen200)->Unit(benchmark::kMicrosecond);
 

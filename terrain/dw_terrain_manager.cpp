@@ -68,17 +68,21 @@ void DW_TerrainManager::Initialize() {
         if (DW_TerrainPart* t = terrainPart[std::size_t(k % 3)][std::size_t(k / 3)]) t->Init(this);
 }
 
-void DW_TerrainManager::LoadPolar(DW_TerrainProgress* progress) {
+DW_StreamedWorld* DW_TerrainManager::BeginLoad(bool polar, DW_TerrainProgress* progress) {
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     setEnabled(true);
     CancelInvoke("setNeighbors");
-    Polar = true;
+    Polar = polar;
     index = 0;
     Loaded = false;
     IsLoading = true;
     updateProgress = progress;
     Initialize();
-    DW_StreamedWorld* w = world();
+    return world();
+}
+
+void DW_TerrainManager::LoadPolar(DW_TerrainProgress* progress) {
+    DW_StreamedWorld* w = BeginLoad(true, progress);
     if (!w) return;
     LongitudeWidth = LatitudeHeight = DW_StreamedWorld::PolarTile;
     const float lat = w->CurrentLatitude();
@@ -103,16 +107,7 @@ void DW_TerrainManager::PolarCoordinate(float x, float z, float& latitude, float
 }
 
 void DW_TerrainManager::LoadWorld(DW_TerrainProgress* progress) {
-    if (!gameObject().activeSelf()) gameObject().SetActive(true);
-    setEnabled(true);
-    CancelInvoke("setNeighbors");
-    Polar = false;
-    index = 0;
-    Loaded = false;
-    IsLoading = true;
-    updateProgress = progress;
-    Initialize();
-    DW_StreamedWorld* w = world();
+    DW_StreamedWorld* w = BeginLoad(false, progress);
     if (!w) return;
     LongitudeWidth = LatitudeHeight = w->LatitudeHeight();
     const float px = DW_Coordinate::PixelX(w->CurrentLongitude());

@@ -79,4 +79,6 @@ private:
     enum class Dir { North, South, East, West };
     void Shift(Dir d);
     DW_StreamedWorld* world() const;
+    // The reset both load modes share; returns the world (null outside a world scene).
+    DW_StreamedWorld* BeginLoad(bool polar, DW_TerrainProgress* progress);
 };

@@ -8,25 +8,15 @@
 // hover_dust_F35_box0129.png         an F-35 hovering about 12 m over the runway in vertical mode,
 //                                    its dust on the asphalt below
 #include <algorithm>
-#include <filesystem>
-#include <iostream>
-#include <memory>
 #include <string>
 
 #include "aircraft/aircraft.h"
-#include "app/runner/headless_flight.h"
 #include "cockpit/flight_input_bridge.h"
 #include "core/camera_smooth.h"
 #include "core/level.h"
-#include "core/master.h"
-#include "engine/base/localization.h"
-#include "engine/base/log.h"
-#include "engine/base/prefs.h"
-#include "engine/render/frame_capture.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "frontend/render/flight_scene_dressing.h"
-#include "world/dw_resources.h"
+#include "tools/picture_flight.h"
 
 namespace {
 
@@ -49,36 +39,11 @@ void HoldCamera(const engine::Vector3& offset, const engine::Vector3& look) {
     group->transform().LookAt(a.TransformPoint(look));
 }
 
-bool Fly(FlightOptions o, const std::string& path, double at) {
-    std::unique_ptr<engine::FrameCapture> shot;
-    o.seconds = at + 0.05;
-    o.onEngine = [&](engine::Engine& eng, std::function<double()> clock) {
-        InstallFlightSceneDresser();
-        shot = std::make_unique<engine::FrameCapture>(path, at, 1280, 720, std::move(clock));
-        if (shot->available()) shot->Install(eng);
-    };
-    o.onEnd = [&](engine::Engine&) {
-        if (shot && shot->available()) shot->Finish();
-    };
-    if (RunHeadlessFlight(o) != 0 || !shot || !shot->ok()) {
-        std::cerr << "cannot make " << path << "\n";
-        return false;
-    }
-    std::cout << path << "\n";
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string out = argc > 1 ? argv[1] : "docs/screenshots";
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "skydeck_cosmetic_pictures";
-    std::filesystem::create_directories(data);
-    engine::log::setStderr(false);
-    engine::Prefs::Open((data / "prefs.db").string());
-    engine::Localization::Load(DW_Resources::DataDir() + "/locale");
-    Master master;
-    RegisterFlightContent();
+    PictureSession session("skydeck_cosmetic_pictures");
     bool ok = true;
 
     {
@@ -97,7 +62,7 @@ int main(int argc, char** argv) {
             }
             HoldCamera({-7.f, 2.2f, 8.f}, {0.f, 0.5f, 3.f});
         };
-        ok = Fly(o, out + "/canopy_open_deck_F18_box0126.png", 0.4) && ok;
+        ok = FlyPicture(o, out + "/canopy_open_deck_F18_box0126.png", 0.4) && ok;
         Master::SetCameraView(0);
     }
     {
@@ -125,8 +90,7 @@ int main(int argc, char** argv) {
             }
             HoldCamera({-16.f, 1.f, 14.f}, {0.f, -4.f, 0.f});
         };
-        ok = Fly(o, out + "/hover_dust_F35_box0129.png", 14.0) && ok;
+        ok = FlyPicture(o, out + "/hover_dust_F35_box0129.png", 14.0) && ok;
     }
-    engine::Prefs::Close();
     return ok ? 0 : 1;
 }

@@ -3,41 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "aircraft/aircraft_component.h"
-#include "cockpit/input_manager.h"
-#include "app/runner/headless_flight.h"
-#include "core/manager.h"
-#include "core/play_box.h"
-#include "core/replay.h"
-#include "engine/base/random.h"
 #include "engine/physics/physics.h"
-#include "flight/flight_fixture.h"
+#include "replay/take_off_roll.h"
 
 namespace {
 
-class FlightReplay : public FlightTest {
-protected:
-    void TearDown() override {
-        Master::Replay = false;
-        FlightTest::TearDown();
-    }
-};
+using FlightReplay = TakeOffRollReplay;
 
-TEST_F(FlightReplay, RecordsTheAircraftAndPlaysItBackFromItsFrames) {
-    RegisterFlightContent();
-    Master::SelectedPlayBox = PlayBox::Find("0129");
-    Master::Aircraft = "F18";
-    engine::Random::InitState(3);
-    Manager::SeedFromClock = false;
-    engine_->LoadSceneNow("scene1");
-    Manager::SeedFromClock = true;
-    engine_->Tick();
-    auto* level = dynamic_cast<Level_Replay*>(Level::ActiveLevel.get());
+TEST_P(FlightReplay, RecordsTheAircraftAndPlaysItBackFromItsFrames) {
+    Level_Replay* level = Roll(360);  // six seconds of take-off roll
     ASSERT_NE(level, nullptr);
     engine::GameObject* aircraft = level->ActiveAircraft.gameObject();
-    ASSERT_NE(aircraft, nullptr);
-    InputManager::ActiveInputManager->SetResumed();
-    InputManager::ActiveInputManager->setPotenza(1);
-    engine_->RunFrames(360);  // six seconds of take-off roll
 
     bool aircraftListed = false, carrierListed = false;
     for (const auto& go : level->ReplayObjectList) {
@@ -78,5 +54,7 @@ TEST_F(FlightReplay, RecordsTheAircraftAndPlaysItBackFromItsFrames) {
     EXPECT_EQ(level->replayIndex, 0) << "rewound at the end";
     EXPECT_GE(checked, n - start - 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FlightReplay, ::testing::Values(3u, 8u), SeedName);
 
 }  // namespace

@@ -5,42 +5,18 @@
 #include <cmath>
 
 #include "aircraft/aircraft_contacts.h"
-#include "app/runner/headless_flight.h"
-#include "cockpit/input_manager.h"
-#include "core/manager.h"
-#include "core/play_box.h"
-#include "core/replay.h"
-#include "engine/base/random.h"
-#include "flight/flight_fixture.h"
 #include "frontend/render/flight_scene_dressing.h"
+#include "replay/take_off_roll.h"
 
 namespace {
 
-class WheelReplay : public FlightTest, public ::testing::WithParamInterface<std::uint64_t> {
-protected:
-    void TearDown() override {
-        Master::Replay = false;
-        FlightTest::TearDown();
-    }
-};
+using WheelReplay = TakeOffRollReplay;
 
 TEST_P(WheelReplay, PlaybackPutsTheWheelsWhereTheyWereRecorded) {
-    RegisterFlightContent();
     InstallFlightSceneDresser();
-    Master::SelectedPlayBox = PlayBox::Find("0129");
-    Master::Aircraft = "F18";
-    engine::Random::InitState(GetParam());
-    Manager::SeedFromClock = false;
-    engine_->LoadSceneNow("scene1");
-    Manager::SeedFromClock = true;
-    engine_->Tick();
-    auto* level = dynamic_cast<Level_Replay*>(Level::ActiveLevel.get());
+    Level_Replay* level = Roll(300);  // five seconds of take-off roll
     ASSERT_NE(level, nullptr);
     engine::GameObject* aircraft = level->ActiveAircraft.gameObject();
-    ASSERT_NE(aircraft, nullptr);
-    InputManager::ActiveInputManager->SetResumed();
-    InputManager::ActiveInputManager->setPotenza(1);
-    engine_->RunFrames(300);  // five seconds of take-off roll
 
     const std::vector<Wheel*> wheels = aircraft->GetComponentsInChildren<Wheel>(true);
     ASSERT_EQ(wheels.size(), 3u);
@@ -82,7 +58,6 @@ TEST_P(WheelReplay, PlaybackPutsTheWheelsWhereTheyWereRecorded) {
     EXPECT_GE(checked, n - n / 5 - 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WheelReplay, ::testing::Values(3u, 8u),
-                         [](const auto& i) { return "seed" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Seeds, WheelReplay, ::testing::Values(3u, 8u), SeedName);
 
 }  // namespace
