@@ -40,7 +40,9 @@
 #include "frontend/in_flight_screens.h"
 #include "frontend/screen_replay.h"
 #include "frontend/screen_results.h"
+#include "missions/challenge_levels.h"
 #include "missions/free_flight_levels.h"
+#include "missions/landing_competitions.h"
 #include "missions/world_levels.h"
 #include "terrain/dw_world_manager.h"
 #include "world/dw_navigation.h"
@@ -310,6 +312,8 @@ void RegisterFlightContent() {
     // The practice levels first: the free-flight stand-ins fill only the names still missing.
     RegisterFreeFlightLevels();
     RegisterWorldLevels();
+    RegisterChallengeLevels();
+    RegisterLandingCompetitions();
     RegisterScenarioLevelTemplates();
     RegisterFlightAircraft();
     RegisterInFlightScreens();

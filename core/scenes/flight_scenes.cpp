@@ -94,6 +94,9 @@ void BuildAirport(const AirportSite& site) {
     AddRunwayMarkers(*arp, site.name, site.length);
     GameObject* takeoff = Child(*arp, "TakeoffTag");
     takeoff->transform().setLocalPosition(Vector3(0, 2, -0.5f * site.length + 100));
+    // the runway's two thresholds, on its surface at either end
+    Child(*arp, "runwaystart1")->transform().setLocalPosition(Vector3(0, 0, -0.5f * site.length));
+    Child(*arp, "runwaystart2")->transform().setLocalPosition(Vector3(0, 0, 0.5f * site.length));
     BuildRunwayLights(*arp, site.length, site.width);
 }
 

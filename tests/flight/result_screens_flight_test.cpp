@@ -194,7 +194,8 @@ protected:
             if (l && t >= 1.0 && !seen.acted) {
                 seen.acted = true;
                 if (score != 0 && Master::SelectedPlayBox) Master::SelectedPlayBox->SaveScore(score);
-                l->Win();
+                // the runner's own win: a challenge level would save its own result over `score`
+                l->Level::Win();
             }
             if (!seen.taken && t >= 4.5) {
                 seen.taken = true;

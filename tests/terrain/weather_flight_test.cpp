@@ -65,6 +65,7 @@ const char* PrecipitationOf(DW_WeatherType type) {
 
 struct Seen {
     bool flown = false;
+    std::shared_ptr<DW_Weather> flownRecord;  // the box's record as the flight ended
     FlightWeatherFigures figures;
     SkyState sky;
     engine::Vector3 wind{0.0f};
@@ -94,7 +95,7 @@ TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
     for (const PlayBoxPtr& box : boxes) {
         if (!box || !box->weather) continue;
         SCOPED_TRACE("box " + box->ID + ", seed " + std::to_string(GetParam()));
-        const DW_Weather w = *box->weather;  // the record as the catalogue built it
+        const DW_Weather built = *box->weather;  // the record as the catalogue built it
         Seen seen;
         FlightOptions o;
         o.box = box->ID;
@@ -112,6 +113,7 @@ TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
             seen.wind = engine::Vector3(a->wind.x, a->wind.y, a->wind.z);
             seen.altitude = a->Altitude;
             seen.sameRecord = ws->currentWeather == Master::SelectedPlayBox->weather;
+            seen.flownRecord = Master::SelectedPlayBox->weather;
             seen.figures = CurrentFlightWeather();
             // Preparing a replay ends the precipitation and switches to the replay particles.
             if (auto* replay = dynamic_cast<Level_Replay*>(level)) {
@@ -134,6 +136,10 @@ TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
         ASSERT_EQ(rc, 0) << LastHeadlessFlightError();
         ASSERT_TRUE(seen.flown);
         ++flown;
+        // A landing competition flies a random weather each flight, written into its record.
+        const bool competition = box->playBoxType == PlayBox::PlayBoxType::Competition;
+        ASSERT_TRUE(seen.flownRecord);
+        const DW_Weather w = competition ? *seen.flownRecord : built;
         const FlightWeatherFigures& f = seen.figures;
         EXPECT_TRUE(seen.sameRecord) << "the weather set applies the box's own record";
         EXPECT_FLOAT_EQ(f.hour, w.TimeUTC);
