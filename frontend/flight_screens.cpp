@@ -11,6 +11,7 @@
 #include "frontend/menu_master.h"
 #include "frontend/menu_music.h"
 #include "frontend/screen_kit.h"
+#include "frontend/screen_loading_terrain.h"
 #include "frontend/ui_popup.h"
 
 namespace FlightScreens {
@@ -112,6 +113,23 @@ void Presentation::LoadViewImmediate(const std::string& screen) {
 void Presentation::MusicStop() { MenuMusic::Get().Stop(); }
 void Presentation::MusicPlayClip(int clip) { MenuMusic::Get().PlayClip(clip); }
 void Presentation::MusicPlayClips(int first, int second) { MenuMusic::Get().PlayClips(first, second); }
+
+namespace {
+MenuViewLoadingTerrain* LoadingScreen() {
+    MenuMaster* m = MenuMaster::instance.get();
+    if (!m || m->destroyQueued()) return nullptr;
+    return dynamic_cast<MenuViewLoadingTerrain*>(m->GetView("LoadingTerrain"));
+}
+}  // namespace
+
+void Presentation::TerrainProgress(float fraction) {
+    if (MenuViewLoadingTerrain* view = LoadingScreen()) view->UpdateProgress(fraction);
+}
+
+void Presentation::TerrainCompleted() {
+    if (MenuViewLoadingTerrain* view = LoadingScreen()) view->Completed();
+    else FlightPresentation::TerrainCompleted();
+}
 
 void InstallPresentation() { FlightPresentation::Install(std::make_unique<Presentation>()); }
 

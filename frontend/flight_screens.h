@@ -45,6 +45,10 @@ public:
     void MusicStop() override;
     void MusicPlayClip(int clip) override;
     void MusicPlayClips(int first, int second) override;
+    // The terrain loader's progress and its end go to the "LoadingTerrain" screen (which then opens
+    // Start or resumes the flight); without that screen, the default.
+    void TerrainProgress(float fraction) override;
+    void TerrainCompleted() override;
 };
 void InstallPresentation();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -20,14 +21,6 @@ constexpr float kTouchdownFromThreshold = 300.0f;
 
 GameObject* Child(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent.transform()); }
 
-std::string Designator(float heading) {
-    float h = std::fmod(heading, 360.0f);
-    if (h < 0) h += 360.0f;
-    int n = int(std::lround(h / 10.0f));
-    if (n == 0) n = 36;
-    return (n < 10 ? "0" : "") + std::to_string(n);
-}
-
 void Box(GameObject& g, const Vector3& size, const Vector3& centre, bool trigger) {
     auto* c = g.AddComponent<engine::BoxCollider>();
     c->setSize(size);
@@ -35,55 +28,82 @@ void Box(GameObject& g, const Vector3& size, const Vector3& centre, bool trigger
     c->setIsTrigger(trigger);
 }
 
-// A flat strip drawn just above the surface.
-void Strip(GameObject& g, float width, float length, engine::Color colour) {
-    auto mesh = std::make_shared<engine::Mesh>();
-    const float w = width / 2, l = length / 2, y = 0.05f;
-    mesh->vertices = {Vector3(-w, y, -l), Vector3(-w, y, l), Vector3(w, y, -l), Vector3(w, y, l)};
-    mesh->colors.assign(4, colour);
-    mesh->triangles = {0, 1, 2, 2, 1, 3};
-    mesh->RecalculateBounds();
-    g.AddComponent<engine::MeshFilter>()->mesh = mesh;
-    g.AddComponent<engine::MeshRenderer>()->material = std::make_shared<engine::Material>("Standard");
+// One runway of the layout under the container: the generated strip (just above the levelled
+// ground) with its collider, the zone above it and its two ILS ends. Offsets and headings are the
+// layout's, in the airport's frame (turned by the airport's heading).
+void BuildRunway(GameObject& container, const World_airport& layout, const World_runway& r, int index) {
+    const std::string& ident = layout.Ident;
+    const float width = RunwayWidthOf(ident, index);
+    const engine::Quaternion q = engine::Quat::Euler(0, r.Heading - layout.Heading, 0);
+    // Every runway's surface is a "runway" (the aircraft's surfaces are told by name).
+    GameObject* runway = Child(container, "runway");
+    runway->transform().setLocalPosition(r.Offset);
+    runway->transform().setLocalRotation(q);
+    runway->setLayer(DW_StreamedWorld::TerrainLayer);
+    Box(*runway, Vector3(width, 1, r.Lenght), Vector3(0, -0.5f, 0), false);
+    auto* generator = runway->AddComponent<RunwayGenerator>();
+    auto* filter = runway->AddComponent<engine::MeshFilter>();
+    generator->RunwaysMeshes.push_back(filter);
+    generator->AddRunwayLine(Vector3(0, 0.05f, -r.Lenght / 2), engine::Vec3::Forward(), r.Lenght, width);
+    generator->BuildMesh()->colors.assign(generator->vertices.size(), engine::Color(0.25f, 0.25f, 0.27f, 1));
+    runway->AddComponent<engine::MeshRenderer>()->material = std::make_shared<engine::Material>("Standard");
+
+    GameObject* zone = Child(container, "over_runway");
+    zone->transform().setLocalPosition(r.Offset);
+    zone->transform().setLocalRotation(q);
+    Box(*zone, Vector3(width + 10, 20, r.Lenght + 20), Vector3(0, 10, 0), true);
+
+    for (int order = 0; order < 2; ++order) {
+        const float sign = order == 0 ? 1.0f : -1.0f;
+        GameObject* end = Child(container, index == 0 ? "ILS" + std::to_string(order)
+                                                  : "ILS" + std::to_string(index) + "_" + std::to_string(order));
+        end->transform().setLocalPosition(r.Offset + engine::Quat::Rotate(q, Vector3(0, 0, sign * (kTouchdownFromThreshold - 0.5f * r.Lenght))));
+        end->transform().setLocalRotation(q * engine::Quat::Euler(0, order == 0 ? 0.0f : 180.0f, 0));
+        DW_ILS* ils = end->AddComponent<DW_ILS>();
+        ils->runwayIndex = index;
+        ils->runwayOrder = order;
+        ils->runwayIdent = order == 0 ? r.LEIdent : r.HEIdent;
+        ils->ILS_ID = ident + "_" + std::to_string(index) + "_" + std::to_string(order);
+    }
 }
 
 }  // namespace
 
 DW_RunwayLayout RunwayOf(const DW_Airport& airport) {
+    const World_airport layout = AirportLayoutOf(airport);
     DW_RunwayLayout r;
-    r.length = airport.Lenght > 0 ? std::max(airport.Lenght, 800.0f) : 2000.0f;
-    r.heading = airport.Orientation;
+    r.length = layout.Runways.front().Lenght;
+    r.heading = layout.Runways.front().Heading;
+    r.width = RunwayWidthOf(airport.Ident, 0);
     return r;
 }
 
-GameObject* BuildWorldAirport(const DW_Airport& airport, const Vector3& at, engine::Transform* parent) {
-    const DW_RunwayLayout r = RunwayOf(airport);
+GameObject* BuildWorldAirport(const World_airport& layout, const Vector3& at, engine::Transform* parent) {
     GameObject* root = GameObject::Create("Airport", parent);
     root->transform().setPosition(at);
-    root->transform().setRotation(engine::Quat::Euler(0, r.heading, 0));
-    GameObject* container = Child(*root, airport.Ident);
-    DW_WorldFlightHost::Get().TagTarget(*container, airport.Ident, true);
+    root->transform().setRotation(engine::Quat::Euler(0, layout.Heading, 0));
+    GameObject* container = Child(*root, layout.Ident);
+    DW_WorldFlightHost::Get().TagTarget(*container, layout.Ident, true);
+    for (std::size_t i = 0; i < layout.Runways.size(); ++i) BuildRunway(*container, layout, layout.Runways[i], int(i));
 
-    GameObject* runway = Child(*container, "runway");
-    runway->setLayer(DW_StreamedWorld::TerrainLayer);
-    Box(*runway, Vector3(r.width, 1, r.length), Vector3(0, -0.5f, 0), false);
-    Strip(*runway, r.width, r.length, engine::Color(0.25f, 0.25f, 0.27f, 1));
-    GameObject* zone = Child(*container, "over_runway");
-    Box(*zone, Vector3(r.width + 10, 20, r.length + 20), Vector3(0, 10, 0), true);
-
+    // The take-off marker: 100 m in from the first runway's start, along it; without a runway the
+    // airport's own point.
     GameObject* takeoff = Child(*container, "l_ident");
-    takeoff->transform().setLocalPosition(Vector3(0, 0, -0.5f * r.length + 100));
-
-    for (int order = 0; order < 2; ++order) {
-        const float sign = order == 0 ? 1.0f : -1.0f;
-        GameObject* end = Child(*container, "ILS" + std::to_string(order));
-        end->transform().setLocalPosition(Vector3(0, 0, sign * (kTouchdownFromThreshold - 0.5f * r.length)));
-        end->transform().setLocalRotation(engine::Quat::Euler(0, order == 0 ? 0.0f : 180.0f, 0));
-        DW_ILS* ils = end->AddComponent<DW_ILS>();
-        ils->runwayIndex = 0;
-        ils->runwayOrder = order;
-        ils->runwayIdent = Designator(r.heading + (order == 0 ? 0.0f : 180.0f));
-        ils->ILS_ID = airport.Ident + "_0_" + std::to_string(order);
+    if (!layout.Runways.empty()) {
+        const World_runway& r = layout.Runways.front();
+        const engine::Quaternion q = engine::Quat::Euler(0, r.Heading - layout.Heading, 0);
+        takeoff->transform().setLocalPosition(r.Offset + engine::Quat::Rotate(q, Vector3(0, 0, -0.5f * r.Lenght + 100)));
+        takeoff->transform().setLocalRotation(q);
+    } else {
+        LOG_WARN("airport " << layout.Ident << ": a layout without runways; the take-off marker is its centre");
     }
     return root;
+}
+
+GameObject* BuildWorldAirport(const DW_Airport* airport, const Vector3& at, engine::Transform* parent) {
+    if (!airport) {
+        LOG_WARN("airport: no record to lay out");
+        return nullptr;
+    }
+    return BuildWorldAirport(AirportLayoutOf(*airport), at, parent);
 }

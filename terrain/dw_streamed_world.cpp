@@ -39,6 +39,7 @@ void DW_StreamedWorld::SetCurrentPosition(float latitude, float longitude) {
 }
 
 void DW_StreamedWorld::LoadWorld(float lat, float lon) {
+    skySought_ = false;
     latitude_ = lat;
     longitude_ = lon;
     Airports.clear();
@@ -120,7 +121,11 @@ engine::Vector3 DW_StreamedWorld::WorldPositionFromCoords(float latitude, float 
 }
 
 void DW_StreamedWorld::FixedUpdate() {
-    if (DW_Sky* sky = engine::FindObjectOfType<DW_Sky>()) {
+    if (!sky_ && !skySought_) {
+        sky_ = engine::FindObjectOfType<DW_Sky>();
+        skySought_ = true;
+    }
+    if (DW_Sky* sky = sky_.get()) {
         sky->Latitude = latitude_;
         sky->Longitude = longitude_;
     }

@@ -20,6 +20,7 @@
 #include "terrain/dw_world_part.h"
 
 class DW_TerrainManager;
+class DW_Sky;
 
 enum class DW_TerrainMode { None = 0, Standard = 1, Polar = 2, HD = 3 };
 
@@ -92,6 +93,9 @@ public:
 private:
     float latitude_ = 0, longitude_ = 0;
     float loadedTileEdge_ = 0;  // the tile edge of the load: kept for the window's life
+    // The scene's sky, looked for once after waking and after each load, not every step.
+    engine::Ref<DW_Sky> sky_;
+    bool skySought_ = false;
 };
 
 // The world objects of the world scene: "WorldManager" (the manager), "Airs" and "TerrainManager"

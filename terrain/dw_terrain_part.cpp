@@ -228,7 +228,7 @@ void DW_TerrainPart::PlaceElements(int ox, int oy) {
         LOG_INFO("Loading airport:" << a->Ident);
         Vector3 p = w->WorldPositionFromCoords(a->Latitude, a->Longitude);
         p.y = std::max(2.0f, DW_HeightCells::ReliefHeight(a->Latitude, a->Longitude).value_or(2.0f));
-        if (engine::GameObject* g = BuildWorldAirport(*a, p, &Elements->transform())) w->AddPlaced(g);
+        if (engine::GameObject* g = BuildWorldAirport(a.get(), p, &Elements->transform())) w->AddPlaced(g);
     }
 }
 
