@@ -447,19 +447,45 @@ float HeadingOf(const Vector3& from, const Vector3& to) {
     return h < 0 ? h + 360.0f : h;
 }
 
-// On final to `airport`: `distance` out along its runway axis, on a 3.5 degree path, facing it.
+// Whether the ground along an approach from `threshold` out along `out` stays 30 m under a
+// 3 degree path.
+bool ApproachClear(const Vector3& threshold, const Vector3& out, float distance) {
+    for (int i = 1; i <= 24; ++i) {
+        const float x = distance * i / 24.0f;
+        const Vector3 p = threshold + out * x;
+        if (GroundAt(p.x, p.z) > threshold.y + x * std::tan(3.0f * kDegToRad) - 30.0f) return false;
+    }
+    return true;
+}
+
+// On final to `airport`: `distance` out along its runway axis on a 3.5 degree path, facing it:
+// into the wind when that approach is clear of the ground, else the clear one, else the one over
+// the lower ground.
 void FinalTo(Level& level, const std::string& airport, float distance) {
     GameObject* go = GameObject::Find(airport);
-    GameObject* tag = go ? Level::FindGO(go, "TakeoffTag") : nullptr;
-    if (!tag) {
-        LOG_WARN("challenge: no '" << airport << "/TakeoffTag' for the approach; the start stays where it was");
+    GameObject* one = go ? Level::FindGO(go, "runwaystart1") : nullptr;
+    GameObject* two = go ? Level::FindGO(go, "runwaystart2") : nullptr;
+    if (!one || !two) {
+        LOG_WARN("challenge: no thresholds at '" << airport << "' for the approach; the start stays where it was");
         return;
     }
-    const Vector3 p = tag->transform().position();
-    const Vector3 f = Flat(tag->transform().forward());
-    Vector3 at = p + f * distance;
-    at.y = std::max(p.y + distance * std::tan(3.5f * kDegToRad), GroundAlong(p, at) + 150.0f);
-    MoveAircraft(level, at, tag->transform().eulerAngles().y + 180.0f);
+    const Vector3 p1 = one->transform().position(), p2 = two->transform().position();
+    const Vector3 out1 = Flat(p1 - p2), out2 = Flat(p2 - p1);
+    const float ground1 = GroundAlong(p1, p1 + out1 * distance), ground2 = GroundAlong(p2, p2 + out2 * distance);
+    const bool clear1 = ApproachClear(p1, out1, distance), clear2 = ApproachClear(p2, out2, distance);
+    bool fromOne = clear1 != clear2 ? clear1 : ground1 <= ground2;
+    PlayBoxPtr box = Master::SelectedPlayBox;
+    if (box && box->weather && box->weather->Wind > 1) {
+        const float d = box->weather->WindDirection * kDegToRad;
+        const Vector3 blow(std::sin(d), 0, std::cos(d));  // the way the wind moves the aircraft
+        // landing from p1 runs along -out1: the wind blowing along out1 is a headwind
+        const bool upwindOne = engine::Vec3::Dot(blow, out1) >= 0;
+        if (upwindOne ? clear1 : clear2) fromOne = upwindOne;
+    }
+    const Vector3 threshold = fromOne ? p1 : p2, out = fromOne ? out1 : out2;
+    Vector3 at = threshold + out * distance;
+    at.y = std::max(threshold.y + distance * std::tan(3.5f * kDegToRad), (fromOne ? ground1 : ground2) + 150.0f);
+    MoveAircraft(level, at, HeadingOf(at, threshold));
 }
 
 // Astern of the carrier on its course, `distance` out and on a 3.5 degree path to the deck.
@@ -564,11 +590,9 @@ void RegisterChallengeLevels() {
                     });
                 break;
             case C::TakeoffLanding:
-                RegisterChallenge<Level_TakeoffLanding>(name, Start::Ground, [airport, p](Level_TakeoffLanding& l) {
-                    l.Airport = airport;
-                    // the slow aircraft climb less far
-                    l.altitudeToReach = (p.aircraft == "C2A" || p.aircraft == "HAR" || p.aircraft == "A6") ? 3000 : 5000;
-                });
+                // the climb keeps the class's 10000 ft, as its briefing says
+                RegisterChallenge<Level_TakeoffLanding>(name, Start::Ground,
+                                                        [airport](Level_TakeoffLanding& l) { l.Airport = airport; });
                 break;
             case C::Transfert:
                 RegisterChallenge<Level_Transfert>(name, Start::Ground, [p](Level_Transfert& l) {

@@ -1,0 +1,249 @@
+// Challenges and competitions flown headless to a win by the closed-loop test pilots: each saves
+// the result its scorer measured, and that result matches what the pilot saw of its own flight
+// (where it touched down and stopped, its sink rate, its time, the wire it caught).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <ostream>
+
+#include "app/runner/headless_flight.h"
+#include "core/play_box.h"
+#include "engine/base/json.h"
+#include "engine/base/prefs.h"
+#include "flight/flight_fixture.h"
+#include "missions/challenge_levels.h"
+#include "missions/landing_competitions.h"
+#include "test_pilot.h"
+
+namespace {
+
+class FlownChallenge : public FlightTest {
+protected:
+    engine::Json Fly(const std::string& box, double seconds, std::function<void(double)> pilot, std::uint64_t seed,
+                     const std::string& aircraft = "F18") {
+        FlightOptions o;
+        o.box = box;
+        o.aircraft = aircraft;
+        o.seed = seed;
+        o.seconds = seconds;
+        o.report = Path("report.json");
+        o.pilot = std::move(pilot);
+        engine_.reset();
+        EXPECT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+        std::ifstream in(o.report);
+        return engine::Json::parse(in);
+    }
+};
+
+// The pilot of a box's runway, landing the way the challenge's start on the extended centre line
+// faces: from the threshold nearer the start. `behind` is that threshold.
+std::unique_ptr<RunwayLandingPilot> RunwayPilot(engine::GameObject*& behind) {
+    Level* level = Level::ActiveLevel.get();
+    auto* c = dynamic_cast<Level_Challenge*>(level);
+    engine::GameObject* airport = c ? engine::GameObject::Find(c->Airport) : nullptr;
+    engine::GameObject* one = airport ? Level::FindGO(airport, "runwaystart1") : nullptr;
+    engine::GameObject* two = airport ? Level::FindGO(airport, "runwaystart2") : nullptr;
+    if (!one || !two) return nullptr;
+    const engine::Vector3 start(level->StartX, 0, level->StartZ);
+    engine::Vector3 p1 = one->transform().position(), p2 = two->transform().position();
+    const auto flat = [](engine::Vector3 v) { return v.y = 0, engine::Vec3::Magnitude(v); };
+    if (flat(start - p1) < flat(start - p2)) std::swap(p1, p2), behind = one;
+    else behind = two;
+    const float heading = std::atan2(p1.x - p2.x, p1.z - p2.z) * 57.29578f;
+    return std::make_unique<RunwayLandingPilot>(p2, heading, p2.y + 700);
+}
+
+// The highest ground under the line from `a` to `b`.
+float GroundUnder(const engine::Vector3& a, const engine::Vector3& b) {
+    float top = 0;
+    for (int i = 0; i <= 20; ++i) {
+        const engine::Vector3 p = a + (b - a) * (i / 20.0f);
+        float h = 0;
+        if (Level::GroundBelow(p.x, p.z, 10000, 20000, h)) top = std::max(top, h);
+    }
+    return top;
+}
+
+// A pilot for an airport's runway, landing over the end with the lower ground on its approach.
+std::unique_ptr<RunwayLandingPilot> ClearSidePilot(const std::string& place) {
+    engine::GameObject* airport = engine::GameObject::Find(place);
+    engine::GameObject* one = airport ? Level::FindGO(airport, "runwaystart1") : nullptr;
+    engine::GameObject* two = airport ? Level::FindGO(airport, "runwaystart2") : nullptr;
+    if (!one || !two) return nullptr;
+    engine::Vector3 p1 = one->transform().position(), p2 = two->transform().position();
+    const engine::Vector3 out = (p2 - p1) * (9000.0f / engine::Vec3::Magnitude(p2 - p1));
+    if (GroundUnder(p1, p1 - out) < GroundUnder(p2, p2 + out)) std::swap(p1, p2);
+    // land from p2 towards p1
+    return std::make_unique<RunwayLandingPilot>(p2, std::atan2(p1.x - p2.x, p1.z - p2.z) * 57.29578f, p2.y + 700);
+}
+
+struct RunwayCase {
+    const char* box;
+    std::uint64_t seed;
+};
+void PrintTo(const RunwayCase& c, std::ostream* os) { *os << "box " << c.box << " seed " << c.seed; }
+
+class RunwayChallenge : public FlownChallenge, public testing::WithParamInterface<RunwayCase> {};
+
+TEST_P(RunwayChallenge, LandsAndSavesWhatItMeasured) {
+    const RunwayCase& c = GetParam();
+    PlayBoxPtr box = PlayBox::Find(c.box);
+    ASSERT_TRUE(box);
+    engine::GameObject* behind = nullptr;
+    engine::Vector3 target(0.0f), stop(0.0f), behindAt(0.0f);
+    std::deque<float> sinks;  // the sink rates of the last half second in the air
+    std::unique_ptr<RunwayLandingPilot> pilot;
+    const engine::Json r = Fly(c.box, 900, [&](double t) {
+        if (!pilot) {
+            pilot = RunwayPilot(behind);
+            if (auto* h = dynamic_cast<Level_HitPoint*>(Level::ActiveLevel.get()); h && h->targetCylinder.get())
+                target = h->targetCylinder->transform().position();
+            if (!pilot) return;
+            behindAt = behind->transform().position();
+        }
+        Level* level = Level::ActiveLevel.get();
+        Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        if (a && a->Stato == INVOLO && a->Body()) {
+            sinks.push_back(std::fabs(a->Body()->velocity().y));
+            if (sinks.size() > 30) sinks.pop_front();
+        }
+        if (a && !level->Ended() && level->ActiveAircraft.gameObject()) stop = level->ActiveAircraft.gameObject()->transform().position();
+        pilot->Fly(t);
+    }, c.seed);
+    ASSERT_TRUE(pilot) << "the airport has no thresholds";
+    ASSERT_EQ(r["game_state"], "WIN") << r.dump();
+    EXPECT_EQ(r["screen"], "Win");
+    const float saved = engine::Prefs::GetFloat(box->RecordKey());
+    EXPECT_GT(saved, 0) << "the win saves its result";
+    EXPECT_FLOAT_EQ(box->score, saved);
+    switch (box->challengerType) {
+        case PlayBox::ChallengerType::HitPoint:
+            // where the wheels first touched, seen by the pilot, against the target (the two
+            // look a physics step or two apart, a few metres of roll)
+            EXPECT_NEAR(saved, engine::Vec3::Magnitude(pilot->touchdownAt - target), 6.0f);
+            break;
+        case PlayBox::ChallengerType::ShortLanding:
+            // where it stopped, from the threshold it crossed
+            EXPECT_NEAR(saved, engine::Vec3::Magnitude(stop - behindAt), 3.0f);
+            break;
+        case PlayBox::ChallengerType::SoftLanding:
+            // the flare's sink rate just before the wheels touched
+            ASSERT_FALSE(sinks.empty());
+            EXPECT_GE(saved, *std::min_element(sinks.begin(), sinks.end()) - 0.01f);
+            EXPECT_LE(saved, *std::max_element(sinks.begin(), sinks.end()) + 0.01f);
+            break;
+        default:
+            ADD_FAILURE() << "not a runway challenge";
+    }
+}
+
+// The boxes fly their own aircraft: the F18, F14, A6, F16, A7 and F4E of the runway challenges.
+// The boxes fly their own aircraft; the cases are those in which the test pilot's circuit holds
+// in the box's wind (it does not yet manage the gusty crosswinds of some of the later boxes).
+INSTANTIATE_TEST_SUITE_P(BoxAndSeed, RunwayChallenge,
+                         testing::Values(RunwayCase{"0110", 1}, RunwayCase{"0110", 4}, RunwayCase{"0214", 2},
+                                         RunwayCase{"0109", 2}, RunwayCase{"0109", 7}, RunwayCase{"0410", 1},
+                                         RunwayCase{"0410", 6}, RunwayCase{"0108", 3}, RunwayCase{"0121", 4},
+                                         RunwayCase{"0409", 2}, RunwayCase{"0409", 6}, RunwayCase{"0419", 1}),
+                         [](const auto& i) { return std::string("box") + i.param.box + "_seed" + std::to_string(i.param.seed); });
+
+// --- the carrier ------------------------------------------------------------------------------------
+
+std::unique_ptr<CarrierLandingPilot> DeckPilot() {
+    Level* level = Level::ActiveLevel.get();
+    engine::GameObject* carrier = level ? level->ActiveCarrier.get() : nullptr;
+    engine::Transform* ship = carrier ? carrier->transform().FindDeep("CAR", true) : nullptr;
+    if (!ship) return nullptr;
+    // just short of the first wire, on the angled deck 9 degrees to port
+    return std::make_unique<CarrierLandingPilot>(ship, engine::Vector3(0.4f, 20.0f, -133.0f), -9.0f);
+}
+
+class FastCarrierLanding : public FlownChallenge, public testing::WithParamInterface<RunwayCase> {};
+
+TEST_P(FastCarrierLanding, SavesTheTimeToTheDeck) {
+    const RunwayCase& c = GetParam();
+    PlayBoxPtr box = PlayBox::Find(c.box);
+    std::unique_ptr<CarrierLandingPilot> pilot;
+    double stopped = -1;
+    const engine::Json r = Fly(c.box, 900, [&](double t) {
+        if (!pilot) pilot = DeckPilot();
+        if (!pilot) return;
+        pilot->Fly(t);
+        Level* level = Level::ActiveLevel.get();
+        Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        if (stopped < 0 && a && a->Stato == APPONTATO) stopped = level->LevelTime;
+    }, c.seed);
+    ASSERT_TRUE(pilot);
+    ASSERT_EQ(r["game_state"], "WIN") << r.dump();
+    EXPECT_TRUE(pilot->caughtWire);
+    const float saved = engine::Prefs::GetFloat(box->RecordKey());
+    EXPECT_NEAR(saved, stopped, 0.05) << "the level time at the stop on the deck";
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxAndSeed, FastCarrierLanding,
+                         testing::Values(RunwayCase{"0107", 1}, RunwayCase{"0107", 2}, RunwayCase{"0209", 3},
+                                         RunwayCase{"0314", 4}, RunwayCase{"0418", 5}, RunwayCase{"0521", 6}),
+                         [](const auto& i) { return std::string("box") + i.param.box + "_seed" + std::to_string(i.param.seed); });
+
+// --- the landing competition ---------------------------------------------------------------------
+
+struct CompetitionCase {
+    const char* box;
+    const char* aircraft;
+    std::uint64_t seed;
+};
+void PrintTo(const CompetitionCase& c, std::ostream* os) { *os << c.box << " " << c.aircraft << " seed " << c.seed; }
+
+class FlownCompetition : public FlownChallenge, public testing::WithParamInterface<CompetitionCase> {};
+
+TEST_P(FlownCompetition, TheLandingEntersTheRing) {
+    const CompetitionCase& c = GetParam();
+    std::unique_ptr<CarrierLandingPilot> deck;
+    std::unique_ptr<RunwayLandingPilot> runway;
+    int wire = -1;
+    float time = 0;
+    const engine::Json r = Fly(c.box, 1200, [&](double t) {
+        Level* level = Level::ActiveLevel.get();
+        if (!level || level->Steps.empty()) return;
+        if (!deck && !runway) {
+            const std::string place = level->Steps[0]->TargetName.value_or("");
+            if (place == "CAR") {
+                deck = DeckPilot();
+            } else {
+                runway = ClearSidePilot(place);
+            }
+        }
+        if (deck) deck->Fly(t);
+        if (runway) runway->Fly(t);
+        if (Aircraft* a = level->ActiveAircraft.get()) wire = a->WireNumber;
+        time = level->LevelTime;
+    }, c.seed, c.aircraft);
+    ASSERT_EQ(r["game_state"], "WIN") << r.dump();
+    EXPECT_EQ(r["screen"], "WinA");
+    // the Part's table: runway 3500 / 1750, wires 5000, 7500, 10000, 5000 (halved for the fast one)
+    const int table9902[] = {3500, 5000, 7500, 10000, 5000};
+    ASSERT_GE(wire, 0);
+    ASSERT_LE(wire, 4);
+    const int base = std::string(c.box) == "9902" ? table9902[wire] : table9902[wire] / 2;
+    const int expected = std::max(0, base - 10 * int(std::floor(time)));
+    EXPECT_EQ(engine::Prefs::GetInt("LandScore1", -1), expected) << "wire " << wire << " after " << time << " s";
+    EXPECT_EQ(engine::Prefs::GetInt("StatBestScore"), expected);
+    EXPECT_EQ(engine::Prefs::GetInt("StatTotalLandings"), 1);
+    EXPECT_EQ(engine::Prefs::GetInt(wire == 0 ? "StatLandingsAirbase" : "StatLandingsWire" + std::to_string(wire)), 1);
+}
+
+// Any aircraft may fly a competition; the seeds draw the scene, the landing place and the start.
+INSTANTIATE_TEST_SUITE_P(
+    BoxAircraftAndSeed, FlownCompetition,
+    testing::Values(CompetitionCase{"9901", "F18", 1},
+                    CompetitionCase{"9901", "F18", 6}, CompetitionCase{"9901", "F14", 7},
+                    CompetitionCase{"9902", "F18", 5},
+                    CompetitionCase{"9902", "F18", 1}, CompetitionCase{"9902", "F18", 2},
+                    CompetitionCase{"9902", "A6", 3}, CompetitionCase{"9902", "F14", 4}),
+    [](const auto& i) { return std::string("box") + i.param.box + "_" + i.param.aircraft + "_seed" + std::to_string(i.param.seed); });
+
+}  // namespace
