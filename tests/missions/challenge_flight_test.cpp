@@ -247,3 +247,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string("box") + i.param.box + "_" + i.param.aircraft + "_seed" + std::to_string(i.param.seed); });
 
 }  // namespace
+
+namespace {
+
+// --- the speed run --------------------------------------------------------------------------------
+
+class MaxSpeedRun : public FlownChallenge, public testing::WithParamInterface<RunwayCase> {};
+
+TEST_P(MaxSpeedRun, TheTimeLimitWinsWithTheSpeedInKnots) {
+    const RunwayCase& c = GetParam();
+    PlayBoxPtr box = PlayBox::Find(c.box);
+    float lastSpeed = 0, height = -1, heading = 0;
+    const engine::Json r = Fly(c.box, 90, [&](double) {
+        // full power, level along the start's heading a little above the start
+        TestPilot::Sense s;
+        if (!TestPilot::Read(s)) return;
+        if (height < 0) height = s.position.y + 300, heading = s.heading;
+        TestPilot::HoldHeading(s, heading);
+        TestPilot::HoldHeight(s, height, 20);
+        TestPilot::Set("throttle", 1);
+        Level* level = Level::ActiveLevel.get();
+        if (Aircraft* a = level && !level->Ended() ? level->ActiveAircraft.get() : nullptr) lastSpeed = a->Velocita;
+    }, c.seed);
+    ASSERT_EQ(r["game_state"], "WIN") << r.dump();
+    EXPECT_NEAR(r["level_time"].get<double>(), 60.0, 0.05) << "the box's minute";
+    EXPECT_EQ(r["screen"], "Win");
+    // a knot is 1852 m an hour
+    EXPECT_NEAR(engine::Prefs::GetFloat(box->RecordKey()), lastSpeed * 3600.0f / 1852.0f, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxAndSeed, MaxSpeedRun,
+                         testing::Values(RunwayCase{"0113", 1}, RunwayCase{"0113", 2}, RunwayCase{"0217", 3},
+                                         RunwayCase{"0307", 4}, RunwayCase{"0412", 5}, RunwayCase{"0508", 6}),
+                         [](const auto& i) { return std::string("box") + i.param.box + "_seed" + std::to_string(i.param.seed); });
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -348,6 +349,28 @@ TEST_F(Challenges, RefuelChallengeSetsItsFuelASecondIn) {
     EXPECT_EQ(At(l->WR), l->RefuelPosition) << "the tanker waits where the template puts it";
     l->SetChallengeFuel();
     EXPECT_EQ(Plane(*l)->FuelLeft, 3300.0f);
+}
+
+// The developer's test levels of the world flight simulator are reached by no box, no "next" and
+// no fallback of the flight scene: a run cannot name them.
+TEST_F(Challenges, NoBoxReachesADeveloperTestLevel) {
+    const std::set<std::string> developer = {"level6mission05", "level6mission06"};
+    std::set<std::string> ids;
+    for (const PlayBoxPtr& box : PlayBox::PlayBoxes) ids.insert(box->ID);
+    for (const PlayBoxPtr& box : PlayBox::PlayBoxes) {
+        EXPECT_EQ(developer.count(box->levelName), 0u) << box->ID;
+        const std::string& next = box->nextID;
+        EXPECT_TRUE(next.empty() || next == "nexttab" || next.rfind("scene", 0) == 0 || ids.count(next))
+            << box->ID << " -> " << next;
+    }
+    EXPECT_EQ(ids.count(Manager().TestLevel), 1u) << "the scene's fallback is a box of the catalogue";
+    for (const std::string& level : developer) {
+        FlightOptions o;
+        o.box = level;
+        o.seconds = 1;
+        engine_.reset();
+        EXPECT_EQ(RunHeadlessFlight(o), 2) << level;
+    }
 }
 
 }  // namespace
