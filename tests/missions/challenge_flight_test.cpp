@@ -12,6 +12,7 @@
 
 #include "app/runner/headless_flight.h"
 #include "core/play_box.h"
+#include "core/tanker.h"
 #include "engine/base/json.h"
 #include "engine/base/prefs.h"
 #include "flight/flight_fixture.h"
@@ -279,6 +280,63 @@ TEST_P(MaxSpeedRun, TheTimeLimitWinsWithTheSpeedInKnots) {
 INSTANTIATE_TEST_SUITE_P(BoxAndSeed, MaxSpeedRun,
                          testing::Values(RunwayCase{"0113", 1}, RunwayCase{"0113", 2}, RunwayCase{"0217", 3},
                                          RunwayCase{"0307", 4}, RunwayCase{"0412", 5}, RunwayCase{"0508", 6}),
+                         [](const auto& i) { return std::string("box") + i.param.box + "_seed" + std::to_string(i.param.seed); });
+
+}  // namespace
+
+namespace {
+
+// --- the refuelling challenge ---------------------------------------------------------------------
+
+// Closes from behind onto the point where the hold puts the aircraft (the tanker's pose moved by
+// the aircraft's refuelling offset), along the tanker's heading; idles while held.
+void ChaseTanker(engine::GameObject& tanker) {
+    Level* level = Level::ActiveLevel.get();
+    Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+    engine::GameObject* go = level ? level->ActiveAircraft.gameObject() : nullptr;
+    TestPilot::Sense s;
+    if (!a || !go || !TestPilot::Read(s) || a->Stato == REFUELING) return;
+    s.position = go->transform().position();
+    const engine::Transform& tt = tanker.transform();
+    const engine::Vector3 aim = tt.TransformPoint(engine::Vector3(a->RefuelOffset.x, a->RefuelOffset.y, a->RefuelOffset.z));
+    const engine::Vector3 rel = aim - s.position;
+    const float along = engine::Vec3::Dot(rel, tt.forward()), cross = engine::Vec3::Dot(rel, tt.right());
+    const float v = std::max(a->Velocita, 60.0f);
+    const float lateral = std::clamp(0.35f * cross, -12.0f, 12.0f);
+    TestPilot::HoldHeading(s, tt.eulerAngles().y + std::asin(std::clamp(lateral / v, -0.3f, 0.3f)) * 57.29578f, 15, 1.5f);
+    TestPilot::HoldVerticalSpeed(s, std::clamp(0.5f * rel.y, -8.0f, 8.0f));
+    auto* flight = tanker.GetComponent<E767>();
+    const float tankerSpeed = flight && flight->enabled() ? flight->Speed : 0.0f;
+    TestPilot::HoldSpeed(s, std::max(tankerSpeed + std::clamp(0.08f * along, 3.0f, 30.0f), 1.3f * s.stallSpeed));
+}
+
+// Box 0208 (F16, no wind) over seeds; the chase above does not yet hold the 7 and 10 m/s
+// crosswinds of boxes 0216 and 0224 behind the basket.
+class RefuelChallengeFlight : public FlownChallenge, public testing::WithParamInterface<RunwayCase> {};
+
+TEST_P(RefuelChallengeFlight, JoinsTheTankerAndSavesTheTime) {
+    const RunwayCase& c = GetParam();
+    PlayBoxPtr box = PlayBox::Find(c.box);
+    float fuelAt2s = -1, doneAt = -1, startDistance = -1;
+    const engine::Json r = Fly(c.box, 400, [&](double) {
+        auto* l = dynamic_cast<Level_RefuelChallenge*>(Level::ActiveLevel.get());
+        engine::GameObject* tanker = l ? l->WR.get() : nullptr;
+        if (!tanker || l->Ended()) return;
+        if (startDistance < 0)
+            startDistance = engine::Vec3::Magnitude(tanker->transform().position() -
+                                                    l->ActiveAircraft.gameObject()->transform().position());
+        if (fuelAt2s < 0 && l->LevelTime >= 2) fuelAt2s = l->ActiveAircraft->FuelLeft;
+        if (doneAt < 0 && !l->CurrentStep) doneAt = l->LevelTime;
+        ChaseTanker(*tanker);
+    }, c.seed);
+    ASSERT_EQ(r["game_state"], "WIN") << r.dump();
+    EXPECT_NEAR(startDistance, 5000, 150) << "the tanker 5 km ahead at the start";
+    EXPECT_NEAR(fuelAt2s, 3300, 50) << "the challenge's fuel, set a second in (a second of burn since)";
+    EXPECT_NEAR(engine::Prefs::GetFloat(box->RecordKey()), doneAt, 0.05f) << "the level time at the refuelling's end";
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxAndSeed, RefuelChallengeFlight,
+                         testing::Values(RunwayCase{"0208", 1}, RunwayCase{"0208", 2}, RunwayCase{"0208", 3}),
                          [](const auto& i) { return std::string("box") + i.param.box + "_seed" + std::to_string(i.param.seed); });
 
 }  // namespace
