@@ -26,7 +26,11 @@ float Next01(std::uint32_t& s) {
 }  // namespace
 
 void ParticleSystem::Awake() {
-    rng_ ^= static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4) | 1u;
+    // Each system its own stream, the same in every run: from the order the systems wake in, not
+    // from the address (which moves from run to run), so pictures and tests repeat.
+    static std::uint32_t woken = 0;
+    rng_ ^= ++woken * 2654435761u;
+    if (rng_ == 0) rng_ = 1;  // xorshift never leaves zero
     if (playOnAwake) Play();
 }
 
