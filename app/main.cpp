@@ -61,11 +61,12 @@ int main(int argc, char** argv) {
 
     FlightOptions flight = opt.flight;
     flight.seed = opt.seed;
+    flight.fromIntro = flight.box.empty();
     if (!opt.headless && !flight.screenshot.empty()) {
         std::cerr << program << ": --screenshot needs --headless\n\n" << Usage(program);
         return 2;
     }
-    // Until the menus are drawn, the window flies the chosen box as the headless run does.
+    // Without --box both start at the intro; with it they fly that box.
     const int rc = opt.headless ? RunFlightFromCommandLine(flight) : RunWindowedFlight(flight);
     engine::Prefs::Close();
     engine::log::openFile("");

@@ -33,6 +33,8 @@ public:
     virtual void RadioStop();
 
     const std::string& lastScreen() const { return lastScreen_; }
+    // The menu forgets the last flight's screens, so the next flight reports none until it opens one.
+    void ClearLastScreen() { lastScreen_.clear(); }
     const std::string& lastMessage() const { return lastMessage_; }
 
     static FlightPresentation& Current();

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/base/message_text.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
@@ -30,15 +31,10 @@ engine::GameObject* UIParent() {
     return root;
 }
 
-MenuMaster& Build() {
-    engine::GameObject* parent = UIParent();
-    engine::GameObject* menu = screen_kit::Node(*parent, "Menu");
-    auto* panel = menu->AddComponent<engine::UIPanel>();
-    panel->depth = 500;
-    auto* master = menu->AddComponent<MenuMaster>();
-    MenuMaster::instance = master;  // also while the scene is still being built
+void BuildInto(MenuMaster* master, engine::GameObject* parent, bool menuScene) {
+    engine::GameObject* menu = &master->gameObject();
     for (const auto& [name, build] : builders()) {
-        if (!build) continue;
+        if (!build || IsMenuScreen(name) != menuScene) continue;
         MenuView* view = build(*menu);
         if (!view) {
             LOG_WARN("screens: the builder of " << name << " made no screen");
@@ -59,10 +55,36 @@ MenuMaster& Build() {
     curtain->SetActive(false);
     master->CrossFade = fade;
     BuildPopup(*parent);
+}
+
+MenuMaster& Build() {
+    engine::GameObject* parent = UIParent();
+    engine::GameObject* menu = screen_kit::Node(*parent, "Menu");
+    auto* panel = menu->AddComponent<engine::UIPanel>();
+    panel->depth = 500;
+    auto* master = menu->AddComponent<MenuMaster>();
+    MenuMaster::instance = master;  // also while the scene is still being built
+    BuildInto(master, parent, false);
     return *master;
 }
 
 }  // namespace
+
+bool IsMenuScreen(const std::string& name) {
+    static const char* const kMenu[] = {"Home", "Career", "Competitions", "Contents", "FlightSimulator", "World",
+                                        "Meteo", "Aircraft", "Extra", "Settings", "UISettings", "Moregames",
+                                        "Remote", "Server", "Reset", "Exit"};
+    for (const char* m : kMenu)
+        if (name == m) return true;
+    return false;
+}
+
+void BuildMenuSceneScreens(MenuMaster& master) {
+    engine::GameObject* parent = master.gameObject().transform().parent()
+                                     ? &master.gameObject().transform().parent()->gameObject()
+                                     : UIParent();
+    BuildInto(&master, parent, true);
+}
 
 void Register(const std::string& name, Builder builder) { builders()[name] = std::move(builder); }
 void Unregister(const std::string& name) { builders().erase(name); }
@@ -72,15 +94,29 @@ MenuMaster& Menu() {
     return Build();
 }
 
+namespace {
+
+// The pre-flight panel while it is open: it stands over the screen under it.
+MenuView* OpenPanel(const MenuMaster* m) {
+    engine::GameObject* go = m ? m->Loading.get() : nullptr;
+    if (!go || !go->activeInHierarchy()) return nullptr;
+    return go->GetComponent<MenuView>();
+}
+
+}  // namespace
+
 Top OnTop() {
     Top top;
     MenuView* view = nullptr;
+    MenuMaster* m = MenuMaster::instance.get();
     if (UIPopup* p = UIPopup::Instance.get(); p && p->isShowed()) {
         top.screen = "Popup";
         view = p;
-    } else if (MenuMaster* m = MenuMaster::instance.get(); m && (view = m->TopView())) {
+    } else if ((view = OpenPanel(m))) {
         top.screen = view->gameObject().name();
-    } else {
+    } else if (m && (view = m->TopView())) {
+        top.screen = view->gameObject().name();
+    } else if (const std::string& scene = engine::SceneManager::activeSceneName(); scene != "menu" && scene != "intro") {
         top.screen = FlightPresentation::Current().lastScreen();
     }
     if (view)
@@ -90,8 +126,9 @@ Top OnTop() {
 
 bool Press(const std::string& button) {
     MenuView* view = nullptr;
+    MenuMaster* m = MenuMaster::instance.get();
     if (UIPopup* p = UIPopup::Instance.get(); p && p->isShowed()) view = p;
-    else if (MenuMaster* m = MenuMaster::instance.get()) view = m->TopView();
+    else if (!(view = OpenPanel(m)) && m) view = m->TopView();
     if (view && view->Press(button)) {
         LOG_DEBUG("screens: pressed " << button << " on " << view->gameObject().name());
         return true;

@@ -18,10 +18,16 @@ class MenuView;
 namespace FlightScreens {
 
 // Builds one screen under `parent` (an object named after the screen, with its MenuView) and
-// returns the view. Registering a name again replaces its builder.
+// returns the view. Registering a name again replaces its builder. The screens of the menu scene
+// (IsMenuScreen) are built there, every other one in the flight scenes.
 using Builder = std::function<MenuView*(engine::GameObject& parent)>;
 void Register(const std::string& name, Builder builder);
 void Unregister(const std::string& name);
+// "Home", "Career", "Settings"...: the names that the menu scene's screens go by.
+bool IsMenuScreen(const std::string& name);
+// Builds the menu scene's screens into `master` (an object under a UI root, already holding its
+// controller), with the fade curtain and the pop-up beside it.
+void BuildMenuSceneScreens(MenuMaster& master);
 
 // The current scene's controller, building the menu first when the scene has none.
 MenuMaster& Menu();

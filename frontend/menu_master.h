@@ -41,6 +41,8 @@ public:
     bool StartViewImmediate = false;
     std::vector<engine::Ref<MenuView>> Views;
     engine::Ref<MenuCrossFade> CrossFade;
+    // The pre-flight panel (menu scene): activating it opens the panel over the screen on show.
+    engine::Ref<engine::GameObject> Loading;
     // Screen names joined by "/"; a name holding "/" or already on the path replaces the path.
     std::string path;
     engine::Ref<MenuView> MenuViewToLoad;  // set from a fade's start to its midpoint

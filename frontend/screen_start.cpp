@@ -14,6 +14,7 @@
 #include "frontend/screen_blur.h"
 #include "frontend/screen_kit.h"
 #include "frontend/ui_widgets.h"
+#include "services/ad_controller.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void MenuViewStart::Start() { FlightPresentation::Current().MusicPlayClip(2); }
 
 void MenuViewStart::InitView() {
     MenuView::InitView();
+    AdController::Instance().ShowInterstitial("game_start", nullptr);
     const Level* level = Level::ActiveLevel.get();
     const bool tutorial = level && level->IsTutorial;
     if (engine::GameObject* s = Settings.get()) s->SetActive(!tutorial && !Master::RemoteControlled);

@@ -9,6 +9,7 @@
 #include "aircraft/aircraft_shadow.h"
 #include "app/runner/flight_start.h"
 #include "engine/base/message_text.h"
+#include "engine/input/input.h"
 #include "engine/platform/window.h"
 #include "engine/render/frame_capture.h"
 #include "engine/render/particles.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/time.h"
 #include "frontend/render/flight_bindings.h"
 #include "frontend/render/flight_scene_dressing.h"
+#include "frontend/screen_intro.h"
 #include "world/dw_resources.h"
 
 const std::vector<FlightOptionSpec>& FlightOptionSpecs() {
@@ -124,14 +126,30 @@ int RunWindowedFlight(const FlightOptions& o) {
     w.controllerBindings = DefaultFlightControllerBindings();
 
     engine::Engine eng;
-    if (const int rc = StartWindowedFlight(o, eng)) return rc;
+    if (o.fromIntro) {
+        FlightStart start;
+        std::string error;
+        if (const int rc = PrepareFlight(o, start, error)) {
+            std::cerr << error << "\n";
+            return rc;
+        }
+        InstallFlightSceneDresser();
+        engine::Input::Reset();
+        eng.LoadSceneNow(kIntroScene);
+    } else if (const int rc = StartWindowedFlight(o, eng)) {
+        return rc;
+    }
     const double startClock = engine::Time::realtimeAsDouble();
     FlightFollower follower{FlightStart{}, o.pressStart.value_or(false)};
-    // Home from a result screen closes the window: the menus are not built yet.
+    bool quit = false;
+    MenuViewExit::QuitApplication = [&quit] { quit = true; };
+    // A flight of --box ends at Home; from the intro the menus go on until Exit or the window closes.
     const int rc = engine::RunWindowed(eng, w, [&] {
-        if (follower.AfterFrame() == FlightFollower::State::Home) return false;
+        if (follower.AfterFrame() == FlightFollower::State::Home && !o.fromIntro) return false;
+        if (quit) return false;
         return o.windowFrame ? o.windowFrame(engine::Time::realtimeAsDouble() - startClock) : true;
     });
+    MenuViewExit::QuitApplication = nullptr;
     if (rc != 0) std::cerr << kNoWindow;
     return rc;
 }

@@ -49,11 +49,11 @@ int PrepareFlight(const FlightOptions& o, FlightStart& start, std::string& error
         Manager::SeedFromClock = true;
     }
 
-    // As the menu does when the player picks the box.
-    Master::SelectedPlayBox = o.box.empty() ? nullptr : start.box;
+    // As the menu does when the player picks the box; from the intro the player picks.
+    Master::SelectedPlayBox = o.box.empty() || o.fromIntro ? nullptr : start.box;
     if (!o.aircraft.empty()) Master::Aircraft = o.aircraft;
-    else if (start.box && start.box->randomAircraft) Master::Aircraft = Master::GetRandomAircraft();
-    else if (start.box && !start.box->aircraft.empty()) Master::Aircraft = start.box->aircraft;
+    else if (!o.fromIntro && start.box && start.box->randomAircraft) Master::Aircraft = Master::GetRandomAircraft();
+    else if (!o.fromIntro && start.box && !start.box->aircraft.empty()) Master::Aircraft = start.box->aircraft;
     return 0;
 }
 
@@ -86,19 +86,17 @@ bool StartFlight(engine::Engine& eng, const FlightStart& start, bool pressStart)
     return true;
 }
 
-void RegisterHomeSceneStandIn() {
-    if (!engine::SceneManager::Exists(kHomeScene)) engine::SceneManager::Register(kHomeScene, [] {});
-}
-
 FlightFollower::FlightFollower(const FlightStart& start, bool pressStart)
     : autoPress_(pressStart), box_(start.box ? start.box->ID : ""), scene_(start.scene) {}
 
 // A flight that has not started yet is one that Retry or Next has just built: its level woke at
 // the end of the last frame and starts (opening its "Start" screen) in the next one.
 FlightFollower::State FlightFollower::AfterFrame() {
-    if (engine::SceneManager::activeSceneName() == kHomeScene) {
-        scene_ = kHomeScene;
-        return State::Home;
+    const std::string& active = engine::SceneManager::activeSceneName();
+    if (active == kHomeScene || active == kIntroScene) {
+        scene_ = active;
+        pressStart_ = false;
+        return active == kHomeScene ? State::Home : State::Flying;
     }
     if (pressStart_) {
         pressStart_ = false;

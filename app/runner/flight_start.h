@@ -30,17 +30,15 @@ bool StartFlight(engine::Engine& eng, const FlightStart& start, bool pressStart 
 // test's own presentation) it does what the button does through the input hub.
 void PressStart();
 
-// The scene the result screens' Home loads. The menus are not built yet: a run that reaches it
-// has left the flight and ends there (a headless report names it as its scene).
+// The menu scene, which the result screens' Home loads; "intro" leads to it.
 inline constexpr const char* kHomeScene = "menu";
-// Registers an empty stand-in for the home scene when there is none yet.
-void RegisterHomeSceneStandIn();
+inline constexpr const char* kIntroScene = "intro";
 
 // Follows the flights of one run: Retry and Next build a new flight scene, whose start is pressed
 // one frame later (once its level has started) when `pressStart`, as at the beginning of the run.
 class FlightFollower {
 public:
-    enum class State { Flying, Home };
+    enum class State { Flying, Home };  // Home: the menu scene is on
     explicit FlightFollower(const FlightStart& start, bool pressStart = true);
     // After each frame.
     State AfterFrame();

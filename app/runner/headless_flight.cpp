@@ -38,6 +38,7 @@
 #include "engine/scene/scene.h"
 #include "frontend/flight_screens.h"
 #include "frontend/in_flight_screens.h"
+#include "frontend/menu_scenes.h"
 #include "frontend/screen_replay.h"
 #include "frontend/screen_results.h"
 #include "missions/challenge_levels.h"
@@ -291,8 +292,8 @@ engine::Json Report(const std::string& boxId, const std::string& scene, double f
     }
     r["nav"] = NavReport();
     FlightScreens::Top top = FlightScreens::OnTop();
-    // Home has left the flight: the menu screen it asked the menu scene to open.
-    if (scene == kHomeScene) top = {Master::ActiveMenu, {}};
+    // Home has just left the flight: the menu scene has not opened its first screen yet.
+    if (scene == kHomeScene && top.screen.empty()) top = {Master::ActiveMenu.empty() ? "Home" : Master::ActiveMenu, {}};
     r["screen"] = top.screen;
     engine::Json buttons = engine::Json::array();
     for (const std::string& b : top.buttons) buttons.push_back(b);
@@ -318,7 +319,7 @@ void RegisterFlightContent() {
     RegisterFlightAircraft();
     RegisterInFlightScreens();
     RegisterResultScreens();
-    RegisterHomeSceneStandIn();
+    RegisterMenuScenes();
     // the screens take the level's screen requests, unless a test installed its own presentation
     if (typeid(FlightPresentation::Current()) == typeid(FlightPresentation)) FlightScreens::InstallPresentation();
     RegisterReplayScreen();
@@ -401,24 +402,39 @@ int RunHeadlessFlight(const FlightOptions& o) {
     StateManager::OnSnapshot = [&](const StateManager& s) { trace.Row(flightTime, s); };
     if (o.onEngine) o.onEngine(eng, [&flightTime] { return flightTime; });
 
-    if (!StartFlight(eng, start, o.pressStart.value_or(!timelinePressesStart))) {
+    const bool autoPress = o.pressStart.value_or(!timelinePressesStart);
+    // Without a box the run starts where the player does, at the intro, and goes on through the
+    // menus; the timeline's times count from the start of the run.
+    const bool fromIntro = o.fromIntro;
+    if (fromIntro) {
+        engine::Input::Reset();
+        eng.LoadSceneNow(kIntroScene);
+    } else if (!StartFlight(eng, start, autoPress)) {
         StateManager::OnSnapshot = nullptr;
         traceFile.Discard();
         reportFile.Discard();
         return Fail(1, "the flight of box " + (box ? box->ID : std::string("?")) + " could not be built");
     }
     startClock = engine::Time::realtimeAsDouble();
-    FlightFollower follower(start, o.pressStart.value_or(!timelinePressesStart));
+    FlightFollower follower(fromIntro ? FlightStart{} : start, autoPress);
 
-    // After the flight has ended the result screen runs on while the input file has events to
-    // come (its buttons) or a picture is to be drawn at --seconds.
+    // After the flight has ended the result screen, and after Home the menus, run on while the
+    // input file has events to come or a picture is to be drawn at --seconds. A run from the
+    // intro runs to --seconds.
     while (flightTime < o.seconds) {
         TickFlightFrame(eng);
         flightTime = engine::Time::realtimeAsDouble() - startClock;
-        if (follower.AfterFrame() == FlightFollower::State::Home) break;
+        const bool waiting = !cursor.Done() || !o.screenshot.empty() || fromIntro;
+        if (follower.AfterFrame() == FlightFollower::State::Home) {
+            if (!waiting) break;
+            continue;
+        }
         const Level* level = Level::ActiveLevel.get();
-        if (!level) break;
-        if (level->Ended() && cursor.Done() && o.screenshot.empty()) break;
+        if (!level) {
+            if (fromIntro) continue;
+            break;
+        }
+        if (level->Ended() && !waiting) break;
     }
     if (o.onEnd) o.onEnd(eng);
     StateManager::OnSnapshot = nullptr;

@@ -15,6 +15,9 @@ namespace engine { class Engine; }
 
 struct FlightOptions {
     std::string box;                     // empty: the scene's TestLevel box ("0101")
+    // Start at the intro and go through the menus instead of flying `box` (the command line
+    // without --box); the input timeline's times count from the start of the run.
+    bool fromIntro = false;
     std::string aircraft;                // empty: the box's aircraft, else the selected one
     std::optional<std::uint64_t> seed;   // none: seeded from the clock
     double seconds = 60.0;               // flight clock limit (see the README)

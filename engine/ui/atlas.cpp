@@ -183,6 +183,14 @@ void BuildDefault(UIAtlas& a) {
             }
             return c;
         });
+    // A padlock: a shackle ring over a body with a keyhole.
+    a.Add("locked", 64, 64, [](float u, float v) {
+        const float shackle = Ring(u, v, 0.5f, 0.62f, 0.2f, 0.08f) * (v > 0.6f ? 1.0f : 0.0f) +
+                              Box(u, v, 0.26f, 0.45f, 0.34f, 0.62f) + Box(u, v, 0.66f, 0.45f, 0.74f, 0.62f);
+        Color c = Solid(kSilver, std::min(shackle, 1.0f));
+        c = Over(c, kGold, Box(u, v, 0.18f, 0.08f, 0.82f, 0.5f, 0.06f));
+        return Over(c, Color::FromRGB(0x3A2A10), Circle(u, v, 0.5f, 0.32f, 0.06f) + Box(u, v, 0.47f, 0.15f, 0.53f, 0.3f));
+    });
     a.Add("new", 64, 32, [](float u, float v) { return Solid(kRed, Box(u, v, 0.02f, 0.05f, 0.98f, 0.95f, 0.2f)); });
     // Weather icons: "day"/"night", alone or with "_fog", "_rain", "_snow", "_clouds".
     for (const char* t : {"day", "night"})
