@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -108,7 +109,13 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
         std::ofstream(dir / "input.txt") << input;
         o.input = (dir / "input.txt").string();
     }
-    std::vector<double> ms, drawMs;
+    // the draw's processor time on the calling thread: the part that more render threads cannot share
+    std::vector<double> ms, drawMs, drawCpuMs;
+    auto threadCpuMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+    };
     auto last = std::chrono::steady_clock::now();
     bool running = false;
     int drops = 0;
@@ -120,9 +127,11 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
         InstallFlightSceneDresser();
         eng.setRenderHook([&] {
             const auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = threadCpuMs();
             ctx->RenderFrame();
             ctx->Finish();
             drawMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            drawCpuMs.push_back(threadCpuMs() - cpu0);
             const Stats& st = ctx->renderer().stats();
             drops = std::max(drops, st.particles);  // rain and snow are particle systems
             for (int p = 0; p < Stats::kPasses; ++p)
@@ -140,6 +149,7 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
     for (auto _ : state) {
         ms.clear();
         drawMs.clear();
+        drawCpuMs.clear();
         running = false;
         status = RunHeadlessFlight(o);
     }
@@ -147,6 +157,7 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
     state.counters["frames"] = static_cast<double>(ms.size());
     Percentiles(state, ms);
     Percentiles(state, drawMs, "draw_");
+    Percentiles(state, drawCpuMs, "draw_cpu_");
     state.counters["drops"] = drops;
     state.counters["cloud_cover"] = engine::RenderSettings::cloudCover;
     state.counters["triangles"] = ctx->renderer().stats().triangles;

@@ -14,6 +14,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/time.h"
+#include "terrain/dovrel_water.h"
 #include "terrain/dw_sky.h"
 #include "terrain/dw_weather_events.h"
 #include "terrain/dw_streamed_world.h"
@@ -102,6 +103,7 @@ std::unique_ptr<DW_ScenarioWorldManager>& World() {
 // flakes start anywhere in a ball around it and fall through the aircraft's height.
 engine::ParticleSystem* BuildPrecipitationSystem(engine::GameObject& parent, const char* name, bool snow) {
     engine::GameObject* go = engine::GameObject::Create(name, &parent.transform());
+    go->setLayer(DovrelWater::kPrecipitationLayer);  // the sea's reflection leaves it out
     auto* ps = go->AddComponent<engine::ParticleSystem>();
     ps->playOnAwake = false;
     ps->loop = true;

@@ -152,7 +152,7 @@ void DovrelWater::OnWillRenderObject(engine::Camera& cam) {
             refl->setWorldToCameraMatrix(cam.worldToCameraMatrix() * reflection);
             const glm::vec4 clipPlane = CameraSpacePlane(*refl, p, n, 1.0f);
             refl->setProjectionMatrix(CalculateObliqueMatrix(cam.projectionMatrix(), clipPlane));
-            refl->cullingMask = m_ReflectLayers & ~(1u << kWaterLayer);
+            refl->cullingMask = m_ReflectLayers & ~(1u << kWaterLayer) & ~(1u << kPrecipitationLayer);
             refl->targetTexture = m_ReflectionTexture;
             engine::RenderSettings::invertCulling = true;
             refl->transform().setPosition(Vector3(reflection * glm::vec4(eye, 1.0f)));

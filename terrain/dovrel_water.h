@@ -36,6 +36,9 @@ public:
 
     // The layer the reflection never draws (the water itself).
     static constexpr int kWaterLayer = 4;
+    // Nor the rain and snow around the camera: streaks a few centimetres wide are lost in the
+    // mirrored view's few pixels, and each would cost it as much as it costs the picture.
+    static constexpr int kPrecipitationLayer = 9;
     // The plane is lifted this far above the water object, so that the waterline does not flicker.
     static constexpr float kClipPlaneOffset = 0.07f;
 

@@ -18,8 +18,17 @@ glm::mat4 LocalToWorld(const Transform& t) {
 }
 
 void MeshRenderer::WorldSphere(Vector3& center, float& radius) const {
-    const MeshFilter* f = gameObject().GetComponent<MeshFilter>();
-    if (!f || !f->mesh) {
+    if (const MeshFilter* f = gameObject().GetComponent<MeshFilter>()) {
+        WorldSphere(*f, center, radius);
+        return;
+    }
+    center = transform().position();
+    radius = 0.0f;
+}
+
+void MeshRenderer::WorldSphere(const MeshFilter& filter, Vector3& center, float& radius) const {
+    const MeshFilter* f = &filter;
+    if (!f->mesh) {
         center = transform().position();
         radius = 0.0f;
         return;

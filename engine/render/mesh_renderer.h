@@ -37,6 +37,8 @@ public:
     bool lodVisible = true;
     // World bounding sphere of the mesh under the current transform (radius 0 with no mesh).
     void WorldSphere(Vector3& center, float& radius) const;
+    // The same with the object's mesh filter already at hand.
+    void WorldSphere(const MeshFilter& filter, Vector3& center, float& radius) const;
 };
 
 // The object's world matrix: translation, rotation, lossy scale.

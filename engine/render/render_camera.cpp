@@ -125,8 +125,12 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
         I.DrawSky(cam, lights, stats_);
         return;
     }
-    for (LODGroup* g : I.scene.lods)
-        if (g->enabled()) g->Select(I.camPos);
+    // a camera drawn inside another's draw keeps that camera's levels of detail: the one drawn here
+    // (the sea's reflection) looks from the outer eye mirrored in the water, as far from everything
+    // near the water, and a choice of its own would have to be undone for the outer camera after
+    if (depth_ == 1)
+        for (LODGroup* g : I.scene.lods)
+            if (g->isActiveAndEnabled()) g->Select(I.camPos);
     Impl::DrawLists lists = I.CollectMeshes(cam, stats_);
     setup.reset();
     if (!I.scene.listeners.empty()) {
@@ -136,7 +140,7 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
         {
             PassTimer t(stats_, prof, P::kNested);
             for (auto [c, l] : I.scene.listeners) {
-                if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+                if (!c->isActiveAndEnabled()) continue;
                 const MeshRenderer* mr = c->gameObject().GetComponent<MeshRenderer>();
                 auto drawsIt = [mr](const std::vector<Impl::Item>& items) {
                     return std::any_of(items.begin(), items.end(), [mr](const Impl::Item& i) { return i.r == mr; });
@@ -148,8 +152,6 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
             I.BeginCamera(cam, width, height, framebuffer);
             lights = I.GatherLights();
             I.SetSurfaceUniforms(lights);
-            for (LODGroup* g : I.scene.lods)
-                if (g->enabled()) g->Select(I.camPos);
         }
     }
     if (depth_ > 1) ++nested_;
@@ -242,7 +244,7 @@ Renderer::Impl::Lights Renderer::Impl::GatherLights() const {
     Light* sun = RenderSettings::sun.get();
     if (Engine::HasCurrent())
         for (Light* l : scene.lights) {
-            if (!l->enabled()) continue;
+            if (!l->isActiveAndEnabled()) continue;
             if (l->type == LightType::Directional) {
                 if (!sun) sun = l;
             } else {
@@ -358,10 +360,15 @@ void Renderer::Impl::SetSurfaceUniforms(const Lights& lights) {
 }
 
 void Renderer::Impl::GatherScene(Engine& eng) {
-    scene.lods.clear(), scene.meshes.clear(), scene.blobs.clear(), scene.halos.clear();
+    // the lists hold inactive components too (each use asks whether it is live), so they stay
+    // right until a component comes or goes
+    if (&eng == gatheredEngine && eng.componentSetVersion() == gatheredVersion) return;
+    gatheredEngine = &eng;
+    gatheredVersion = eng.componentSetVersion();
+    scene.lods.clear(), scene.meshes.clear(), scene.filters.clear(), scene.blobs.clear(), scene.halos.clear();
     scene.particles.clear(), scene.lines.clear(), scene.trails.clear(), scene.lights.clear();
     scene.listeners.clear();
-    for (Component* c : eng.FindObjectsOfType<Component>()) {
+    for (Component* c : eng.FindObjectsOfType<Component>(true)) {
         // which lists a type belongs to is found once per type; a component then costs a look-up
         auto it = kinds.find(&typeid(*c));
         if (it == kinds.end()) {
@@ -380,7 +387,10 @@ void Renderer::Impl::GatherScene(Engine& eng) {
         const unsigned k = it->second;
         if (!k) continue;
         if (k & 1u) scene.lods.push_back(static_cast<LODGroup*>(c));
-        if (k & 2u) scene.meshes.push_back(static_cast<MeshRenderer*>(c));
+        if (k & 2u) {
+            scene.meshes.push_back(static_cast<MeshRenderer*>(c));
+            scene.filters.push_back(c->gameObject().GetComponent<MeshFilter>());
+        }
         if (k & 4u) scene.blobs.push_back(static_cast<BlobShadow*>(c));
         if (k & 8u) scene.halos.push_back(static_cast<Halo*>(c));
         if (k & 16u) scene.particles.push_back(static_cast<ParticleSystem*>(c));
@@ -393,9 +403,11 @@ void Renderer::Impl::GatherScene(Engine& eng) {
 
 Renderer::Impl::DrawLists Renderer::Impl::CollectMeshes(const Camera& cam, Stats& stats) {
     DrawLists lists;
-    for (MeshRenderer* mr : scene.meshes) {
-        if (!mr->enabled()) continue;
-        const MeshFilter* mf = mr->gameObject().GetComponent<MeshFilter>();
+    const Frustum frustum(viewProj);
+    for (std::size_t i = 0; i < scene.meshes.size(); ++i) {
+        MeshRenderer* mr = scene.meshes[i];
+        if (!mr->isActiveAndEnabled()) continue;
+        const MeshFilter* mf = scene.filters[i];
         if (!mf || !mf->mesh || mf->mesh->triangles.empty()) continue;
         if (!mr->lodVisible || !Shows(cam, *mr)) {
             ++stats.culled;
@@ -403,8 +415,8 @@ Renderer::Impl::DrawLists Renderer::Impl::CollectMeshes(const Camera& cam, Stats
         }
         Vector3 c;
         float rad;
-        mr->WorldSphere(c, rad);
-        if (!SphereInFrustum(viewProj, c, rad)) {
+        mr->WorldSphere(*mf, c, rad);
+        if (!frustum.Sphere(c, rad)) {
             ++stats.culled;
             continue;
         }
@@ -469,7 +481,7 @@ void Renderer::Impl::DrawBlobShadows(const Camera& cam, Stats& stats) {
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
     for (BlobShadow* b : scene.blobs) {
-        if (!b->enabled() || !Shows(cam, *b)) continue;
+        if (!b->isActiveAndEnabled() || !Shows(cam, *b)) continue;
         Vector3 p, nrm;
         float a;
         if (!b->Place(p, nrm, a)) continue;
@@ -602,7 +614,7 @@ void Renderer::Impl::DrawHalos(const Camera& cam, Stats& stats) {
     // the picture's angle per pixel, for the smallest glow
     const float pixelAngle = glm::radians(std::clamp(cam.fieldOfView, 1e-3f, 179.0f)) / float(std::max(1, viewportHeight));
     for (Halo* h : scene.halos) {
-        if (!h->enabled() || !Shows(cam, *h)) continue;
+        if (!h->isActiveAndEnabled() || !Shows(cam, *h)) continue;
         const Vector3 p = h->transform().position();
         const float d = glm::distance(p, camPos);
         // a glow is seen at an angle, not a size: a lamp beside the camera stays a small glow
@@ -638,13 +650,16 @@ void Renderer::Impl::DrawTransparent(const std::vector<Item>& items, Stats& stat
 }
 
 void Renderer::Impl::DrawParticles(const Camera& cam, Stats& stats) {
+    const Frustum frustum(viewProj);
     std::vector<ParticleSystem::Particle> worldParticles;
+    std::vector<std::pair<float, const ParticleSystem::Particle*>> order;
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
     for (ParticleSystem* ps : scene.particles) {
-        if (!ps->enabled() || ps->particles().empty() || !Shows(cam, *ps)) continue;
+        if (!ps->isActiveAndEnabled() || ps->particles().empty() || !Shows(cam, *ps)) continue;
         vs.clear();
         idx.clear();
+        order.clear();
         // a local system's particles ride on its emitter: taken into the world first
         const bool local = ps->simulationSpace == ParticleSystem::SimulationSpace::Local;
         worldParticles.clear();
@@ -655,18 +670,21 @@ void Renderer::Impl::DrawParticles(const Camera& cam, Stats& stats) {
                 w.velocity = ps->WorldVelocity(p);
                 worldParticles.push_back(w);
             }
-        // back to front within the system (not needed for streaks)
-        std::vector<std::pair<float, const ParticleSystem::Particle*>> order;
-        order.reserve(ps->particles().size());
+        const bool streaks = ps->velocityScale > 0.0f;
+        // only the particles in view: a quad outside costs its vertices and its set-up all the same
         for (const auto& p : local ? worldParticles : ps->particles()) {
+            const float h = p.size * 0.5f;
+            const float reach = streaks ? h + 0.5f * glm::length(p.velocity) * ps->velocityScale : h * 1.4143f;
+            if (!frustum.Sphere(p.position, reach)) continue;
             const Vector3 d = p.position - camPos;
             order.emplace_back(glm::dot(d, d), &p);
         }
         stats.particles += static_cast<int>(order.size());
-        const bool streaks = ps->velocityScale > 0.0f;
         // thin faint streaks (rain) show no order; the rest go back to front
         if (!streaks)
             std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        vs.reserve(order.size() * 4);
+        idx.reserve(order.size() * 6);
         for (const auto& [key, p] : order) {
             const float h = p->size * 0.5f;
             Vector3 rx = camRight * h, uy = camUp * h;
@@ -699,7 +717,7 @@ void Renderer::Impl::DrawLines(const Camera& cam, Stats& stats) {
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
     for (LineRenderer* lr : scene.lines) {
-        if (!lr->enabled() || lr->positions.size() < 2 || !Shows(cam, *lr)) continue;
+        if (!lr->isActiveAndEnabled() || lr->positions.size() < 2 || !Shows(cam, *lr)) continue;
         vs.clear();
         idx.clear();
         Ribbon(lr->WorldPositions(), lr->startWidth, lr->endWidth, lr->startColor, lr->endColor, vs, idx);
@@ -713,7 +731,7 @@ void Renderer::Impl::DrawTrails(const Camera& cam, Stats& stats) {
     std::vector<Vertex> vs;
     std::vector<std::uint32_t> idx;
     for (TrailRenderer* tr : scene.trails) {
-        if (!tr->enabled() || tr->points().size() < 2 || !Shows(cam, *tr)) continue;
+        if (!tr->isActiveAndEnabled() || tr->points().size() < 2 || !Shows(cam, *tr)) continue;
         vs.clear();
         idx.clear();
         // newest point first: the start of the trail is at the object

@@ -14,20 +14,26 @@
 
 namespace engine {
 
-bool SphereInFrustum(const glm::mat4& m, const Vector3& c, float r) {
+Frustum::Frustum(const glm::mat4& m) {
     // Gribb-Hartmann planes from the rows of the view-projection matrix
     const glm::vec4 row0{m[0][0], m[1][0], m[2][0], m[3][0]};
     const glm::vec4 row1{m[0][1], m[1][1], m[2][1], m[3][1]};
     const glm::vec4 row2{m[0][2], m[1][2], m[2][2], m[3][2]};
     const glm::vec4 row3{m[0][3], m[1][3], m[2][3], m[3][3]};
     const glm::vec4 planes[6] = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
-    for (const glm::vec4& p : planes) {
-        const float len = glm::length(glm::vec3(p));
-        if (len <= 0.0f) continue;
-        if ((glm::dot(glm::vec3(p), c) + p.w) / len < -r) return false;
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(glm::vec3(planes[i]));
+        planes_[i] = len > 0.0f ? planes[i] / len : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     }
+}
+
+bool Frustum::Sphere(const Vector3& c, float r) const {
+    for (const glm::vec4& p : planes_)
+        if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
     return true;
 }
+
+bool SphereInFrustum(const glm::mat4& m, const Vector3& c, float r) { return Frustum(m).Sphere(c, r); }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) { impl_->Init(); }
 

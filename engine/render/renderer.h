@@ -69,6 +69,17 @@ private:
     friend class Camera;
 };
 
+// The six planes of a view-projection's frustum, found once for many tests.
+class Frustum {
+public:
+    explicit Frustum(const glm::mat4& viewProjection);
+    // True when a sphere is at least partly inside.
+    bool Sphere(const Vector3& center, float radius) const;
+
+private:
+    glm::vec4 planes_[6];  // unit normals pointing in; a degenerate plane keeps everything
+};
+
 // True when a sphere is at least partly inside the frustum of `viewProjection`.
 bool SphereInFrustum(const glm::mat4& viewProjection, const Vector3& center, float radius);
 

@@ -27,6 +27,7 @@ class Halo;
 class Light;
 class LineRenderer;
 class LODGroup;
+class MeshFilter;
 class MeshRenderer;
 class RenderObjectListener;
 class ParticleSystem;
@@ -109,6 +110,7 @@ struct Renderer::Impl {
     struct SceneLists {
         std::vector<LODGroup*> lods;
         std::vector<MeshRenderer*> meshes;
+        std::vector<MeshFilter*> filters;  // each mesh renderer's, or null
         std::vector<BlobShadow*> blobs;
         std::vector<Halo*> halos;
         std::vector<ParticleSystem*> particles;
@@ -118,6 +120,8 @@ struct Renderer::Impl {
         std::vector<std::pair<Component*, RenderObjectListener*>> listeners;
     } scene;
     bool sceneGathered = false;  // true while RenderFrame draws its cameras
+    const Engine* gatheredEngine = nullptr;  // the lists are of this engine's components
+    std::uint64_t gatheredVersion = 0;      // at this Engine::componentSetVersion
     std::unordered_map<const std::type_info*, unsigned> kinds;  // a component type's SceneLists, as bits
     void GatherScene(Engine& eng);
 

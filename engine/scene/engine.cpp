@@ -18,6 +18,7 @@ std::map<std::string, SceneBuilder>& SceneRegistry();
 
 namespace {
 Engine* g_current = nullptr;
+std::uint64_t g_componentSetVersion = 0;  // the engine's thread only, like the scene
 constexpr int kMaxPasses = 64;  // bound on cascades (Starts adding Starts, OnDestroy destroying)
 
 // Pre-order over a subtree, as handles: callbacks may change the hierarchy underneath.
@@ -68,7 +69,10 @@ void ComponentList::Clear() {
 
 }  // namespace detail
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() : previous_(g_current) {
+    componentSetVersion_ = ++g_componentSetVersion;
+    g_current = this;
+}
 
 Engine::~Engine() {
     DestroyAll();
@@ -115,12 +119,14 @@ GameObject* Engine::NewObject(const std::string& name, Transform* parent) {
 
 void Engine::RegisterComponent(Component* c) {
     c->serial_ = nextComponentSerial_++;
+    componentSetVersion_ = ++g_componentSetVersion;
     components_.Insert(c->serial_, c);
     if (!c->timers_.empty()) ListTimers(c);
 }
 
 void Engine::UnlistComponent(Component* c) {
     ++freedCount_;
+    componentSetVersion_ = ++g_componentSetVersion;
     components_.Erase(c->serial_);
     fixedUpdates_.Erase(c->serial_);
     updates_.Erase(c->serial_);

@@ -110,6 +110,9 @@ public:
     std::vector<GameObject*> roots() const;
     std::vector<GameObject*> allObjects() const;
     std::size_t objectCount() const { return objects_.size(); }
+    // Changes whenever a component is registered or unlisted, and no two engines share a value:
+    // a list of components kept while it holds still names live memory.
+    std::uint64_t componentSetVersion() const { return componentSetVersion_; }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
@@ -216,6 +219,7 @@ private:
     detail::ComponentList components_, fixedUpdates_, updates_, lateUpdates_, timers_, routines_;
     std::uint64_t nextComponentSerial_ = 1;
     std::uint64_t freedCount_ = 0;  // components unlisted so far
+    std::uint64_t componentSetVersion_ = 0;
     std::vector<Ref<Component>> startQueue_;
     std::uint64_t nextSerial_ = 1;
     int buildDepth_ = 0;

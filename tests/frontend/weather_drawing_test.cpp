@@ -15,6 +15,7 @@
 #include "engine/render/particles.h"
 #include "frontend/render/sky_look.h"
 #include "frontend/render/terrain_mesh.h"
+#include "terrain/dovrel_water.h"
 #include "terrain/sky_state.h"
 
 using engine::Color;
@@ -145,6 +146,8 @@ TEST_P(PrecipitationDrawing, ParticlesShowAgainstTheSkyAndMoveWithTime) {
     const std::vector<std::uint8_t> clear = pixels_;
     GameObject* weather = GameObject::Create("WeatherSet");
     engine::ParticleSystem* ps = BuildPrecipitationSystem(*weather, GetParam().name, GetParam().snow);
+    // on the layer the sea's reflection leaves out
+    EXPECT_EQ(ps->gameObject().layer(), DovrelWater::kPrecipitationLayer);
     ps->transform().setPosition({0, 150, 30});
     ps->transform().setEulerAngles({90, 0, 0});
     ps->Play();

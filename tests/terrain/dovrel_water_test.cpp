@@ -202,6 +202,7 @@ TEST_F(WaterReflection, TheMainCameraSeesTheBoxMirroredInTheSea) {
     EXPECT_EQ(refl->nearClipPlane, 200.0f);
     EXPECT_EQ(refl->farClipPlane, 30000.0f);
     EXPECT_EQ(refl->cullingMask & (1u << DovrelWater::kWaterLayer), 0u);
+    EXPECT_EQ(refl->cullingMask & (1u << DovrelWater::kPrecipitationLayer), 0u);
     // drawn from the mirrored eye, then put back where the source camera is
     EXPECT_NEAR(refl->transform().position().y, 5.0f, 1e-4f);
     EXPECT_FALSE(engine::RenderSettings::invertCulling);

@@ -1,8 +1,10 @@
 // Where the camera puts a world point, checked against positions worked out by hand from the
 // frame's conventions (heading 90 looks east, a negative pitch looks up), then in the pixels.
 #include <cmath>
+#include <functional>
 
 #include "engine/render/screen.h"
+#include "engine/render/texture.h"
 #include "render_fixture.h"
 
 using engine::Vector3;
@@ -137,6 +139,117 @@ TEST_F(RenderTest, MainCameraIsTheTaggedOne) {
     EXPECT_EQ(engine::Camera::main(), tagged);
     tagged->setEnabled(false);
     EXPECT_EQ(engine::Camera::main(), ca);
+}
+
+// The renderer keeps what it found in the scene from frame to frame: each change made between two
+// frames shows in the second. A red box 50 m ahead under a holder object; green is a second box
+// in front of it.
+struct SceneChange {
+    const char* name;
+    std::function<void(engine::GameObject& holder, engine::GameObject& box, RenderTest& t)> change;
+    Rgb centre;
+};
+
+class SceneChanges : public RenderTest, public ::testing::WithParamInterface<SceneChange> {
+public:
+    using RenderTest::MakeBox;
+    using RenderTest::Render;
+};
+
+const SceneChange kSceneChanges[] = {
+    {"nothing", [](engine::GameObject&, engine::GameObject&, RenderTest&) {}, {255, 0, 0}},
+    {"box_deactivated", [](engine::GameObject&, engine::GameObject& b, RenderTest&) { b.SetActive(false); }, {0, 0, 0}},
+    {"holder_deactivated", [](engine::GameObject& h, engine::GameObject&, RenderTest&) { h.SetActive(false); }, {0, 0, 0}},
+    {"renderer_disabled",
+     [](engine::GameObject&, engine::GameObject& b, RenderTest&) { b.GetComponent<engine::MeshRenderer>()->setEnabled(false); },
+     {0, 0, 0}},
+    // switched off and on again while its holder is off: still hidden
+    {"renderer_toggled_under_inactive_holder",
+     [](engine::GameObject& h, engine::GameObject& b, RenderTest& t) {
+         h.SetActive(false);
+         static_cast<SceneChanges&>(t).Render();
+         auto* r = b.GetComponent<engine::MeshRenderer>();
+         r->setEnabled(false);
+         r->setEnabled(true);
+     },
+     {0, 0, 0}},
+    {"box_reactivated",
+     [](engine::GameObject&, engine::GameObject& b, RenderTest& t) {
+         b.SetActive(false);
+         static_cast<SceneChanges&>(t).Render();
+         b.SetActive(true);
+     },
+     {255, 0, 0}},
+    {"box_destroyed", [](engine::GameObject&, engine::GameObject& b, RenderTest&) { engine::DestroyImmediate(&b); }, {0, 0, 0}},
+    {"mesh_filter_destroyed",
+     [](engine::GameObject&, engine::GameObject& b, RenderTest&) { engine::DestroyImmediate(b.GetComponent<engine::MeshFilter>()); },
+     {0, 0, 0}},
+    {"box_added_in_front",
+     [](engine::GameObject&, engine::GameObject&, RenderTest& t) { static_cast<SceneChanges&>(t).MakeBox({0, 0, 30}, 3, {0, 1, 0}); },
+     {0, 255, 0}},
+    {"mesh_swapped_for_none",
+     [](engine::GameObject&, engine::GameObject& b, RenderTest&) { b.GetComponent<engine::MeshFilter>()->mesh = nullptr; },
+     {0, 0, 0}},
+};
+
+TEST_P(SceneChanges, ShowInTheNextFrame) {
+    engine::Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = engine::Color::Black();
+    engine::GameObject* holder = engine::GameObject::Create("Holder");
+    engine::GameObject* box = MakeBox({0, 0, 50}, 5, {1, 0, 0});
+    box->transform().SetParent(&holder->transform());
+    Render();
+    ASSERT_TRUE(Near(At(W / 2, H / 2), {255, 0, 0}, 2));
+    GetParam().change(*holder, *box, *this);
+    Render();
+    EXPECT_TRUE(Near(At(W / 2, H / 2), GetParam().centre, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SceneChanges, ::testing::ValuesIn(kSceneChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Draws `camera` by hand into its texture when another camera is about to draw this object.
+class DrawsByHand : public engine::Component, public engine::RenderObjectListener {
+public:
+    engine::Camera* camera = nullptr;
+    void OnWillRenderObject(engine::Camera& c) override {
+        if (&c != camera) camera->Render();
+    }
+};
+
+TEST_F(RenderTest, ACameraDrawnInsideAnotherKeepsThatCamerasLevelsOfDetail) {
+    // a ship 20 m ahead: its near level (red) within 100 m, its far level (green) to 5 km
+    engine::GameObject* ship = engine::GameObject::Create("Ship");
+    ship->transform().setPosition({0, 0, 20});
+    auto level = [&](const engine::Color& c) {
+        engine::GameObject* go = MakeBox({0, 0, 20}, 4, c);
+        go->transform().SetParent(&ship->transform());
+        return go->GetComponent<engine::MeshRenderer>();
+    };
+    engine::MeshRenderer* nearLevel = level({1, 0, 0});
+    auto* lod = ship->AddComponent<engine::LODGroup>();
+    lod->levels = {{100.0f, {nearLevel}}, {5000.0f, {level({0, 1, 0})}}};
+    // a camera 1 km behind the ship with a 1-degree view (8.7 m across there), drawn by hand while
+    // the main camera draws the ship
+    auto rt = std::make_shared<engine::RenderTexture>(32, 32);
+    engine::Camera* far = MakeCamera({0, 0, -980});
+    far->gameObject().setTag("Untagged");
+    far->setEnabled(false);
+    far->fieldOfView = 1.0f;
+    far->farClipPlane = 5000.0f;
+    far->targetTexture = rt;
+    far->clearFlags = engine::CameraClearFlags::SolidColor;
+    far->backgroundColor = engine::Color::Black();
+    nearLevel->gameObject().AddComponent<DrawsByHand>()->camera = far;
+    engine::Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = engine::Color::Black();
+    Render();
+    const auto px = rt->ReadPixels();
+    const std::size_t mid = (16 * 32 + 16) * 4;
+    EXPECT_TRUE(Near({px[mid], px[mid + 1], px[mid + 2]}, {255, 0, 0}, 2)) << "the far camera chose its own level";
+    EXPECT_TRUE(Near(At(W / 2, H / 2), {255, 0, 0}, 2));
 }
 
 TEST(Frustum, SphereTestAgreesWithTheViewVolume) {

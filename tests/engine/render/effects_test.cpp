@@ -287,6 +287,43 @@ TEST_F(RenderTest, ParticleBurstShowsAtTheEmitter) {
     EXPECT_TRUE(Near(At(2, 2), {0, 0, 0}, 0));  // the burst stays near the emitter
 }
 
+// Particles out of the view are not drawn (nor counted), while a streak whose centre is just
+// outside but whose length reaches into the view still shows at the edge.
+TEST_F(RenderTest, ParticlesOutOfViewAreLeftOutButAStreakReachingInShows) {
+    engine::Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    auto make = [](const char* name, Vector3 at, float heading, float speed, float velocityScale, float size, Color c) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->SetActive(false);
+        go->transform().setPosition(at);
+        go->transform().setEulerAngles({0, heading, 0});
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->playOnAwake = false;
+        ps->emissionRate = 0;
+        ps->coneAngle = 0;
+        ps->startSpeed = speed;
+        ps->velocityScale = velocityScale;
+        ps->startSize = size;
+        ps->startLifetime = 10;
+        ps->startColor = ps->endColor = c;
+        go->SetActive(true);
+        return ps;
+    };
+    make("Ahead", {0, 0, 30}, 0, 0, 0, 3, {1, 0.6f, 0.1f, 1})->Emit(5);
+    make("Behind", {0, 0, -30}, 0, 0, 0, 3, {1, 0.6f, 0.1f, 1})->Emit(7);
+    // at 30 m the view's half width is 30 tan 30 * 16/9 = 30.8 m: the centre at 33 m is outside,
+    // the streak (100 m/s x 0.1 = 10 m long, along x) reaches in to 28 m
+    make("Streak", {33, 0, 30}, 90, 100, 0.1f, 2, {0, 1, 0, 1})->Emit(1);
+    Render();
+    EXPECT_EQ(Gl()->renderer().stats().particles, 6);
+    EXPECT_GT(At(W / 2, H / 2).r, 200);
+    // 28 m at 30 m is x = W/2 (1 + 28 / 30.8) = 152.7: the last columns are green
+    EXPECT_GT(At(W - 3, H / 2).g, 200);
+    EXPECT_LT(At(W - 3, H / 2).r, 60);
+    EXPECT_TRUE(Near(At(140, H / 2), {0, 0, 0}, 0));
+}
+
 TEST_F(RenderTest, LineRendererDrawsBetweenItsPoints) {
     engine::Camera* cam = MakeCamera({0, 0, 0});
     cam->clearFlags = engine::CameraClearFlags::SolidColor;
