@@ -1,4 +1,4 @@
-// A whole headless flight of 300 s of flight time (box 0101, F18, cruise power with a touch of
+// A whole headless flight of 300 s of flight time (box 0127, F18, an airborne free flight, cruise power with a touch of
 // back stick, fixed seed, so it flies the whole 300 s): how many times faster than real time the
 // virtual clock runs it.
 #include <benchmark/benchmark.h>
@@ -24,7 +24,7 @@ void BM_HeadlessFlight300s(benchmark::State& state) {
     engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
 
     FlightOptions o;
-    o.box = "0101";
+    o.box = "0127";
     o.aircraft = "F18";
     o.seed = 7;
     o.seconds = 300;

@@ -1,5 +1,5 @@
 // The game as a user runs it headless, one process per iteration, timed from spawn to exit:
-// - BM_ProcessFreeFlight300s: box 0101, F18, cruise power with a touch of back stick, fixed seed
+// - BM_ProcessFreeFlight300s: box 0127, F18, an airborne free flight, cruise power with a touch of back stick, fixed seed
 //   (it flies the whole 300 s), no --trace; x_realtime is flight seconds per wall-clock second;
 // - BM_ProcessFirstFrame: the same start flown for one physics step: start-up to the first frame.
 #include <benchmark/benchmark.h>
@@ -26,7 +26,7 @@ double RunGame(const std::filesystem::path& dir, const std::string& seconds, dou
     const std::string input = (dir / "cruise.txt").string();
     std::ofstream(input) << "0 throttle 0.6\n0 pitch -0.03\n";
     std::vector<std::string> args = {SKYDECK_EXE, "--headless", "--data-dir", (dir / "data").string(), "--seed", "7",
-                                     "--box", "0101", "--aircraft", "F18", "--seconds", seconds, "--input", input};
+                                     "--box", "0127", "--aircraft", "F18", "--seconds", seconds, "--input", input};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -20,6 +20,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "app/runner/headless_flight.h"
+#include "core/master.h"
+#include "core/play_box.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
@@ -105,6 +107,12 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
     std::filesystem::create_directories(dir);
     engine::Prefs::Open((dir / "prefs.db").string());
     engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
+    // the free flight of scene 2 flies in the storm of box 0203
+    if (o.box == "0227") {
+        Master::EnsureInitialised();
+        PlayBoxPtr storm = PlayBox::Find("0203"), box = PlayBox::Find("0227");
+        if (storm && box) box->weather = storm->weather;
+    }
     if (input) {
         std::ofstream(dir / "input.txt") << input;
         o.input = (dir / "input.txt").string();
@@ -185,12 +193,14 @@ FlightOptions ClearFlight() {
 }
 const char* const kClearInput = "0 throttle 0.9\n1 roll 0.5\n2.4 roll 0\n19 roll -0.5\n19.53 roll 0\n";
 
-// The same whole frame in a storm: box 0203 (F14, overcast at 2000 m with storm rain and
-// lightning) flown from below the layer for 20 s at seed 1, so the clouds, the rain around the
-// camera, the moving sea and the flashes are all in the picture.
+// The same whole frame in a storm: the airborne free flight of scene 2 (box 0227, F14) in the
+// storm of box 0203 (overcast at 2000 m with storm rain and lightning), flown from below the
+// layer for 20 s at seed 1, so the clouds, the rain around the camera, the moving sea and the
+// flashes are all in the picture.
 FlightOptions StormFlight() {
     FlightOptions o;
-    o.box = "0203";
+    o.box = "0227";
+    o.aircraft = "F14";
     o.seed = 1;
     o.seconds = 20;
     return o;

@@ -41,6 +41,7 @@
 #include "frontend/menu_scenes.h"
 #include "frontend/screen_replay.h"
 #include "frontend/screen_results.h"
+#include "missions/career_missions.h"
 #include "missions/challenge_levels.h"
 #include "missions/free_flight_levels.h"
 #include "missions/landing_competitions.h"
@@ -315,6 +316,7 @@ void RegisterFlightContent() {
     RegisterWorldLevels();
     RegisterChallengeLevels();
     RegisterLandingCompetitions();
+    RegisterCareerMissions();
     RegisterScenarioLevelTemplates();
     RegisterFlightAircraft();
     RegisterInFlightScreens();

@@ -97,6 +97,8 @@ void BuildAirport(const AirportSite& site) {
     // the runway's two thresholds, on its surface at either end
     Child(*arp, "runwaystart1")->transform().setLocalPosition(Vector3(0, 0, -0.5f * site.length));
     Child(*arp, "runwaystart2")->transform().setLocalPosition(Vector3(0, 0, 0.5f * site.length));
+    // where a second take-off from this field starts (on the runway surface, at the same spot)
+    Child(*arp, "l_ident")->transform().setLocalPosition(Vector3(0, 0, -0.5f * site.length + 100));
     BuildRunwayLights(*arp, site.length, site.width);
 }
 
@@ -108,6 +110,7 @@ void BuildScenarioGround(const ScenarioTerrain& terrain) {
     SceneColliders::AddHeightField(*ground, terrain);
     BuildOcean();
     for (const AirportSite& site : terrain.airports) BuildAirport(site);
+    for (const SceneTargetSpec& target : terrain.targets) BuildSceneTarget(target, terrain);
 }
 
 void BuildFlightScene(const std::string& scene) {

@@ -144,8 +144,17 @@ void ScenarioTerrain::Generate() {
             float& h = heights[static_cast<std::size_t>(iz) * size + ix];
             if (h > 0) h += 40.0f * Noise(ix * 0.15f, iz * 0.15f) * std::min(1.0f, h / 200.0f);
         }
-    // Level the airports' pads, blending into the surroundings over 600 m.
-    for (const AirportSite& a : airports) {
+    // Level the airports' pads and those of the surfaced targets,
+    // blending into the surroundings over 600 m.
+    std::vector<AirportSite> pads = airports;
+    // A surfaced target without an elevation is levelled at the height of the ground at its centre
+    // (at least just over the sea).
+    for (const SceneTargetSpec& t : targets)
+        if (SceneTargetHasSurface(t.kind)) {
+            const float elevation = t.hasElevation ? t.elevation : std::max(HeightAt(t.x, t.z), 0.5f) + 0.5f;
+            pads.push_back({t.name, t.x, t.z, elevation, t.heading, SceneTargetLength(t), SceneTargetWidth(t)});
+        }
+    for (const AirportSite& a : pads) {
         const float hr = a.heading * kPi / 180;
         const float fx = std::sin(hr), fz = std::cos(hr);
         const float halfL = a.length * 0.5f + 300, halfW = a.width * 0.5f + 400;
@@ -199,6 +208,7 @@ bool ScenarioTerrain::Parse(const std::string& text, const std::string& scene, S
             s.width = Num(e, "width", 60);
             t.airports.push_back(s);
         }
+    if (auto g = j.find("targets"); g != j.end()) t.targets = ParseSceneTargets(*g);
     out = std::move(t);
     return true;
 }

@@ -3,12 +3,14 @@
 //
 // Parameters: "size" samples per side, "cell" metres between samples (the field is centred on the
 // scene origin), "base" the sea-bed height, "features" added in order (each the largest of
-// what is there and the feature, "canyon" and "crater" cut down instead), and "airports".
+// what is there and the feature, "canyon" and "crater" cut down instead), "airports", and
+// "targets" (the named objects the levels look up, docs/scenes.md).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "core/scenes/scene_targets.h"
 #include "engine/base/json.h"
 
 struct TerrainFeature {
@@ -32,6 +34,7 @@ struct ScenarioTerrain {
     float base = -40;
     std::vector<TerrainFeature> features;
     std::vector<AirportSite> airports;
+    std::vector<SceneTargetSpec> targets;
     std::vector<float> heights;  // size x size, row z major: heights[iz * size + ix]
 
     float originX() const { return -0.5f * cell * static_cast<float>(size - 1); }

@@ -26,6 +26,8 @@
 #include "frontend/render/mesh_builder.h"
 #include "frontend/render/sky_look.h"
 #include "frontend/render/tanker_models.h"
+#include "frontend/render/target_models.h"
+#include "core/scenes/scene_targets.h"
 #include "frontend/render/terrain_mesh.h"
 #include "terrain/clouds.h"
 #include "terrain/dw_streamed_world.h"
@@ -85,6 +87,17 @@ void DressSurface(GameObject& surface) {
         mb.Box({0, mark, 0}, {size.x - 4, 0.04f, 0.5f}, kYellow);
     }
     Draw(*vis, mb);
+}
+
+// The scene's named targets: their surfaces as the airports' are drawn, and their models.
+void DressTargets() {
+    for (SceneTarget* t : engine::FindObjectsOfType<SceneTarget>()) {
+        GameObject& root = t->gameObject();
+        if (root.transform().Find("Visual") || root.transform().Find("Drawn")) continue;
+        for (const char* n : {"street", "runway", "stradahangar"})
+            if (engine::Transform* s = root.transform().Find(n); s && !s->Find("Visual")) DressSurface(s->gameObject());
+        if (!BuildSceneTargetModel(root)) GameObject::Create("Drawn", &root.transform());
+    }
 }
 
 void DressAirports() {
@@ -391,6 +404,7 @@ void DressFlightScene() {
     }
     for (Carrier* c : engine::FindObjectsOfType<Carrier>()) BuildCarrierModel(c->gameObject());
     DressMissionObjects();
+    DressTargets();
     DressTankers();
     DressCockpit();
 }

@@ -58,7 +58,7 @@ TEST_P(ChaseCamera, FollowsBehindAboveAndAimsAhead) {
     const ChaseCase& c = GetParam();
     Master::SetCameraView(0);
     FlightOptions o;
-    o.box = "0101";
+    o.box = "0127";  // an airborne free flight of the aircraft asked for
     o.aircraft = c.aircraft;
     o.seed = c.seed;
     o.seconds = 24;
@@ -216,7 +216,7 @@ TEST_F(FlightTest, RefuellingOrbitCirclesAtItsRate) {
     Master::SetCameraView(0);
     WriteFile("look.txt", "6 look 1 1\n10 look 0 0\n10 view_reset 1\n");
     FlightOptions o;
-    o.box = "0101";
+    o.box = "0127";  // an airborne free flight of the aircraft asked for
     o.aircraft = "F18";
     o.seed = 9;
     o.seconds = 16;
@@ -274,7 +274,7 @@ namespace {
 TEST_F(FlightTest, ChaseCameraGlidesInAtTheMissionStart) {
     Master::SetCameraView(0);
     FlightOptions o;
-    o.box = "0101";
+    o.box = "0127";  // an airborne free flight of the aircraft asked for
     o.aircraft = "F18";
     o.seed = 1;
     o.seconds = 3;

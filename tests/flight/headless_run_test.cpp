@@ -298,7 +298,7 @@ namespace {
 // The 2 s end delay is one budget: a crash during a won mission's delay ends in a game over.
 TEST_F(FlightTest, CrashDuringTheWinDelayEndsInGameOver) {
     RegisterFlightContent();
-    Master::SelectedPlayBox = nullptr;
+    Master::SelectedPlayBox = PlayBox::Find("0127");  // an airborne free flight
     Master::Aircraft = "F18";
     engine_->LoadSceneNow("scene1");
     engine_->Tick();
@@ -306,7 +306,8 @@ TEST_F(FlightTest, CrashDuringTheWinDelayEndsInGameOver) {
     ASSERT_TRUE(level && level->ActiveAircraft);
     level->SetResumed();
     engine_->RunFrames(30);
-    level->NextStep();  // the free flight's only step done: the win delay runs
+    // every step done: the win delay runs
+    while (level->CurrentStep) level->NextStep();
     engine_->RunFrames(60);
     ASSERT_EQ(Master::GameState, eGameState::PLAYING);
     level->ActiveAircraft->Stato = ESPLOSO;

@@ -58,7 +58,7 @@ protected:
 TEST_P(JoystickThrottle, LeverSetsTheThrottle) {
     const LeverCase& c = GetParam();
     FlightOptions o;
-    o.box = "0101";
+    o.box = "0127";  // an airborne free flight of the aircraft asked for
     o.aircraft = "F18";
     o.seed = 5;
     o.seconds = 5;

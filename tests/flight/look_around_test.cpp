@@ -208,7 +208,7 @@ TEST_P(ChaseLook, TurnsWithinTheLimitsAndGlidesBack) {
               "16 look 0 0\n"
               "16 view_reset 1\n");
     FlightOptions o;
-    o.box = "0101";
+    o.box = "0127";  // an airborne free flight of the aircraft asked for
     o.aircraft = c.aircraft;
     o.seed = c.seed;
     o.seconds = 21;
@@ -261,7 +261,7 @@ TEST_F(FlightTest, CockpitLookTurnsTheEyeAndLeansIntoTheBank) {
     Master::SetCameraView(1);
     WriteFile("look.txt", "2 look 1 0\n3 look 0 0\n");
     FlightOptions o;
-    o.box = "0101";
+    o.box = "0127";  // an airborne free flight of the aircraft asked for
     o.aircraft = "F18";
     o.seed = 2;
     o.seconds = 14;

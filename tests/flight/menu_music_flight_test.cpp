@@ -38,7 +38,7 @@ TEST_P(FlightMusic, EachStatePlaysItsClipWithItsFades) {
     const std::string logPath = Path("skydeck.log");
     ASSERT_TRUE(engine::log::openFile(logPath));
     FlightOptions o;
-    o.box = "0101";
+    o.box = "0127";  // an airborne free flight of the aircraft asked for
     o.aircraft = c.aircraft;
     o.seed = c.seed;
     o.seconds = 30;

@@ -44,7 +44,7 @@ TEST_P(TiltSteering, ReachesTheAircraftOnlyWhenChosen) {
         engine::DeviceInput devices;
         devices.SetKeyBindings(DefaultFlightKeyBindings());
         FlightOptions o;
-        o.box = "0101";
+        o.box = "0127";  // an airborne free flight of the aircraft asked for
         o.aircraft = "F18";
         o.seed = 12;
         o.seconds = 4;

@@ -50,7 +50,7 @@ TEST_F(WindowKeys, RowCapturesTheKeyHeld) {
     bool captured = false;
     std::string label;
     FlightOptions o;
-    o.box = "0101";
+    o.box = "0127";  // an airborne free flight of the aircraft asked for
     o.pressStart = true;  // flown from the start, as before the start screen waited
     o.windowFrame = [&](double t) {
         if (!row) {
@@ -74,7 +74,7 @@ TEST_F(WindowKeys, StoredKeyActsAfterARestart) {
     ASSERT_EQ(InputKeys::Get(InputKeys::Gear), 'j');
     bool sawG = false, sawJ = false, gearBeforeJ = false, gearAfterJ = false;
     FlightOptions o;
-    o.box = "0101";
+    o.box = "0127";  // an airborne free flight of the aircraft asked for
     o.pressStart = true;  // flown from the start, as before the start screen waited
     o.aircraft = "F18";
     o.windowFrame = [&](double t) {

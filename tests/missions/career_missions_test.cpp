@@ -35,13 +35,6 @@ protected:
         RegisterFlightContent();
         RegisterCareerMissions();
     }
-    void TearDown() override {
-        // the other flights of this process fly the stand-ins again
-        for (const auto& box : PlayBox::PlayBoxes)
-            if (box && box->playBoxType == PlayBox::PlayBoxType::Mission) engine::Resources::Unregister("Levels/" + box->levelName);
-        RegisterScenarioLevelTemplates();
-        FlightTest::TearDown();
-    }
     Level* Build(const std::string& boxId) {
         PlayBoxPtr box = PlayBox::Find(boxId);
         EXPECT_TRUE(box) << boxId;
@@ -323,6 +316,25 @@ TEST_P(EveryMission, BuildsItsClassWithTheStepsOfItsSheet) {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, EveryMission, ::testing::ValuesIn(kMissions),
                          [](const auto& info) { return std::string("box") + info.param.box; });
+
+// Everything a mission looks up by name stands in its scenario's scene, and the fields flown
+// to a second take-off have the marker it starts from.
+TEST_F(CareerMissions, EveryNameAMissionLooksUpIsInItsScene) {
+    for (const Mission& m : kMissions) {
+        SCOPED_TRACE(m.box);
+        ASSERT_NE(Build(m.box), nullptr);
+        std::vector<std::string> missing = CareerMissionMissingNames();
+        // the scripted aircraft come with the level templates, not with the scene
+        std::erase_if(missing, [](const std::string& n) { return n == "F182" || n == "WR"; });
+        EXPECT_TRUE(missing.empty()) << missing.front();
+    }
+    for (const auto& [box, field] : {std::pair{"0502", "ARP3"}, std::pair{"0506", "LND"}}) {
+        ASSERT_NE(Build(box), nullptr);
+        engine::GameObject* go = engine::GameObject::Find(field);
+        ASSERT_NE(go, nullptr) << field;
+        EXPECT_NE(go->transform().FindDeep("l_ident", true), nullptr) << field;
+    }
+}
 
 TEST_F(CareerMissions, EveryCareerBoxHasItsMission) {
     int careers = 0;

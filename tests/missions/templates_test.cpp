@@ -29,7 +29,8 @@ protected:
         FlightTest::SetUp();
         RegisterFlightContent();
     }
-    Level* Build(const std::string& boxId, std::uint64_t seed = 5) {
+    // `scene`: fly the box's level in another scene ("" its own).
+    Level* Build(const std::string& boxId, std::uint64_t seed = 5, const std::string& scene = "") {
         PlayBoxPtr box = PlayBox::Find(boxId);
         EXPECT_TRUE(box) << boxId;
         if (!box) return nullptr;
@@ -39,7 +40,7 @@ protected:
         SeedLevelRuntimeRandom(static_cast<unsigned>(seed));
         Manager::SeedFromClock = false;
         engine_ = std::make_unique<engine::Engine>();
-        engine_->LoadSceneNow(FlightSceneFor(box->sceneName()));
+        engine_->LoadSceneNow(scene.empty() ? FlightSceneFor(box->sceneName()) : scene);
         Manager::SeedFromClock = true;
         return Level::ActiveLevel.get();
     }
@@ -198,12 +199,27 @@ TEST_F(PracticeLevels, ScenarioWithSeveralAirportsGivesDifferentAirports) {
 }
 
 TEST_F(PracticeLevels, StreetTakeOffShowsTheAirportWhileTheSceneHasNoStreet) {
-    Level* level = Build("0130");
+    Level* level = Build("0130", 5, "scene2");  // the canyon has no street
     ASSERT_NE(level, nullptr);
     auto* step = dynamic_cast<LevelStep_TakeOff*>(level->Steps[0].get());
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->TargetName.value_or(""), "ARP1");
     EXPECT_EQ(step->StartPosition, engine::Vector3(0.0f)) << "no \"Street\" marker in this scene";
+}
+
+TEST_F(PracticeLevels, StreetTakeOffStartsOnTheIslandsStreet) {
+    Level* level = Build("0130");
+    ASSERT_NE(level, nullptr);
+    auto* step = dynamic_cast<LevelStep_TakeOff*>(level->Steps[0].get());
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->TargetName.value_or(""), "ARP1");
+    engine::GameObject* marker = engine::GameObject::Find("Street/TakeoffTag");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(step->StartPosition, marker->transform().position());
+    // the marker stands 2 m over the street's surface, which is what a ground ray finds there
+    float ground = 0;
+    ASSERT_TRUE(Level::GroundBelow(step->StartPosition.x, step->StartPosition.z, 10000, 20000, ground));
+    EXPECT_NEAR(step->StartPosition.y - ground, 2.0f, 0.05f);
 }
 
 }  // namespace
