@@ -340,3 +340,93 @@ INSTANTIATE_TEST_SUITE_P(BoxAndSeed, RefuelChallengeFlight,
                          [](const auto& i) { return std::string("box") + i.param.box + "_seed" + std::to_string(i.param.seed); });
 
 }  // namespace
+
+namespace {
+
+// --- touch-and-go ---------------------------------------------------------------------------------
+
+// Takes off, then flies circuits to the runway, each landing the other way round: on the wheels'
+// touch full power and a climb away; above 150 m the next circuit. Counts the climbs away above
+// 100 m after a touch.
+class TouchAndGoPilot : public TestPilot {
+public:
+    int climbsAway = 0;
+
+    void Fly(double t) {
+        Level* level = Level::ActiveLevel.get();
+        auto* c = dynamic_cast<Level_Challenge*>(level);
+        Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        Sense s;
+        if (!c || !a || !Read(s)) return;
+        if (!airport_) {
+            airport_ = engine::GameObject::Find(c->Airport);
+            if (!airport_) return;
+            const engine::Transform& tr = airport_->transform();
+            takeOff_ = std::make_unique<TakeOffPilot>(tr.position(), tr.eulerAngles().y, tr.position().y);
+            forward_ = false;  // the take-off runs along the runway's heading: land the other way
+        }
+        if (takeOff_) {
+            takeOff_->Fly(t);
+            if (takeOff_->climbedAt >= 0 && s.altitude > 150) takeOff_.reset(), NextCircuit();
+            return;
+        }
+        if (landing_) {
+            if (a->LandingGearState == UP && !gearDown_) Set("gear", 1), gearDown_ = true;
+            landing_->Fly(t);
+            if (s.state != INVOLO) {  // touched: go
+                landing_.reset();
+                going_ = true;
+                touched_ = true;
+            }
+            return;
+        }
+        if (going_) {
+            Set("throttle", 1);
+            Set("brake", 0);
+            Set("pitch", -std::clamp(0.08f * (10 - s.pitchUp), -0.7f, 0.7f));
+            HoldHeading(s, heading_, 5);
+            if (s.state == INVOLO && s.altitude > 100 && touched_) ++climbsAway, touched_ = false;
+            if (s.state == INVOLO && s.altitude > 150) going_ = false, NextCircuit();
+        }
+    }
+
+private:
+    void NextCircuit() {
+        engine::GameObject* one = Level::FindGO(airport_, "runwaystart1");
+        engine::GameObject* two = Level::FindGO(airport_, "runwaystart2");
+        engine::Vector3 from = (forward_ ? one : two)->transform().position();
+        engine::Vector3 to = (forward_ ? two : one)->transform().position();
+        heading_ = std::atan2(to.x - from.x, to.z - from.z) * 57.29578f;
+        landing_ = std::make_unique<RunwayLandingPilot>(from, heading_, from.y + 600);
+        forward_ = !forward_;
+        gearDown_ = false;
+    }
+
+    engine::GameObject* airport_ = nullptr;
+    std::unique_ptr<TakeOffPilot> takeOff_;
+    std::unique_ptr<RunwayLandingPilot> landing_;
+    bool forward_ = false, going_ = false, touched_ = false, gearDown_ = false;
+    float heading_ = 0;
+};
+
+// Box 0507 (F4E, no wind) over seeds; the circuits do not yet hold the winds of 0517 and 0524.
+class TouchAndGoFlight : public FlownChallenge, public testing::WithParamInterface<RunwayCase> {};
+
+TEST_P(TouchAndGoFlight, CountsEachClimbAwayAndWinsAtTheTimeLimit) {
+    const RunwayCase& c = GetParam();
+    PlayBoxPtr box = PlayBox::Find(c.box);
+    TouchAndGoPilot pilot;
+    const engine::Json r = Fly(c.box, 400, [&](double t) {
+        if (Level* l = Level::ActiveLevel.get(); l && !l->Ended()) pilot.Fly(t);
+    }, c.seed);
+    ASSERT_EQ(r["game_state"], "WIN") << r.dump();
+    EXPECT_NEAR(r["level_time"].get<double>(), 300.0, 0.05);
+    ASSERT_GE(pilot.climbsAway, 1);
+    EXPECT_EQ(engine::Prefs::GetFloat(box->RecordKey()), float(pilot.climbsAway));
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxAndSeed, TouchAndGoFlight,
+                         testing::Values(RunwayCase{"0507", 1}, RunwayCase{"0507", 2}, RunwayCase{"0507", 3}),
+                         [](const auto& i) { return std::string("box") + i.param.box + "_seed" + std::to_string(i.param.seed); });
+
+}  // namespace
