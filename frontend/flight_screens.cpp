@@ -73,7 +73,7 @@ MenuMaster& Build() {
 bool IsMenuScreen(const std::string& name) {
     static const char* const kMenu[] = {"Home", "Career", "Competitions", "Contents", "FlightSimulator", "World",
                                         "Meteo", "Aircraft", "Extra", "Settings", "UISettings", "Moregames",
-                                        "Remote", "Server", "Reset", "Exit"};
+                                        "Remote", "Server", "Reset", "Keys", "Exit"};
     for (const char* m : kMenu)
         if (name == m) return true;
     return false;

@@ -1,6 +1,12 @@
 #include "frontend/menu_art.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
 #include "engine/scene/scene.h"
+#include "engine/ui/image.h"
 #include "engine/ui/widget.h"
 #include "frontend/screen_kit.h"
 
@@ -9,86 +15,145 @@ namespace {
 
 using engine::Color;
 
-struct Look {
-    Color skyTop, skyLow, ground, feature, accent;
-    int kind;  // 0 carrier on the sea, 1 islands, 2 canyon walls, 3 ice, 4 arc of hills, 5 volcano
-};
-
-Look LookOf(const std::string& s) {
-    if (s == "Islands") return {Color::FromRGB(0x3B7BC8), Color::FromRGB(0xA9D4F0), Color::FromRGB(0x1F8FA8), Color::FromRGB(0x4E9A48), Color::FromRGB(0xE8D9A0), 1};
-    if (s == "Canyon") return {Color::FromRGB(0x5A86C0), Color::FromRGB(0xE9C9A0), Color::FromRGB(0xB5603A), Color::FromRGB(0x8E4426), Color::FromRGB(0xD98A4E), 2};
-    if (s == "Artic") return {Color::FromRGB(0x6F8FB5), Color::FromRGB(0xDCE7F2), Color::FromRGB(0x9FB8CC), Color::FromRGB(0xF4F8FB), Color::FromRGB(0xBFD6E6), 3};
-    if (s == "Arc") return {Color::FromRGB(0x4C7FB0), Color::FromRGB(0xF0D7A8), Color::FromRGB(0x2E6D8E), Color::FromRGB(0x7E8C4E), Color::FromRGB(0xC9B27A), 4};
-    if (s == "Vulcano") return {Color::FromRGB(0x3A3550), Color::FromRGB(0xC07A55), Color::FromRGB(0x24506A), Color::FromRGB(0x3B302C), Color::FromRGB(0xF05A28), 5};
-    if (s == "FlightSim") return {Color::FromRGB(0x1E3C72), Color::FromRGB(0x8FB8E0), Color::FromRGB(0x55784A), Color::FromRGB(0x8A9A6A), Color::FromRGB(0xDDDDDD), 4};
-    return {Color::FromRGB(0x2F6DB5), Color::FromRGB(0xB8D8F0), Color::FromRGB(0x1D4F7A), Color::FromRGB(0x6D737A), Color::FromRGB(0xDDE3E8), 0};
+Color Mix(const Color& a, const Color& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-engine::UISprite* Rect(engine::GameObject& parent, const char* name, float x, float y, float w, float h, const Color& c,
-                       int depth, const char* sprite = "white") {
-    return screen_kit::Sprite(*screen_kit::Node(parent, name, x, y), w, h, c, depth, sprite);
+// A picture painted in unit coordinates: u right, v up, both 0..1 over the image.
+class Painter {
+public:
+    Painter(int w, int h) : img_(std::make_shared<engine::UIImage>(w, h)) {}
+    int w() const { return img_->width(); }
+    int h() const { return img_->height(); }
+    // The sky from `top` to `low` down to the horizon at v = horizon, `ground` to `deep` below.
+    void SkyAndGround(float horizon, const Color& top, const Color& low, const Color& ground, const Color& deep) {
+        for (int y = 0; y < h(); ++y) {
+            const float v = 1.0f - (y + 0.5f) / h();
+            const Color c = v >= horizon ? Mix(low, top, std::pow((v - horizon) / (1 - horizon), 0.7f))
+                                         : Mix(ground, deep, (horizon - v) / horizon);
+            for (int x = 0; x < w(); ++x) img_->SetPixel(x, y, c);
+        }
+    }
+    // Fills where `inside(u, v)` holds, with a one-pixel soft edge.
+    template <class F>
+    void Fill(const Color& c, F inside) {
+        const float du = 1.0f / w(), dv = 1.0f / h();
+        for (int y = 0; y < h(); ++y)
+            for (int x = 0; x < w(); ++x) {
+                const float u = (x + 0.5f) / w(), v = 1.0f - (y + 0.5f) / h();
+                int n = 0;
+                for (int k = 0; k < 4; ++k) n += inside(u + ((k & 1) ? 0.25f : -0.25f) * du, v + ((k & 2) ? 0.25f : -0.25f) * dv);
+                if (n == 0) continue;
+                Color cc = c;
+                cc.a *= n / 4.0f;
+                img_->BlendPixel(x, y, cc);
+            }
+    }
+    void Rect(const Color& c, float u0, float v0, float u1, float v1) {
+        Fill(c, [=](float u, float v) { return u >= u0 && u <= u1 && v >= v0 && v <= v1; });
+    }
+    // A hill: a half ellipse standing on v0.
+    void Hill(const Color& c, float cu, float v0, float ru, float rv) {
+        Fill(c, [=](float u, float v) {
+            const float x = (u - cu) / ru, y = (v - v0) / rv;
+            return y >= 0 && x * x + y * y <= 1;
+        });
+    }
+    // A peak: a triangle from (u0, v0) to (u1, v0) with its top at (cu, top).
+    void Peak(const Color& c, float u0, float u1, float v0, float cu, float top) {
+        Fill(c, [=](float u, float v) {
+            if (v < v0 || v > top) return false;
+            const float t = (v - v0) / (top - v0);
+            return u >= u0 + (cu - u0) * t && u <= u1 + (cu - u1) * t;
+        });
+    }
+    std::shared_ptr<engine::UIImage> done() { return img_; }
+
+private:
+    std::shared_ptr<engine::UIImage> img_;
+};
+
+void Carrier(Painter& p, float cu, float v, float len, const Color& hull) {
+    p.Rect(hull, cu - len / 2, v, cu + len / 2, v + len * 0.05f);
+    p.Rect(hull, cu + len * 0.12f, v + len * 0.05f, cu + len * 0.2f, v + len * 0.14f);
+    p.Rect(Color(1, 1, 1, 0.35f), cu - len * 0.75f, v - 0.01f, cu - len / 2, v + 0.004f);  // the wake
+}
+
+std::shared_ptr<engine::UIImage> PaintScenario(const std::string& s) {
+    Painter p(384, 112);
+    const float hz = 0.38f;
+    if (s == "Islands") {
+        p.SkyAndGround(hz, Color::FromRGB(0x2F6FC0), Color::FromRGB(0xBFE2F5), Color::FromRGB(0x2BA3B8), Color::FromRGB(0x0E5E7A));
+        p.Hill(Color::FromRGB(0x3F8A3C), 0.25f, hz, 0.16f, 0.22f);
+        p.Hill(Color::FromRGB(0x56A24A), 0.7f, hz, 0.1f, 0.12f);
+        p.Rect(Color::FromRGB(0xE9DCA6), 0.08f, hz - 0.02f, 0.42f, hz + 0.005f);
+        Carrier(p, 0.55f, 0.18f, 0.22f, Color::FromRGB(0x5A6068));
+    } else if (s == "Canyon") {
+        p.SkyAndGround(hz, Color::FromRGB(0x4C7DBA), Color::FromRGB(0xF0D3A8), Color::FromRGB(0xB86A3E), Color::FromRGB(0x7A3A1E));
+        p.Peak(Color::FromRGB(0x8E4426), -0.1f, 0.34f, hz - 0.4f, 0.08f, 0.95f);
+        p.Peak(Color::FromRGB(0x9C4E2C), 0.66f, 1.1f, hz - 0.4f, 0.92f, 0.9f);
+        p.Rect(Color::FromRGB(0xC27A48), 0.42f, hz, 0.58f, hz + 0.12f);
+    } else if (s == "Artic") {
+        p.SkyAndGround(hz, Color::FromRGB(0x6785AE), Color::FromRGB(0xE4EDF5), Color::FromRGB(0x7FA2BC), Color::FromRGB(0x3F6482));
+        p.Peak(Color::FromRGB(0xF2F6FA), 0.1f, 0.55f, hz, 0.33f, 0.82f);
+        p.Peak(Color::FromRGB(0xD5E2EC), 0.45f, 0.8f, hz, 0.62f, 0.66f);
+        p.Hill(Color::FromRGB(0xF7FAFC), 0.8f, 0.12f, 0.1f, 0.04f);
+        p.Hill(Color::FromRGB(0xEEF4F8), 0.2f, 0.2f, 0.07f, 0.03f);
+    } else if (s == "Arc") {
+        p.SkyAndGround(hz, Color::FromRGB(0x4679AE), Color::FromRGB(0xF3DCB0), Color::FromRGB(0x2E6D8E), Color::FromRGB(0x123C58));
+        for (int i = 0; i < 5; ++i)
+            p.Hill(Color::FromRGB(i % 2 ? 0x7E8C4E : 0x6D7B42), 0.1f + i * 0.2f, hz, 0.13f, 0.1f + 0.04f * (i % 2));
+        Carrier(p, 0.35f, 0.15f, 0.2f, Color::FromRGB(0x586068));
+    } else if (s == "Vulcano") {
+        p.SkyAndGround(hz, Color::FromRGB(0x2E2A44), Color::FromRGB(0xC8825A), Color::FromRGB(0x24506A), Color::FromRGB(0x0E2638));
+        p.Fill(Color(0.35f, 0.32f, 0.34f, 0.85f), [](float u, float v) {
+            const float x = (u - 0.53f - (v - 0.8f) * 0.2f) / 0.07f, y = (v - 0.85f) / 0.18f;
+            return x * x + y * y <= 1;
+        });
+        p.Peak(Color::FromRGB(0x3B302C), 0.2f, 0.8f, hz, 0.5f, 0.78f);
+        p.Peak(Color::FromRGB(0xF05A28), 0.46f, 0.54f, 0.7f, 0.5f, 0.78f);
+    } else if (s == "FlightSim") {
+        p.SkyAndGround(hz, Color::FromRGB(0x1E3C72), Color::FromRGB(0x9CC2E6), Color::FromRGB(0x5E8050), Color::FromRGB(0x3A5A34));
+        p.Rect(Color::FromRGB(0x404448), 0.2f, 0.12f, 0.8f, 0.2f);
+    } else {  // Training: the carrier alone on the open sea
+        p.SkyAndGround(hz, Color::FromRGB(0x2A66B0), Color::FromRGB(0xB6D6EE), Color::FromRGB(0x1F5A86), Color::FromRGB(0x0B2F4E));
+        Carrier(p, 0.55f, 0.2f, 0.45f, Color::FromRGB(0x60666E));
+    }
+    return p.done();
+}
+
+engine::UITexture* Picture(engine::GameObject& parent, const char* name, std::shared_ptr<engine::UIImage> img, float w,
+                           float h, int depth) {
+    engine::GameObject* go = screen_kit::Node(parent, name);
+    auto* t = go->AddComponent<engine::UITexture>();
+    t->ownedTexture = std::move(img);
+    t->setSize(w, h);
+    t->setDepth(depth);
+    return t;
 }
 
 }  // namespace
 
 void Background(engine::GameObject& parent, int depth) {
-    engine::GameObject* bg = screen_kit::Node(parent, "Background");
-    // a sky darkening upwards over a deep sea, the horizon a little below the middle
-    const Color bands[] = {Color::FromRGB(0x0E1E36), Color::FromRGB(0x16304F), Color::FromRGB(0x234A6E),
-                           Color::FromRGB(0x3C6A8E), Color::FromRGB(0x6F94B0)};
-    engine::UISprite* base = screen_kit::FullScreen(*screen_kit::Node(*bg, "Sky"), bands[0], depth);
-    (void)base;
-    for (int i = 1; i < 5; ++i) {
-        engine::UISprite* s = Rect(*bg, "Band", 0, 300 - i * 80.0f, 4000, 200, bands[i], depth + 1);
-        s->setAlpha(0.85f);
-    }
-    Rect(*bg, "Sea", 0, -300, 4000, 440, Color::FromRGB(0x0B2740), depth + 2);
-    Rect(*bg, "Horizon", 0, -80, 4000, 4, Color(0.75f, 0.85f, 0.95f, 0.5f), depth + 3);
-    // a carrier's silhouette far out on the horizon
-    Rect(*bg, "Hull", 420, -92, 220, 16, Color::FromRGB(0x08131F), depth + 3);
-    Rect(*bg, "Island", 470, -74, 26, 24, Color::FromRGB(0x08131F), depth + 3);
+    static const std::shared_ptr<engine::UIImage> picture = [] {
+        // a night-blue sky lightening to the horizon low on the screen, a dark sea, a carrier far out
+        Painter p(320, 180);
+        p.SkyAndGround(0.34f, Color::FromRGB(0x0A162C), Color::FromRGB(0x6A8FAE), Color::FromRGB(0x163A58),
+                       Color::FromRGB(0x061422));
+        p.Rect(Color(0.85f, 0.9f, 0.95f, 0.5f), 0, 0.338f, 1, 0.342f);
+        Carrier(p, 0.55f, 0.315f, 0.1f, Color::FromRGB(0x06101A));
+        return p.done();
+    }();
+    engine::UITexture* t = Picture(parent, "Background", picture, 100, 100, depth);
+    t->SetAnchor(nullptr, 0, 0, 0, 0);
 }
 
 void ScenarioPicture(engine::GameObject& parent, const std::string& scenario, float w, float h, int depth) {
-    engine::GameObject* pic = screen_kit::Node(parent, "Picture");
-    const Look l = LookOf(scenario);
-    const float horizon = -0.15f * h;
-    Rect(*pic, "SkyTop", 0, h * 0.25f, w, h * 0.5f, l.skyTop, depth);
-    Rect(*pic, "SkyLow", 0, (horizon + h * 0.0f) * 0.5f + h * 0.02f, w, h * 0.3f, l.skyLow, depth + 1);
-    Rect(*pic, "Ground", 0, (horizon - h * 0.5f) * 0.5f, w, horizon + h * 0.5f, l.ground, depth + 2);
-    const int d = depth + 3;
-    switch (l.kind) {
-        case 0:
-            Rect(*pic, "Deck", 0.1f * w, horizon - 0.12f * h, 0.42f * w, 0.06f * h, l.feature, d);
-            Rect(*pic, "Tower", 0.2f * w, horizon - 0.05f * h, 0.05f * w, 0.1f * h, l.feature, d);
-            Rect(*pic, "Wake", -0.2f * w, horizon - 0.14f * h, 0.25f * w, 0.02f * h, l.accent, d);
-            break;
-        case 1:
-            Rect(*pic, "Isle1", -0.25f * w, horizon, 0.3f * w, 0.16f * h, l.feature, d, "button");
-            Rect(*pic, "Isle2", 0.22f * w, horizon - 0.02f * h, 0.2f * w, 0.1f * h, l.feature, d, "button");
-            Rect(*pic, "Beach", -0.25f * w, horizon - 0.07f * h, 0.34f * w, 0.03f * h, l.accent, d);
-            break;
-        case 2:
-            Rect(*pic, "WallL", -0.36f * w, horizon + 0.1f * h, 0.28f * w, 0.5f * h, l.feature, d);
-            Rect(*pic, "WallR", 0.36f * w, horizon + 0.08f * h, 0.28f * w, 0.46f * h, l.feature, d);
-            Rect(*pic, "Mesa", 0, horizon + 0.05f * h, 0.2f * w, 0.12f * h, l.accent, d);
-            break;
-        case 3:
-            Rect(*pic, "Floe1", -0.2f * w, horizon - 0.1f * h, 0.3f * w, 0.05f * h, l.feature, d, "button");
-            Rect(*pic, "Floe2", 0.25f * w, horizon - 0.2f * h, 0.22f * w, 0.05f * h, l.feature, d, "button");
-            Rect(*pic, "Peak", 0.05f * w, horizon + 0.06f * h, 0.3f * w, 0.14f * h, l.accent, d, "button");
-            break;
-        case 4:
-            for (int i = 0; i < 4; ++i)
-                Rect(*pic, "Hill", (-0.36f + i * 0.24f) * w, horizon + (0.02f + 0.02f * (i % 2)) * h, 0.22f * w,
-                     0.1f * h, l.feature, d, "button");
-            break;
-        case 5:
-            Rect(*pic, "Cone", 0, horizon + 0.1f * h, 0.4f * w, 0.24f * h, l.feature, d, "button");
-            Rect(*pic, "Crater", 0, horizon + 0.22f * h, 0.08f * w, 0.03f * h, l.accent, d + 1);
-            Rect(*pic, "Smoke", 0.03f * w, horizon + 0.34f * h, 0.1f * w, 0.16f * h, Color(0.3f, 0.28f, 0.3f, 0.8f), d, "button");
-            break;
-    }
+    static std::map<std::string, std::shared_ptr<engine::UIImage>> pictures;
+    std::shared_ptr<engine::UIImage>& img = pictures[scenario];
+    if (!img) img = PaintScenario(scenario);
+    Picture(parent, "Picture", img, w, h, depth);
 }
 
 }  // namespace menu_art

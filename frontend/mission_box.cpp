@@ -126,13 +126,14 @@ void MissionBox::Play() {
 MissionBox* BuildMissionBox(engine::GameObject& parent, const std::string& name, float x, float y) {
     using namespace screen_kit;
     engine::GameObject* go = Node(parent, name, x, y);
-    Sprite(*go, 300, 150, engine::Color::White(), 3, "button");
+    Sprite(*go, 300, 150, engine::Color::White(), 3, "button")->type = engine::UISprite::Type::Sliced;
     go->AddComponent<engine::UICollider>();
     auto* b = go->AddComponent<engine::UIButton>();
     b->disabledColor = engine::Color(0.45f, 0.45f, 0.48f, 0.9f);
     go->AddComponent<UIButtonKeysE>();
     // the face over the white frame: a dark panel so the texts read on any tint
-    Sprite(*Node(*go, "Face"), 290, 140, engine::Color(0.10f, 0.16f, 0.26f, 0.92f), 4, "panel");
+    Sprite(*Node(*go, "Face"), 290, 140, engine::Color(0.09f, 0.14f, 0.24f, 1.0f), 4, "button")->type =
+        engine::UISprite::Type::Sliced;
     auto* box = go->AddComponent<MissionBox>();
     const engine::Color dim(0.75f, 0.8f, 0.88f, 1);
     box->LblNumber = Label(*Node(*go, "LblNumber", -118, 48), "", 30, 52, 40, engine::Color(0.95f, 0.75f, 0.2f, 1), 6);
@@ -148,7 +149,7 @@ MissionBox* BuildMissionBox(engine::GameObject& parent, const std::string& name,
     box->SprSilver = Sprite(*Node(*go, "SprSilver", -82, -48), 34, 34, engine::Color::White(), 6, "medal_silver");
     box->SprGold = Sprite(*Node(*go, "SprGold", -44, -48), 34, 34, engine::Color::White(), 6, "medal_gold");
     box->SprChecked = Sprite(*Node(*go, "SprChecked", 110, -45), 40, 40, engine::Color::White(), 6, "checkmark");
-    box->SprLocked = Sprite(*Node(*go, "SprLocked", 0, -2), 64, 64, engine::Color::White(), 7, "locked");
+    box->SprLocked = Sprite(*Node(*go, "SprLocked", 0, -46), 48, 48, engine::Color::White(), 7, "locked");
     b->onClick.Add([box] { box->Play(); });
     return box;
 }

@@ -354,6 +354,10 @@ MenuView* BuildCareer(engine::GameObject& parent) {
 
     // the carousel: one picture a page, 1200 units apart, the middle one in view
     engine::GameObject* viewport = Node(*go, "Viewport", 80, 200);
+    auto* clip = viewport->AddComponent<engine::UIPanel>();
+    clip->depth = 505;
+    clip->clipping = engine::UIPanel::Clipping::Clip;
+    clip->clipSize = {780, 240};
     engine::GameObject* strip = Node(*viewport, "Carousel");
     auto* slide = strip->AddComponent<SlideScenario>();
     slide->unitWidth = 1200;
@@ -363,11 +367,11 @@ MenuView* BuildCareer(engine::GameObject& parent) {
     for (int copy = -1; copy <= 1; ++copy)
         for (std::size_t i = 0; i < ids.size(); ++i) {
             engine::GameObject* page = Node(*strip, ids[i], (copy * static_cast<float>(ids.size()) + i) * 1200.0f, 0);
-            Sprite(*page, 776, 236, engine::Color(0.85f, 0.9f, 1.0f, 0.9f), 1, "frame");
+            Sprite(*page, 776, 236, engine::Color(0.85f, 0.9f, 1.0f, 0.9f), 9, "frame")->type = engine::UISprite::Type::Sliced;
             menu_art::ScenarioPicture(*page, ids[i], 760, 220, 2);
-            engine::GameObject* name = Node(*page, "Name", 0, -80);
-            Sprite(*name, 320, 44, engine::Color(0, 0, 0, 0.55f), 8);
-            Label(*name, Localization::Get(ids[i]), 30, 300, 40, engine::Color::White(), 9);
+            engine::GameObject* name = Node(*page, "Name", -250, 80);
+            Sprite(*name, 240, 44, engine::Color(0, 0, 0, 0.45f), 8, "button")->type = engine::UISprite::Type::Sliced;
+            Label(*name, Localization::Get(ids[i]), 30, 220, 40, engine::Color::White(), 9);
             if (copy == 0) {
                 auto* sm = page->AddComponent<ScenarioMenu>();
                 sm->ScenarioID = ids[i];
@@ -383,7 +387,12 @@ MenuView* BuildCareer(engine::GameObject& parent) {
     next->onClick.Add([slide] { slide->NextPage(); });
 
     // the list of scenarios, three times over, one 50-unit row a page
-    engine::GameObject* listRoot = Node(*go, "ScenarioList", -600, 0);
+    engine::GameObject* listRoot = Node(*go, "ScenarioList", -625, 0);
+    auto* listClip = listRoot->AddComponent<engine::UIPanel>();
+    listClip->depth = 506;
+    listClip->clipping = engine::UIPanel::Clipping::Clip;
+    listClip->clipCenter = {32, 20};
+    listClip->clipSize = {260, 640};
     engine::GameObject* list = Node(*listRoot, "Rows");
     slide->test = list;
     std::vector<engine::GameObject*> rows;
@@ -412,9 +421,9 @@ MenuView* BuildCareer(engine::GameObject& parent) {
     std::vector<engine::GameObject*> tabObjects;
     for (int t = 0; t < 5; ++t) {
         engine::UIButton* b = Button(*bar, "SelectTab" + std::to_string(t + 1), Localization::Get(tabKeys[t]),
-                                     -480 + t * 240.0f, 20, 228, 50, 4);
+                                     -440 + t * 220.0f, 20, 210, 50, 4);
         engine::GameObject* on = Node(b->gameObject(), "tabOn", 0, -30);
-        Sprite(*on, 228, 6, engine::Color(0.95f, 0.75f, 0.2f, 1), 6);
+        Sprite(*on, 210, 6, engine::Color(0.95f, 0.75f, 0.2f, 1), 6);
         b->onClick.Add([tabMenu, t] { tabMenu->selectTab(t); });
         tabMenu->tabs.emplace_back(&b->gameObject());
         tabObjects.push_back(&b->gameObject());
@@ -459,7 +468,8 @@ MenuView* BuildCareer(engine::GameObject& parent) {
     if (auto* nav = home->gameObject().GetComponent<engine::UIKeyNavigation>()) nav->onDown = tabObjects.front();
     if (auto* nav = next->gameObject().GetComponent<engine::UIKeyNavigation>()) nav->onDown = tabObjects.front();
     if (auto* nav = tabObjects.front()->GetComponent<engine::UIKeyNavigation>()) nav->onUp = &next->gameObject();
-    view->FirstControlFocus = tabObjects.front();
+    // the arrow is there on every page (a single-tab scenario hides the tabs)
+    view->FirstControlFocus = &next->gameObject();
     (void)rows;
     return view;
 }

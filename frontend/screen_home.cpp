@@ -137,7 +137,7 @@ MenuView* BuildHome(engine::GameObject& parent) {
 
     // the progress block, left
     engine::GameObject* progress = Node(*go, "Progress", -380, 90);
-    Sprite(*progress, 520, 380, engine::Color::White(), 1, "panel");
+    Sprite(*progress, 520, 380, engine::Color::White(), 1, "panel")->type = engine::UISprite::Type::Sliced;
     view->SprMedal = Sprite(*Node(*progress, "SprMedal", -190, 130), 80, 80, engine::Color::White(), 3, "m10");
     engine::UILabel* grado = Label(*Node(*progress, "LblGrado", 40, 130), "", 30, 360, 44, engine::Color(0.95f, 0.8f, 0.35f, 1), 3);
     grado->setAlignment(engine::TextAlignment::Left);
@@ -146,8 +146,8 @@ MenuView* BuildHome(engine::GameObject& parent) {
         engine::GameObject* row = Node(*progress, name, 0, y);
         engine::UILabel* l = Label(*Node(*row, "Label", -120, 18), Localization::Get(key), 20, 220, 26, dim, 3);
         l->setAlignment(engine::TextAlignment::Left);
-        Sprite(*Node(*row, "Back", 0, -8), 460, 16, engine::Color(1, 1, 1, 0.15f), 3, "slider_bg");
-        engine::UISprite* fill = Sprite(*Node(*row, "Fill", 0, -8), 460, 16, engine::Color(0.95f, 0.75f, 0.2f, 1), 4, "slider_fg");
+        Sprite(*Node(*row, "Back", 0, -8), 460, 14, engine::Color(1, 1, 1, 0.15f), 3);
+        engine::UISprite* fill = Sprite(*Node(*row, "Fill", 0, -8), 460, 14, engine::Color(0.95f, 0.75f, 0.2f, 1), 4);
         fill->type = engine::UISprite::Type::Filled;
         fill->fillAmount = 0;
         return fill;
@@ -159,7 +159,7 @@ MenuView* BuildHome(engine::GameObject& parent) {
 
     // the scenario and the departure airport, right
     engine::GameObject* scenario = Node(*go, "Scenario", 380, 150);
-    Sprite(*scenario, 436, 252, engine::Color(0.85f, 0.9f, 1.0f, 0.9f), 1, "frame");
+    Sprite(*scenario, 436, 252, engine::Color(0.85f, 0.9f, 1.0f, 0.9f), 9, "frame")->type = engine::UISprite::Type::Sliced;
     view->SprScenario = Node(*scenario, "SprScenario");
     engine::GameObject* airport = Node(*go, "Airport", 380, -40);
     view->LblAirportStart = Label(*Node(*airport, "LblAirportStart", 0, 20), "", 22, 430, 30, engine::Color::White(), 3);

@@ -181,9 +181,9 @@ MenuViewIntro* BuildIntroScreen(engine::GameObject& parent) {
     panel->depth = 100;
     auto* view = go->AddComponent<MenuViewIntro>();
     view->panel = panel;
-    FullScreen(*Node(*go, "Black"), engine::Color::FromRGB(0x0A1626), 0);
-    Label(*Node(*go, "Name", 0, 40), Master::ProductName(), 96, 900, 120, engine::Color::White(), 3);
-    Label(*Node(*go, "Tagline", 0, -50), Localization::Get("intro_tagline"), 28, 900, 40,
+    menu_art::Background(*go, 0);
+    Label(*Node(*go, "Name", 0, 120), Master::ProductName(), 96, 900, 120, engine::Color::White(), 3);
+    Label(*Node(*go, "Tagline", 0, 30), Localization::Get("intro_tagline"), 28, 900, 40,
           engine::Color(0.75f, 0.82f, 0.9f, 1), 3);
     BuildBuildCodeLabel(*go, 560, -365);
     return view;

@@ -254,15 +254,16 @@ Loading* BuildLoadingPanel(engine::GameObject& parent) {
     // the weather preview, right of the text
     engine::GameObject* meteo = Node(*brief, "Weather", 360, 140);
     auto* wm = meteo->AddComponent<MenuWeatherManager>();
-    engine::GameObject* setSlot = Node(*meteo, "Set", 0, 40);
-    wm->weaterSetGroup = Sprite(*Node(*setSlot, "Icon", -70, 0), 48, 48, engine::Color::White(), 2, "icon_meteo_random");
+    // each icon's parent slides while it fades in, so each sits in a placed slot of its own
+    engine::GameObject* setSlot = Node(*Node(*meteo, "Set", 0, 40), "Slide");
+    wm->weaterSetGroup = Sprite(*Node(*setSlot, "Icon", -90, 0), 56, 56, engine::Color::White(), 2, "icon_meteo_random");
     engine::GameObject* setText = Node(*setSlot, "Text", 30, 0);
-    Label(*setText, "", 20, 150, 40);
+    Label(*setText, "", 20, 170, 50);
     wm->weathersetLabel = setText->AddComponent<UILabelWriter>();
-    engine::GameObject* windSlot = Node(*meteo, "Wind", 0, -20);
-    wm->windGroup = Sprite(*Node(*windSlot, "Icon", -70, 0), 48, 48, engine::Color::White(), 2, "wind0");
+    engine::GameObject* windSlot = Node(*Node(*meteo, "Wind", 0, -30), "Slide");
+    wm->windGroup = Sprite(*Node(*windSlot, "Icon", -90, 0), 56, 56, engine::Color::White(), 2, "wind0");
     engine::GameObject* windText = Node(*windSlot, "Text", 30, 0);
-    Label(*windText, "", 20, 150, 40);
+    Label(*windText, "", 20, 170, 40);
     wm->windLabel = windText->AddComponent<UILabelWriter>();
     spm->menuWeatherManager = wm;
 
