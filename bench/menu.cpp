@@ -4,6 +4,7 @@
 // tab bar follow the pointer; the draw list rebuilt).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
 #include "engine/input/input.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
@@ -35,29 +38,48 @@ UIRoot* Root() {
     return gui ? gui->GetComponent<UIRoot>() : nullptr;
 }
 
-// From nothing to the home screen's first draw list: what a player waits for after the intro.
+// From nothing to the home screen's first frame drawn (offscreen GL; its context is made once,
+// as the window is before the game starts): what a player waits for, the intro's 3.5 s aside.
 void BM_StartupToHomeScreen(benchmark::State& state) {
     log::setStderr(false);
+    auto ctx = HeadlessContext::Create(1280, 720);
+    if (!ctx) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    double game = 0, scene = 0, draw = 0;
+    int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::filesystem::path dir = FreshDir();
         Master::ResetForTests();
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         Prefs::Open((dir / "prefs.db").string());
         Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
         Master::EnsureInitialised();
         RegisterFlightContent();
+        const auto t1 = std::chrono::steady_clock::now();
         auto eng = std::make_unique<Engine>();
         eng->LoadSceneNow("menu");
         eng->Tick(1.0 / 60);
+        const auto t2 = std::chrono::steady_clock::now();
         UIRoot* root = Root();
         UIDrawList list;
         if (root) {
             root->setScreenSize(1280, 720);
             root->BuildDrawList(list);
         }
-        benchmark::DoNotOptimize(list.vertices.data());
+        ctx->RenderFrame();
+        ctx->renderer().DrawUI(list, ctx->framebuffer());
+        ctx->Finish();
+        const auto t3 = std::chrono::steady_clock::now();
         state.PauseTiming();
+        const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+        game += ms(t0, t1);
+        scene += ms(t1, t2);
+        draw += ms(t2, t3);
+        ++runs;
         if (!MenuMaster::instance || !MenuMaster::instance->TopView() ||
             MenuMaster::instance->TopView()->gameObject().name() != "Home")
             state.SkipWithError("the home screen did not open");
@@ -66,6 +88,13 @@ void BM_StartupToHomeScreen(benchmark::State& state) {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         state.ResumeTiming();
+    }
+    if (runs > 0) {
+        // the parts, in milliseconds: the global state and catalogues, the menu scene and its
+        // first frame, the frame's drawing
+        state.counters["game_ms"] = game / runs;
+        state.counters["scene_ms"] = scene / runs;
+        state.counters["draw_ms"] = draw / runs;
     }
 }
 BENCHMARK(BM_StartupToHomeScreen)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -454,23 +454,21 @@ MenuView* BuildCareer(engine::GameObject& parent) {
     fade->setEnabled(false);
     tabMenu->CrossFade = fade;
 
-    // focus: the tabs in a row, the boxes in a ring below them, home and the arrows above
+    // focus: the tabs in a row, the boxes in a ring below them, the list's rows in a column at the
+    // left, and Home, the arrows and Weather along the top
     LinkFocusRing(tabObjects);
     LinkFocusRing(boxes);
+    LinkFocusRing(rows);
     for (engine::GameObject* t : tabObjects)
         if (auto* nav = t->GetComponent<engine::UIKeyNavigation>()) nav->onDown = boxes.front();
-    for (engine::GameObject* b : boxes)
-        if (auto* nav = b->GetComponent<engine::UIKeyNavigation>(); nav && b != boxes.back()) {
-            (void)nav;
-        }
     if (auto* nav = boxes.front()->GetComponent<engine::UIKeyNavigation>()) nav->onUp = tabObjects.front();
+    for (engine::GameObject* r : rows)
+        if (auto* nav = r->GetComponent<engine::UIKeyNavigation>()) nav->onRight = tabObjects.front();
     LinkFocusRing({&home->gameObject(), &prev->gameObject(), &next->gameObject(), &meteo->gameObject()});
-    if (auto* nav = home->gameObject().GetComponent<engine::UIKeyNavigation>()) nav->onDown = tabObjects.front();
+    if (auto* nav = home->gameObject().GetComponent<engine::UIKeyNavigation>()) nav->onDown = rows.front();
     if (auto* nav = next->gameObject().GetComponent<engine::UIKeyNavigation>()) nav->onDown = tabObjects.front();
     if (auto* nav = tabObjects.front()->GetComponent<engine::UIKeyNavigation>()) nav->onUp = &next->gameObject();
-    // the arrow is there on every page (a single-tab scenario hides the tabs)
     view->FirstControlFocus = &next->gameObject();
-    (void)rows;
     return view;
 }
 

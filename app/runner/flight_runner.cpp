@@ -22,7 +22,7 @@
 
 const std::vector<FlightOptionSpec>& FlightOptionSpecs() {
     static const std::vector<FlightOptionSpec> specs = {
-        {"--box", "ID", "fly this play box headless (default: the scene's test box 0101)"},
+        {"--box", "ID", "fly this play box (without it the game starts at the intro and the menus)"},
         {"--aircraft", "ID", "aircraft to fly (default: the box's aircraft, else the selected one)"},
         {"--seconds", "S", "stop the headless flight after S seconds of flight (default 60)"},
         {"--input", "FILE", "input timeline: lines \"time action value\", and \"time press NAME\" to press a screen's button (see the README)"},

@@ -184,3 +184,36 @@ TEST_F(MenuSceneTest, ArrowsWrapBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keys reach every kind of control of the career screen from where its focus starts.
+TEST_F(MenuSceneTest, KeysWalkTheCareerScreen) {
+    OpenMenu("Career");
+    engine::UIRoot* root = engine::GameObject::Find("GUI")->GetComponent<engine::UIRoot>();
+    const auto selected = [] {
+        engine::GameObject* s = engine::UIRoot::selectedObject();
+        return s ? s->name() : std::string();
+    };
+    const auto key = [&](engine::UIKey k) {
+        root->KeyDown(k);
+        Frames(40);
+    };
+    using K = engine::UIKey;
+    EXPECT_EQ(selected(), "Next");
+    key(K::Return);
+    EXPECT_EQ(Master::Scenario, "Islands");
+    struct Step {
+        K key;
+        const char* selected;
+    };
+    const Step walk[] = {{K::Down, "SelectTab1"}, {K::Right, "SelectTab2"}, {K::Down, "Btn1"}, {K::Right, "Btn2"},
+                         {K::Left, "Btn1"},       {K::Up, "SelectTab1"},    {K::Up, "Next"},    {K::Left, "Prev"},
+                         {K::Left, "Home"},       {K::Down, "Training"},    {K::Down, "Canyon"}, {K::Right, "SelectTab1"}};
+    for (const Step& s : walk) {
+        key(s.key);
+        EXPECT_EQ(selected(), s.selected);
+    }
+}
+
+}  // namespace

@@ -110,6 +110,26 @@ TEST_F(MenuBoxesTest, HomeSumsTheScoresAndReplacesAnUnknownAircraft) {
     EXPECT_EQ(FlightScreens::OnTop().screen, "Career");
 }
 
+TEST_F(MenuBoxesTest, CompetitionsHoldTheTwoLandingCompetitions) {
+    OpenMenu();
+    Press("Competitions");
+    ASSERT_EQ(FlightScreens::OnTop().screen, "Competitions");
+    const char* ids[] = {"9901", "9902"};
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* go = engine::GameObject::Find("GUI/Menu/Competitions/Btn" + std::to_string(i + 1));
+        ASSERT_TRUE(go);
+        MissionBox* box = go->GetComponent<MissionBox>();
+        ASSERT_TRUE(box->playBox);
+        EXPECT_EQ(box->playBox->ID, ids[i]);
+    }
+    Press("Btn2");
+    EXPECT_EQ(FlightScreens::OnTop().screen, "Loading");
+    ASSERT_TRUE(Master::SelectedPlayBox);
+    EXPECT_EQ(Master::SelectedPlayBox->ID, "9902");
+    Press("Back");
+    EXPECT_EQ(FlightScreens::OnTop().screen, "Competitions");
+}
+
 // A screen not built yet: its button writes a log line and the home screen stays.
 TEST_F(MenuBoxesTest, AButtonOfAScreenNotBuiltStaysHome) {
     OpenMenu();
