@@ -13,6 +13,7 @@
 #include "engine/ui/widget.h"
 #include "frontend/mission_box.h"
 #include "frontend/screen_home.h"
+#include "frontend/screen_intro.h"
 #include "frontend/screen_loading.h"
 #include "menu_fixture.h"
 
@@ -141,6 +142,13 @@ TEST_F(MenuBoxesTest, AButtonOfAScreenNotBuiltStaysHome) {
     EXPECT_EQ(FlightScreens::OnTop().screen, "Exit");
     Press("Back");
     EXPECT_EQ(FlightScreens::OnTop().screen, "Home");
+    // Exit on the question ends the application
+    bool quit = false;
+    MenuViewExit::QuitApplication = [&quit] { quit = true; };
+    Press("Exit");
+    Press("Exit");
+    MenuViewExit::QuitApplication = nullptr;
+    EXPECT_TRUE(quit);
 }
 
 }  // namespace

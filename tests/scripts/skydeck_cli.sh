@@ -97,5 +97,11 @@ for opt in --data-dir --seed --headless; do
     check "--help lists $opt" $?
 done
 
+# without --box a headless run starts at the intro and is on the home screen after it
+"$bin" --headless --data-dir "$tmp/data" --seed 1 --seconds 5 --report "$tmp/menu.json" >/dev/null 2>&1
+check "headless run without --box exits 0" $?
+grep -q '"screen": "Home"' "$tmp/menu.json" && grep -q '"scene": "menu"' "$tmp/menu.json"
+check "it is on the menu's home screen after the intro" $?
+
 if [ "$fail" -eq 0 ]; then echo "skydeck_cli: all checks passed"; else echo "skydeck_cli: $fail checks failed"; fi
 [ "$fail" -eq 0 ]
