@@ -1,6 +1,6 @@
 // The radar button in a flight: `radar 1` in the timeline steps to the next runway end of the
 // target, then on to the next registered target within its range (10 km), in registration order
-// (the scene's airports, then the spawned carrier), and round again.
+// (the scene's airports and named targets, then the spawned carrier), and round again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +46,7 @@ TEST_P(RadarButton, StepsThroughRunwayEndsThenTheTargetsInRange) {
         if (!nav || !sm || t < 0.5) return;
         if (expected.empty()) {
             // Every registered target within 10 km, in registration order, each runway end of it
-            // in runway order; the cycle starts at the step's target.
+            // in runway order (a target without one once); the cycle starts at the step's target.
             std::vector<std::string> cycle;
             for (const auto& ref : nav->TargetTags) {
                 const float d = engine::Vec3::Distance(sm->AircraftPosition, ref->transform().position());
@@ -57,6 +57,7 @@ TEST_P(RadarButton, StepsThroughRunwayEndsThenTheTargetsInRange) {
                                  [](const DW_ILS* a, const DW_ILS* b) { return a->runwayOrder < b->runwayOrder; });
                 const std::string name = ref->gameObject().name() == "Carrier" ? "CAR" : ref->gameObject().name();
                 for (const DW_ILS* m : ends) cycle.push_back(name + "/" + m->ILS_ID);
+                if (ends.empty()) cycle.push_back(name + "/-");  // a target with no runway: one stop
             }
             const auto start = std::find(cycle.begin(), cycle.end(), Now(*nav));
             ASSERT_NE(start, cycle.end()) << Now(*nav);
