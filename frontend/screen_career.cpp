@@ -325,6 +325,46 @@ void MenuViewCareer::Meteo() {
     if (MenuMaster* m = MenuMaster::instance.get()) m->LoadView("Meteo");
 }
 
+// --- Contents ------------------------------------------------------------------------------------
+
+void ContentBox::RefreshItem() {
+    if (engine::UILabel* l = LblStatus.get()) l->setText(Localization::Get("STORE_INSTALLED"));
+}
+
+void ContentBox::OnEnable() {
+    si = FindScenario(ID);
+    RefreshItem();
+    nextRefresh_ = engine::Time::realtimeAsDouble() + 0.5;
+}
+
+void ContentBox::Update() {
+    const double now = engine::Time::realtimeAsDouble();
+    if (now < nextRefresh_) return;
+    nextRefresh_ = now + 0.5;
+    RefreshItem();
+}
+
+void ContentBox::ActionClick() {
+    MenuMaster* m = MenuMaster::instance.get();
+    if (si) {
+        if (ID == "Canyon" || ID == "Artic" || ID == "Arc" || ID == "Vulcano") {
+            Master::Scenario = ID;
+            engine::Prefs::SetString("Scenario", ID);
+            if (m) m->LoadView("Career");
+        } else if (ID == "FlightSim") {
+            if (m && m->GetView("FlightSimulator")) m->LoadView("FlightSimulator");
+            else LOG_INFO("contents: no flight-simulator screen in this build yet");
+        }
+        return;
+    }
+    Master::Aircraft = ID;
+    if (m) m->LoadView("Home");
+}
+
+void MenuViewContents::Back() {
+    if (MenuMaster* m = MenuMaster::instance.get()) m->Back();
+}
+
 void MenuViewCompetitions::InitView() {
     Master::ReleaseInGameResources();
     MenuView::InitView();
@@ -490,9 +530,45 @@ MenuView* BuildCompetitions(engine::GameObject& parent) {
     return view;
 }
 
+MenuView* BuildContents(engine::GameObject& parent) {
+    using namespace screen_kit;
+    engine::GameObject* go = Node(parent, "Contents");
+    auto* view = go->AddComponent<MenuViewContents>();
+    TitleBar(*go, Localization::Get("CONTENTS"));
+    engine::UIButton* back = Button(*go, "Back", Localization::Get("BACK"), -560, 350, 200, 52, 7);
+    back->onClick.Add([view] { view->Back(); });
+    std::vector<std::string> ids = {"Canyon", "Artic", "Arc", "Vulcano", "FlightSim"};
+    for (const AircraftItemPtr& a : Master::AircraftsAvailable)
+        if (a) ids.push_back(a->ID);
+    std::vector<engine::GameObject*> ring = {&back->gameObject()};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const float x = -525 + static_cast<float>(i % 6) * 210, y = 240 - static_cast<float>(i / 6) * 125;
+        engine::UIButton* b = Button(*go, ids[i], "", x, y, 200, 115, 3);
+        std::string name = Localization::Has(ids[i]) ? Localization::Get(ids[i]) : ids[i];
+        for (const AircraftItemPtr& a : Master::AircraftsAvailable)
+            if (a && a->ID == ids[i]) name = a->Name;
+        if (engine::UILabel* l = ButtonLabel(b->gameObject())) {
+            l->setText(name);
+            l->setFontSize(20);
+            l->setSize(184, 56);
+            l->gameObject().transform().setLocalPosition({0, 14, 0});
+        }
+        auto* box = b->gameObject().AddComponent<ContentBox>();
+        box->ID = ids[i];
+        box->LblStatus = Label(*Node(b->gameObject(), "LblStatus", 0, -30), "", 16, 180, 24,
+                               engine::Color(0.5f, 0.9f, 0.5f, 1), 5);
+        b->onClick.Add([box] { box->ActionClick(); });
+        ring.push_back(&b->gameObject());
+    }
+    LinkFocusRing(ring);
+    view->FirstControlFocus = ring[1];
+    return view;
+}
+
 }  // namespace
 
 void RegisterCareerScreens() {
     FlightScreens::Register("Career", BuildCareer);
     FlightScreens::Register("Competitions", BuildCompetitions);
+    FlightScreens::Register("Contents", BuildContents);
 }

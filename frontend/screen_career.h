@@ -112,6 +112,29 @@ private:
     int current_ = -1;
 };
 
+// An entry of the "Contents" screen: a scenario or an aircraft by `ID`, shown as installed (the
+// player owns everything). A scenario of the career opens it there; an aircraft becomes the
+// player's and the home screen opens.
+class ContentBox : public engine::Component {
+public:
+    std::string ID;
+    engine::Ref<engine::UILabel> LblStatus;
+    std::shared_ptr<ScenarioItem> si;
+
+    void ActionClick();
+    void RefreshItem();
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    double nextRefresh_ = 0;
+};
+
+class MenuViewContents : public MenuView {
+public:
+    void Back();
+};
+
 class MenuViewCareer : public MenuView {
 public:
     engine::Ref<SlideScenario> slide;
@@ -129,5 +152,5 @@ public:
 // The scenarios of the carousel, in order.
 const std::vector<std::string>& CareerScenarios();
 
-// Registers "Career" and "Competitions" with the menu scene's screens.
+// Registers "Career", "Competitions" and "Contents" with the menu scene's screens.
 void RegisterCareerScreens();

@@ -131,13 +131,30 @@ TEST_F(MenuBoxesTest, CompetitionsHoldTheTwoLandingCompetitions) {
     EXPECT_EQ(FlightScreens::OnTop().screen, "Competitions");
 }
 
+// The contents: every scenario and aircraft installed; a career scenario opens the career on it,
+// an aircraft becomes the player's and the home screen comes back.
+TEST_F(MenuBoxesTest, ContentsOpenTheirScenarioOrTakeTheirAircraft) {
+    OpenMenu();
+    Press("Contents");
+    ASSERT_EQ(FlightScreens::OnTop().screen, "Contents");
+    engine::GameObject* status = engine::GameObject::Find("GUI/Menu/Contents/F14/LblStatus");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->GetComponent<engine::UILabel>()->text(), "Installed");
+    Press("F14");
+    EXPECT_EQ(FlightScreens::OnTop().screen, "Home");
+    EXPECT_EQ(Master::Aircraft, "F14");
+    Press("Contents");
+    Press("Canyon");
+    EXPECT_EQ(FlightScreens::OnTop().screen, "Career");
+    EXPECT_EQ(Master::Scenario, "Canyon");
+    EXPECT_EQ(engine::Prefs::GetString("Scenario", ""), "Canyon");
+}
+
 // A screen not built yet: its button writes a log line and the home screen stays.
 TEST_F(MenuBoxesTest, AButtonOfAScreenNotBuiltStaysHome) {
     OpenMenu();
-    for (const char* b : {"More", "Contents"}) {
-        Press(b);
-        EXPECT_EQ(FlightScreens::OnTop().screen, "Home") << b;
-    }
+    Press("More");
+    EXPECT_EQ(FlightScreens::OnTop().screen, "Home");
     Press("Exit");
     EXPECT_EQ(FlightScreens::OnTop().screen, "Exit");
     Press("Back");
