@@ -28,8 +28,9 @@ struct FlightOptions {
     std::optional<bool> pressStart;
     std::string report;                  // JSON report file
     std::string trace;                   // CSV trace file
-    // Called every frame once the flight has started, after the input file's events of that
-    // time: a pilot that reads the flight and moves the controls (tests fly approaches with it).
+    // Called every frame once the flight has started (from the intro on, with `fromIntro`), after
+    // the input file's events of that time: a pilot that reads the flight and moves the controls
+    // (tests fly approaches with it).
     std::function<void(double flightTime)> pilot;
     // PNG of the frame at `seconds` (--screenshot); the application draws it through the hooks,
     // the run only checks before the flight that the file can be written.
@@ -38,8 +39,9 @@ struct FlightOptions {
     // flight time; and once the flight has ended, while its scene is still alive.
     std::function<void(engine::Engine&, std::function<double()> flightClock)> onEngine;
     std::function<void(engine::Engine&)> onEnd;
-    // A windowed flight (RunWindowedFlight) calls this every frame once the flight has started,
-    // with the seconds since then; false closes the window (window tests).
+    // A windowed flight (RunWindowedFlight) calls this every frame once the flight has started
+    // (from the intro on, with `fromIntro`), with the seconds since then; false closes the window
+    // (window tests).
     std::function<bool(double seconds)> windowFrame;
 };
 
