@@ -1,5 +1,7 @@
 // Skydeck: start-up. Opens the user's data folder (log, preferences), loads the texts, builds the
 // global state and the play catalogue.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -67,8 +69,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Without --box both start at the intro; with it they fly that box.
+    flight.processEndsAfter = opt.headless;
     const int rc = opt.headless ? RunFlightFromCommandLine(flight) : RunWindowedFlight(flight);
     engine::Prefs::Close();
     engine::log::openFile("");
+    if (opt.headless) {
+        // Everything kept is written and closed: the store, the log, the report and the trace.
+        // The exit leaves the flight's objects and the process's globals to the system instead
+        // of taking them apart one by one.
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     return rc;
 }

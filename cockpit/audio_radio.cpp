@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "cockpit/cockpit_host.h"
 #include "engine/base/data_files.h"
@@ -32,7 +34,8 @@ float ChatterStart(float length) {
 
 }  // namespace
 
-std::shared_ptr<engine::AudioClip> AudioRadio::DecodeWav(const std::string& name, const std::string& b) {
+std::shared_ptr<engine::AudioClip> AudioRadio::DecodeWav(const std::string& name, std::string bytes) {
+    const std::string& b = bytes;
     if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return nullptr;
     int channels = 0, rate = 0, bits = 0;
     for (std::size_t at = 12; at + 8 <= b.size();) {
@@ -47,12 +50,16 @@ std::shared_ptr<engine::AudioClip> AudioRadio::DecodeWav(const std::string& name
         } else if (id == "data") {
             if (channels < 1 || rate <= 0 || bits != 16) return nullptr;
             const std::size_t frames = size / (2u * static_cast<std::size_t>(channels));
-            std::vector<float> samples(frames);
-            for (std::size_t i = 0; i < frames; ++i) {
-                const auto v = static_cast<std::int16_t>(U16(b, body + i * 2u * channels));
-                samples[i] = static_cast<float>(v) / 32768.0f;  // the first channel
-            }
-            return std::make_shared<engine::AudioClip>(name, rate, std::move(samples));
+            auto held = std::make_shared<const std::string>(std::move(bytes));
+            const std::size_t stride = 2u * static_cast<std::size_t>(channels);
+            return std::make_shared<engine::AudioClip>(name, rate, frames, [held, body, frames, stride] {
+                std::vector<float> samples(frames);
+                for (std::size_t i = 0; i < frames; ++i) {
+                    const auto v = static_cast<std::int16_t>(U16(*held, body + i * stride));
+                    samples[i] = static_cast<float>(v) / 32768.0f;  // the first channel
+                }
+                return samples;
+            });
         }
         at = body + size + (size & 1u);
     }
@@ -64,7 +71,7 @@ std::shared_ptr<engine::AudioClip> AudioRadio::Clip(const std::string& name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     const std::string path = "audio/radio/" + name + ".wav";
     std::shared_ptr<engine::AudioClip> clip;
-    if (std::optional<std::string> bytes = engine::ReadDataText(path)) clip = DecodeWav(name, *bytes);
+    if (std::optional<std::string> bytes = engine::ReadDataText(path)) clip = DecodeWav(name, std::move(*bytes));
     if (!clip) LOG_WARN("radio clip " << path << " missing or not a 16-bit PCM WAV; the radio stays silent");
     cache.emplace(name, clip);
     return clip;

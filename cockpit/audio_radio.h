@@ -24,8 +24,9 @@ public:
 
     engine::AudioSource* Voice() const { return voice_.get(); }
 
-    // 16-bit PCM WAV bytes as a clip; null when they are not one.
-    static std::shared_ptr<engine::AudioClip> DecodeWav(const std::string& name, const std::string& bytes);
+    // 16-bit PCM WAV bytes as a clip; null when they are not one. The header is read at once,
+    // the samples the first time something reads them (the clip keeps the bytes until then).
+    static std::shared_ptr<engine::AudioClip> DecodeWav(const std::string& name, std::string bytes);
     // The clip of a radio key, read once; null and a log line when it is missing.
     static std::shared_ptr<engine::AudioClip> Clip(const std::string& name);
 

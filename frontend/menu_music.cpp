@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "cockpit/audio_radio.h"
 #include "core/master.h"
@@ -28,7 +29,7 @@ const std::vector<std::string>& MenuMusic::ClipFiles() {
 std::shared_ptr<engine::AudioClip> MenuMusic::LoadClip(const std::string& relative) {
     std::shared_ptr<engine::AudioClip> clip;
     if (std::optional<std::string> bytes = engine::ReadDataText(relative))
-        clip = AudioRadio::DecodeWav(relative, *bytes);
+        clip = AudioRadio::DecodeWav(relative, std::move(*bytes));
     if (!clip) LOG_WARN("music: " << relative << " missing or not a 16-bit PCM WAV; that clip stays silent");
     return clip;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <system_error>
 #include <typeinfo>
@@ -388,7 +389,8 @@ int RunHeadlessFlight(const FlightOptions& o) {
     TraceWriter trace(traceFile);
     trace.Header();
 
-    engine::Engine eng;
+    auto owned = std::make_unique<engine::Engine>();
+    engine::Engine& eng = *owned;
     double flightTime = 0.0;
     double startClock = -1.0;
     // The timeline's events are handed out after the frame's input starts, so that a press at any
@@ -447,5 +449,8 @@ int RunHeadlessFlight(const FlightOptions& o) {
     if (reportFile.active()) reportFile.stream() << report.dump(2) << "\n";
     if (!reportFile.Close()) return Fail(1, engine::MessageText(o.report, 512) + ": cannot write the report");
     if (!traceOk) return Fail(1, engine::MessageText(o.trace, 512) + ": cannot write the trace");
+    // Taking the scene apart writes nothing (the store is written as values change), and the
+    // exit returns the memory at once.
+    if (o.processEndsAfter) static_cast<void>(owned.release());
     return 0;
 }

@@ -43,6 +43,10 @@ struct FlightOptions {
     // (from the intro on, with `fromIntro`), with the seconds since then; false closes the window
     // (window tests).
     std::function<bool(double seconds)> windowFrame;
+    // The process ends as soon as the run returns (the command line): once the report and the
+    // trace are written and closed, the flight's engine and scene are left as they are for the
+    // exit to take, instead of being taken apart object by object.
+    bool processEndsAfter = false;
 };
 
 // 0: flown; 1: the flight could not be built or a file could not be written; 2: bad options or

@@ -15,6 +15,15 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> sample
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> (*make)())
     : name_(std::move(name)), rate_(sampleRate > 0 ? sampleRate : 22050), make_(make) {}
 
+AudioClip::AudioClip(std::string name, int sampleRate, std::size_t count, std::function<std::vector<float>()> make)
+    : name_(std::move(name)),
+      rate_(sampleRate > 0 ? sampleRate : 22050),
+      makeCounted_(std::move(make)),
+      count_(count),
+      counted_(true) {
+    if (!makeCounted_) makeCounted_ = [] { return std::vector<float>(); };
+}
+
 namespace {
 
 constexpr int kRate = 22050;

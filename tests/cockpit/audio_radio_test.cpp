@@ -3,7 +3,10 @@
 // under the voice and comes back after it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cockpit/audio_radio.h"
 #include "cockpit/cockpit_host.h"
@@ -68,6 +71,61 @@ TEST(RadioClips, BytesThatAreNotAPcmWavGiveNoClip) {
     for (const std::string& bytes : {std::string(), std::string("RIFF\x04\0\0\0WAVE", 12), std::string(64, 'x')})
         EXPECT_FALSE(AudioRadio::DecodeWav("x", bytes));
     EXPECT_FALSE(AudioRadio::Clip("no_such_key"));
+}
+
+// RIFF/WAVE bytes of 16-bit PCM: a "fmt " chunk, then `data` as given (little-endian words).
+std::string Wav(int channels, int rate, const std::vector<std::int16_t>& words, std::size_t extraBytes = 0) {
+    std::string b;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xff));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        b.push_back(char(v & 0xff));
+        b.push_back(char(v >> 8));
+    };
+    const std::uint32_t dataSize = std::uint32_t(words.size() * 2 + extraBytes);
+    b += "RIFF";
+    u32(36 + dataSize);
+    b += "WAVE";
+    b += "fmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(std::uint16_t(channels));
+    u32(std::uint32_t(rate));
+    u32(std::uint32_t(rate * channels * 2));
+    u16(std::uint16_t(channels * 2));
+    u16(16);
+    b += "data";
+    u32(dataSize);
+    for (std::int16_t w : words) u16(std::uint16_t(w));
+    b.append(extraBytes, '\x7f');
+    return b;
+}
+
+// The count and length come from the header; the samples, read later, are the first channel's
+// words over 32768, and a trailing part of a frame is no sample.
+TEST(RadioClips, AWavGivesTheFirstChannelOfEveryWholeFrame) {
+    struct Case {
+        const char* name;
+        int channels;
+        std::vector<std::int16_t> words;
+        std::size_t extra;
+        std::vector<float> first;
+    };
+    const std::vector<Case> cases = {
+        {"mono", 1, {1000, -32768, 32767}, 0, {1000 / 32768.0f, -1.0f, 32767 / 32768.0f}},
+        {"stereo", 2, {1000, -5, -32768, 7, 32767, 0}, 0, {1000 / 32768.0f, -1.0f, 32767 / 32768.0f}},
+        {"stereo, half a frame over", 2, {16384, 1, -16384, 2}, 2, {0.5f, -0.5f}},
+    };
+    for (const Case& c : cases) {
+        auto clip = AudioRadio::DecodeWav(c.name, Wav(c.channels, 8000, c.words, c.extra));
+        ASSERT_TRUE(clip) << c.name;
+        EXPECT_EQ(clip->samples(), int(c.first.size())) << c.name;
+        EXPECT_EQ(clip->frequency(), 8000) << c.name;
+        EXPECT_FLOAT_EQ(clip->length(), float(c.first.size()) / 8000.0f) << c.name;
+        EXPECT_EQ(clip->data(), c.first) << c.name;
+        EXPECT_EQ(clip->samples(), int(c.first.size())) << c.name << ": the same once read";
+    }
 }
 
 TEST_F(Radio, OnlyTheLastMessageWaitsWhileOnePlays) {

@@ -90,6 +90,22 @@ for out in "--report $tmp/none/report.json --trace $tmp/other.csv" \
     check "$out: nothing flown, no other output left" $?
 done
 
+# the process ends right after the flight: what it wrote is complete when it has gone (the
+# report's last brace, a trace row per physics step, the log's last line and the store)
+printf '0 throttle 0.6\n' >"$tmp/cruise.txt"
+"$bin" --headless --data-dir "$tmp/end" --seed 3 --box 0125 --aircraft F18 --seconds 2 --input "$tmp/cruise.txt" \
+    --report "$tmp/end.json" --trace "$tmp/end.csv" >"$tmp/out" 2>"$tmp/err"
+check "a 2 s flight exits 0" $?
+test "$(tail -c 2 "$tmp/end.json" | head -c 1)" = "}"
+check "its report ends with its closing brace" $?
+rows=$(($(wc -l <"$tmp/end.csv") - 1))
+test "$rows" -ge 100 && test "$rows" -le 101
+check "its trace has a row for each of the 100 physics steps of 2 s (got $rows)" $?
+tail -n 1 "$tmp/end/skydeck.log" | grep -q "headless flight: PLAYING after 2"
+check "the log's last line is the flight's end" $?
+grep -a -q "FlyPlan" "$tmp/end/prefs.db"
+check "the store file holds what the run wrote" $?
+
 "$bin" --help >"$tmp/out" 2>&1
 check "--help exits 0" $?
 for opt in --data-dir --seed --headless; do
