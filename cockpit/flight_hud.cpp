@@ -380,6 +380,13 @@ HudPart HudPartOf(const std::string& name) {
     return HudPart::Numbers;
 }
 
+namespace {
+bool instrumentsDrawn = true;
+}  // namespace
+
+void FlightInstruments::SetDrawn(bool drawn) { instrumentsDrawn = drawn; }
+bool FlightInstruments::Drawn() { return instrumentsDrawn; }
+
 void FlightInstruments::LateUpdate() {
     const engine::UIRoot* root = engine::UIRoot::Find(gameObject());
     const float width = root ? root->size().x : 1366.0f;
@@ -393,7 +400,7 @@ void FlightInstruments::LateUpdate() {
     if (!h) return;
     CockpitHost& host = CockpitHost::Current();
     FlightTelemetry t;
-    const bool shown = host.GuiEnabled() && host.Telemetry(t);
+    const bool shown = instrumentsDrawn && host.GuiEnabled() && host.Telemetry(t);
     if (h->activeSelf() != shown) h->SetActive(shown);
 }
 

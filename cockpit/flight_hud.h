@@ -36,6 +36,10 @@ public:
     engine::Ref<engine::GameObject> hud;
     std::vector<EdgeItem> edges;
     void LateUpdate() override;
+    // False in a process that draws no frame: the head-up display stays switched off, so none
+    // of its needles, tapes and numbers is worked out (each only moves pictures). True by default.
+    static void SetDrawn(bool drawn);
+    static bool Drawn();
 
 private:
     float laidOutWidth_ = -1;

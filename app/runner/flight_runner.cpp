@@ -8,6 +8,7 @@
 
 #include "aircraft/aircraft_shadow.h"
 #include "app/runner/flight_start.h"
+#include "cockpit/flight_hud.h"
 #include "engine/base/message_text.h"
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
@@ -52,11 +53,15 @@ bool ApplyFlightOption(const std::string& name, const std::string& value, Flight
     return true;
 }
 
+void SetFramesDrawn(bool drawn) {
+    engine::ParticleSystem::SetSimulatedInUpdate(drawn);
+    SetShadowsDrawn(drawn);
+    FlightInstruments::SetDrawn(drawn);
+}
+
 int RunFlightFromCommandLine(FlightOptions o) {
     if (o.screenshot.empty()) {
-        // no frame is drawn
-        engine::ParticleSystem::SetSimulatedInUpdate(false);
-        SetShadowsDrawn(false);
+        SetFramesDrawn(false);  // no frame is drawn
         return RunHeadlessFlight(o);
     }
     std::unique_ptr<engine::FrameCapture> shot;

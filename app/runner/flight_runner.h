@@ -23,6 +23,11 @@ const std::vector<FlightOptionSpec>& FlightOptionSpecs();
 // False when the value is not acceptable (or the name is not a flight option).
 bool ApplyFlightOption(const std::string& name, const std::string& value, FlightOptions& options);
 
+// Whether frames are drawn: false switches off the work whose only reader is a drawn frame (the
+// particles' simulation, the shadows, the head-up display), which flies the same flight. The
+// command line's run without a screenshot sets it false; the default is true.
+void SetFramesDrawn(bool drawn);
+
 // The headless flight; with `screenshot` set, also draws the flight offscreen (EGL, no display)
 // and writes the frame at `seconds` as PNG (exit status 1 when it cannot be drawn or written).
 int RunFlightFromCommandLine(FlightOptions options);
