@@ -27,6 +27,9 @@ public:
     // 16-bit PCM WAV bytes as a clip; null when they are not one. The header is read at once,
     // the samples the first time something reads them (the clip keeps the bytes until then).
     static std::shared_ptr<engine::AudioClip> DecodeWav(const std::string& name, std::string bytes);
+    // The same for a data file (relative to the data folder): its first bytes are read now, the
+    // whole file the first time the samples are read. Null when it is missing or no such WAV.
+    static std::shared_ptr<engine::AudioClip> LoadWav(const std::string& name, const std::string& relative);
     // The clip of a radio key, read once; null and a log line when it is missing.
     static std::shared_ptr<engine::AudioClip> Clip(const std::string& name);
 

@@ -27,9 +27,7 @@ const std::vector<std::string>& MenuMusic::ClipFiles() {
 }
 
 std::shared_ptr<engine::AudioClip> MenuMusic::LoadClip(const std::string& relative) {
-    std::shared_ptr<engine::AudioClip> clip;
-    if (std::optional<std::string> bytes = engine::ReadDataText(relative))
-        clip = AudioRadio::DecodeWav(relative, std::move(*bytes));
+    std::shared_ptr<engine::AudioClip> clip = AudioRadio::LoadWav(relative, relative);
     if (!clip) LOG_WARN("music: " << relative << " missing or not a 16-bit PCM WAV; that clip stays silent");
     return clip;
 }

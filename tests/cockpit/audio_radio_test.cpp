@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cockpit/audio_radio.h"
 #include "cockpit/cockpit_host.h"
 #include "engine/audio/audio_system.h"
+#include "engine/base/data_files.h"
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
@@ -126,6 +128,25 @@ TEST(RadioClips, AWavGivesTheFirstChannelOfEveryWholeFrame) {
         EXPECT_EQ(clip->data(), c.first) << c.name;
         EXPECT_EQ(clip->samples(), int(c.first.size())) << c.name << ": the same once read";
     }
+}
+
+// A data file's clip, read from its header first and in whole later, is the clip its whole bytes
+// decode to: the music and a radio voice.
+TEST(RadioClips, AFileReadLaterGivesTheSameClipAsItsWholeBytes) {
+    for (const char* file : {"audio/music/menu_intro.wav", "audio/music/menu.wav", "audio/music/briefing.wav",
+                             "audio/music/gameover.wav", "audio/radio/landcarrier.wav"}) {
+        const std::optional<std::string> bytes = engine::ReadDataText(file);
+        ASSERT_TRUE(bytes) << file;
+        const auto whole = AudioRadio::DecodeWav(file, *bytes);
+        const auto later = AudioRadio::LoadWav(file, file);
+        ASSERT_TRUE(whole && later) << file;
+        EXPECT_EQ(later->samples(), whole->samples()) << file;
+        EXPECT_EQ(later->frequency(), whole->frequency()) << file;
+        EXPECT_GT(later->length(), 1.0f) << file;
+        EXPECT_EQ(later->data(), whole->data()) << file;
+    }
+    EXPECT_FALSE(AudioRadio::LoadWav("none", "audio/music/no_such_file.wav"));
+    EXPECT_FALSE(AudioRadio::LoadWav("not a wav", "locale/english.json"));
 }
 
 TEST_F(Radio, OnlyTheLastMessageWaitsWhileOnePlays) {
