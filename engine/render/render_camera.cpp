@@ -161,6 +161,19 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     });
     std::vector<Impl::Item> water(firstWater, lists.opaque.end());
     lists.opaque.erase(firstWater, lists.opaque.end());
+    // an overcast's layer is opaque out to 30 km: its core goes first, so that what it hides (the
+    // land and the sea under an aircraft above it, the sky over one below) fails the depth test
+    // before it is shaded; the ring round the core is blended after the sky
+    const bool clouds = I.CloudsShown(cam);
+    const float core = clouds ? I.CloudCore(cam) : 0.0f;
+    if (core > 0.0f) {
+        {
+            PassTimer t(stats_, prof, P::kCloudLayer);
+            I.DrawCloudLayer(lights, stats_);
+        }
+        PassTimer t(stats_, prof, P::kClouds);
+        I.DrawClouds(cam, lights, stats_, Impl::CloudPart::kCore, core);
+    }
     {
         PassTimer t(stats_, prof, P::kOpaque);
         I.DrawOpaque(lists.opaque, stats_);
@@ -172,8 +185,7 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     }
     // the sky, then the layer blended over it and over what is drawn: on the software renderer two
     // plain passes cost less a pixel than one that works out the sky under the layer
-    const bool clouds = I.CloudsShown(cam);
-    if (clouds) {
+    if (clouds && core <= 0.0f) {
         PassTimer t(stats_, prof, P::kCloudLayer);
         I.DrawCloudLayer(lights, stats_);
     }
@@ -183,7 +195,7 @@ void Renderer::RenderCamera(Camera& cam, int width, int height, unsigned framebu
     }
     if (clouds) {
         PassTimer t(stats_, prof, P::kClouds);
-        I.DrawClouds(cam, lights, stats_);
+        I.DrawClouds(cam, lights, stats_, core > 0.0f ? Impl::CloudPart::kRing : Impl::CloudPart::kWhole, core);
     }
     {
         PassTimer t(stats_, prof, P::kTransparent);
@@ -512,6 +524,9 @@ void Renderer::Impl::DrawBlobShadows(const Camera& cam, Stats& stats) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+// Where the layer has faded out (kCloudFs: opaque within 30 km of the eye under an overcast).
+constexpr float kCloudExtent = 80000.0f, kCloudOpaqueReach = 30000.0f;
+
 void Renderer::Impl::DrawCloudLayer(const Lights& lights, Stats& stats) {
     const int w = (viewport[2] + 1) / 2, h = (viewport[3] + 1) / 2;
     if (!cloudLayer.fbo || cloudLayer.width != w || cloudLayer.height != h) {
@@ -540,7 +555,7 @@ void Renderer::Impl::DrawCloudLayer(const Lights& lights, Stats& stats) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(clouds);
-    glUniform1f(c.extent, 80000.0f);  // where the layer has faded out
+    glUniform1f(c.extent, kCloudExtent);
     glUniformMatrix4fv(c.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(c.camPos, camPos.x, camPos.y, camPos.z);
     glUniform1f(c.base, RenderSettings::cloudHeight);
@@ -575,16 +590,35 @@ bool Renderer::Impl::CloudsShown(const Camera& cam) const {
     return cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::cloudCover > 0.0f;
 }
 
-void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& stats) {
+float Renderer::Impl::CloudCore(const Camera& cam) const {
+    if (RenderSettings::cloudCover < 0.999f || cam.hasProjectionMatrix()) return 0.0f;
+    // every point of the core is nearer than the far plane, so it writes a depth the sky fails
+    const float reach = std::min(kCloudOpaqueReach, cam.farClipPlane);
+    const float dy = RenderSettings::cloudHeight - camPos.y;
+    const float r2 = reach * reach - dy * dy;
+    if (!(r2 > 0.0f)) return 0.0f;
+    // a margin for the half-resolution layer's filtering at the core's edge
+    const float r = 0.97f * std::sqrt(r2);
+    return r > 100.0f ? r : 0.0f;
+}
+
+void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& stats, CloudPart part, float core) {
     if (!CloudsShown(cam)) return;
     if (!cloudLayerDrawn) DrawCloudLayer(lights, stats);
-    const CompositeLocs* l = &cc;
-    glUseProgram(cloudComposite);  // its discard keeps the layer's depth off where it is clear
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const CompositeLocs* l = part == CloudPart::kCore ? &ccCore : part == CloudPart::kRing ? &ccRing : &cc;
+    // the core is opaque: written without blending or discard; the rest blended, its discard
+    // keeping the layer's depth off where it is clear
+    glUseProgram(part == CloudPart::kCore ? cloudCore : part == CloudPart::kRing ? cloudRing : cloudComposite);
+    if (part == CloudPart::kCore) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     currentSurface = ~0u;
-    glUniform1f(l->extent, 80000.0f);
+    glUniform1f(l->extent, kCloudExtent);
     glUniform1f(l->minAlpha, 0.01f);
+    glUniform1f(l->inner, core);
     glUniformMatrix4fv(l->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(l->camPos, camPos.x, camPos.y, camPos.z);
     glUniform1f(l->base, RenderSettings::cloudHeight);
@@ -598,11 +632,13 @@ void Renderer::Impl::DrawClouds(const Camera& cam, const Lights& lights, Stats& 
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_CLAMP);
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    if (part == CloudPart::kCore) glDrawArrays(GL_TRIANGLES, 0, 18);
+    else if (part == CloudPart::kRing) glDrawArrays(GL_TRIANGLES, 18, 48);
+    else glDrawArrays(GL_TRIANGLES, 0, 6);
     glDisable(GL_DEPTH_CLAMP);
     glDisable(GL_BLEND);
     ++stats.drawCalls;
-    stats.triangles += 2;
+    stats.triangles += part == CloudPart::kCore ? 6 : part == CloudPart::kRing ? 16 : 2;
 }
 
 // Widest glow, radians of its radius (about 1.2 degrees).

@@ -93,10 +93,13 @@ struct Renderer::Impl {
             ambient, flash;
     } c{};
     struct CompositeLocs {
-        GLint extent, viewProj, camPos, base, layer, viewport, minAlpha;
+        GLint extent, viewProj, camPos, base, layer, viewport, minAlpha, inner;
     };
     GLuint cloudComposite = 0;  // the layer blended over what is drawn
     CompositeLocs cc{};
+    // An overcast's layer in two parts: its opaque core (before the sky) and the ring round it
+    GLuint cloudCore = 0, cloudRing = 0;
+    CompositeLocs ccCore{}, ccRing{};
     // The cloud layer at half the camera's resolution (RGBA, premultiplied), drawn once per camera.
     struct {
         GLuint fbo = 0, tex = 0;
@@ -177,7 +180,13 @@ struct Renderer::Impl {
     void DrawOpaque(const std::vector<Item>& items, Stats& stats);
     void DrawBlobShadows(const Camera& cam, Stats& stats);
     // The cloud layer blended over the sky and the opaque meshes, for a camera that clears to the sky.
-    void DrawClouds(const Camera& cam, const Lights& lights, Stats& stats);
+    // `part`: the whole layer, or an overcast's opaque core of radius `core` or the ring round it.
+    enum class CloudPart { kWhole, kCore, kRing };
+    void DrawClouds(const Camera& cam, const Lights& lights, Stats& stats, CloudPart part = CloudPart::kWhole,
+                    float core = 0.0f);
+    // The radius round the camera within which an overcast's layer is opaque and nearer than the
+    // far plane (0: no such core; the layer is then drawn whole after the sky).
+    float CloudCore(const Camera& cam) const;
     bool CloudsShown(const Camera& cam) const;
     // The half-resolution layer that DrawClouds puts over the picture.
     void DrawCloudLayer(const Lights& lights, Stats& stats);

@@ -293,6 +293,48 @@ void main() {
 }
 )";
 
+// The layer's square cut in two for an overcast, whose layer is opaque out to 30 km: an octagon of
+// radius uInner round the camera (vertices 0-17: a fan of six triangles) and the ring from it to
+// the square's edge (18-65: eight quads, one per side of the octagon). Shared corners come from
+// the same expression, so the two parts meet without a crack.
+const char* kCloudPartVs = R"(#version 330 core
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform float uBase;
+uniform float uExtent;
+uniform float uInner;
+out vec3 vWorld;
+const int kSide[6] = int[6](0, 1, 1, 0, 1, 0);
+const int kOut[6] = int[6](0, 0, 1, 0, 1, 1);
+vec2 Corner(int i, bool outer) {
+    float a = float(i % 8) * 0.785398163;
+    vec2 d = vec2(cos(a), sin(a));
+    return outer ? d / max(abs(d.x), abs(d.y)) * uExtent : d * uInner;
+}
+void main() {
+    int id = gl_VertexID;
+    vec2 p;
+    if (id < 18) {
+        int t = id / 3, v = id % 3;
+        p = Corner(v == 0 ? 0 : t + v, false);
+    } else {
+        int q = (id - 18) / 6, v = (id - 18) % 6;
+        p = Corner(q + kSide[v], kOut[v] == 1);
+    }
+    vWorld = vec3(uCamPos.x + p.x, uBase, uCamPos.z + p.y);
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+// The opaque core of an overcast: no discard, so that nearer ground and models turn its pixels
+// away before they are shaded.
+const char* kCloudCoreFs = R"(#version 330 core
+out vec4 oColor;
+uniform sampler2D uLayer;
+uniform vec4 uViewport;  // origin and size in pixels
+void main() { oColor = texture(uLayer, (gl_FragCoord.xy - uViewport.xy) / uViewport.zw); }
+)";
+
 // The sea's waves: direction, wavelength in metres and height; deep-water speed sqrt(g k). What
 // each pixel would recompute is worked out once here and written into the shader as constants.
 std::string WaveTable() {
@@ -411,7 +453,7 @@ void Renderer::Impl::Init() {
     auto compositeLocs = [](GLuint p, CompositeLocs& l) {
 #define C(name, str) l.name = glGetUniformLocation(p, str)
         C(extent, "uExtent"); C(viewProj, "uViewProj"); C(camPos, "uCamPos"); C(base, "uBase");
-        C(layer, "uLayer"); C(viewport, "uViewport"); C(minAlpha, "uMinAlpha");
+        C(layer, "uLayer"); C(viewport, "uViewport"); C(minAlpha, "uMinAlpha"); C(inner, "uInner");
 #undef C
     };
     for (int k = 0; k < 2; ++k) {
@@ -428,6 +470,10 @@ void Renderer::Impl::Init() {
 #undef C
     cloudComposite = Link(kCloudVs, kCloudCompositeFs);
     compositeLocs(cloudComposite, cc);
+    cloudCore = Link(kCloudPartVs, kCloudCoreFs);
+    compositeLocs(cloudCore, ccCore);
+    cloudRing = Link(kCloudPartVs, kCloudCompositeFs);
+    compositeLocs(cloudRing, ccRing);
     cloudNoise = MakeCloudNoise();
     glGenVertexArrays(1, &emptyVao);
     glGenVertexArrays(1, &streamVao);
@@ -452,6 +498,8 @@ void Renderer::Impl::Release() {
     for (GLuint p : sky) glDeleteProgram(p);
     glDeleteProgram(clouds);
     glDeleteProgram(cloudComposite);
+    glDeleteProgram(cloudCore);
+    glDeleteProgram(cloudRing);
     if (cloudLayer.fbo) glDeleteFramebuffers(1, &cloudLayer.fbo);
     if (cloudLayer.tex) glDeleteTextures(1, &cloudLayer.tex);
     glDeleteTextures(1, &cloudNoise);
