@@ -46,6 +46,8 @@
 #include "missions/challenge_levels.h"
 #include "missions/free_flight_levels.h"
 #include "missions/landing_competitions.h"
+#include "missions/refuel_practice.h"
+#include "missions/tutorial_levels.h"
 #include "missions/world_levels.h"
 #include "terrain/dw_world_manager.h"
 #include "world/dw_navigation.h"
@@ -314,6 +316,8 @@ void RegisterFlightContent() {
     RegisterFlightScenes();
     // The practice levels first: the free-flight stand-ins fill only the names still missing.
     RegisterFreeFlightLevels();
+    RegisterTutorialLevels();
+    RegisterRefuelPractice();
     RegisterWorldLevels();
     RegisterChallengeLevels();
     RegisterLandingCompetitions();

@@ -20,6 +20,7 @@
 #include "engine/scene/resources.h"
 #include "flight/flight_fixture.h"
 #include "missions/free_flight_levels.h"
+#include "missions/refuel_practice.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ std::string ClassName(const Level& level) {
     if (dynamic_cast<const Level_AirportTakeoff*>(&level)) return "Level_AirportTakeoff";
     if (dynamic_cast<const Level_StreetTakeoff*>(&level)) return "Level_StreetTakeoff";
     if (dynamic_cast<const Level_FlyOver*>(&level)) return "Level_FlyOver";
+    if (dynamic_cast<const Level_Refuel*>(&level)) return "Level_Refuel";
     if (dynamic_cast<const Level_Scenario*>(&level)) return "Level_Scenario";
     return "?";
 }
@@ -95,8 +97,10 @@ const TemplateCase kTemplates[] = {
     {"0130", "Level_StreetTakeoff",
      {{"LevelStep_TakeOff", "ARP1", 1000, "", "msg_takeoff"}, {"LevelStep_FreeFlight", "", 0, "", "msg_freeflight"}}},
     {"0330", "Level_FlyOver", {{"LevelStep_FreeFlight", "PLT", 0, "", "msg_freeflight"}}},
-    // The refuelling flight is another family's: the stand-in flies it meanwhile.
-    {"0230", "Level_Scenario", {{"LevelStep", "", 0, "", "msg_freeflight"}}},
+    {"0230", "Level_Refuel",
+     {{"LevelStep_Refuel", "WR", 2500, "flynextwaypoint", "msg_inflightrefueldesc"},
+      {"LevelStep_FlyTo", "@", 5000, "flyairbase", "msg_flytoairbase"},
+      {"LevelStep_LandingAirbase", "@", 0, "landairbase", "msg_clearedland"}}},
 };
 
 class Templates : public PracticeLevels, public ::testing::WithParamInterface<TemplateCase> {};
