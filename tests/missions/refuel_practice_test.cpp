@@ -19,6 +19,7 @@
 #include "core/tanker.h"
 #include "engine/base/json.h"
 #include "engine/base/localization.h"
+#include "engine/base/prefs.h"
 #include "engine/ui/widget.h"
 #include "flight/flight_fixture.h"
 #include "missions/refuel_practice.h"
@@ -129,5 +130,94 @@ TEST_F(RefuelPractice, RefuelsThenFliesToAScenarioAirportAndLandsThere) {
     EXPECT_EQ(land->Message->text, engine::Localization::Get("msg_clearedland"));
     EXPECT_EQ(land->AudioClipName, "landairbase");
 }
+
+// Flies the practice: to the tanker at its height; once the rig is out (inside 2500 m, the tanker
+// flying on the aircraft's heading), onto the point where the hold puts the aircraft, closing from
+// behind; held while refuelling; then to the practice's airport and down onto its runway.
+class PracticePilot : public TestPilot {
+public:
+    double contactAt = -1, releasedAt = -1;
+    float fuelAtRelease = 0, initialFuel = 0;
+
+    void Fly(double t) {
+        Level_Refuel* level = dynamic_cast<Level_Refuel*>(Level::ActiveLevel.get());
+        Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        engine::GameObject* tanker = level ? level->WR.get() : nullptr;
+        Sense s;
+        if (!a || !tanker || !Read(s) || Master::GameState != eGameState::PLAYING) return;
+        if (a->Stato == REFUELING) {
+            if (contactAt < 0) contactAt = t;
+            return;
+        }
+        if (contactAt >= 0 || level->CurrentStepIndex > 0) {
+            if (releasedAt < 0) {
+                releasedAt = t;
+                fuelAtRelease = a->FuelLeft;
+                initialFuel = a->InitialFuel;
+            }
+            if (!airfield_ || !*airfield_)
+                airfield_ = std::make_unique<AirfieldPilot>(level->Steps[2]->TargetGO.get());
+            airfield_->Fly(t);
+            return;
+        }
+        engine::Transform& tt = tanker->transform();
+        auto* flight = tanker->GetComponent<E767>();
+        const bool rigOut = flight && flight->enabled();
+        if (!rigOut) {
+            // to the tanker, at its height
+            const engine::Vector3 d = tt.position() - s.position;
+            HoldHeading(s, std::atan2(d.x, d.z) * kDeg);
+            HoldHeight(s, tt.position().y);
+            HoldSpeed(s, 150);
+            return;
+        }
+        const fm::Vec3 o = a->RefuelOffset;
+        const engine::Vector3 aim = tt.TransformPoint(engine::Vector3(o.x, o.y, o.z));
+        const float hdg = tt.eulerAngles().y;
+        const engine::Vector3 rel = aim - s.position;
+        const float along = engine::Vec3::Dot(rel, tt.forward()), cross = engine::Vec3::Dot(rel, tt.right());
+        const float v = std::max(a->Velocita, 60.0f);
+        const float lateral = std::clamp(0.35f * cross, -12.0f, 12.0f);
+        HoldHeading(s, hdg + std::asin(std::clamp(lateral / v, -0.3f, 0.3f)) * kDeg, 15, 1.5f);
+        HoldVerticalSpeed(s, std::clamp(0.5f * rel.y, -8.0f, 8.0f));
+        HoldSpeed(s, std::max(flight->Speed + std::clamp(0.08f * along, 3.0f, 30.0f), 1.3f * s.stallSpeed));
+    }
+
+private:
+    std::unique_ptr<AirfieldPilot> airfield_;
+};
+
+struct PracticeCase {
+    std::string aircraft;
+    std::uint64_t seed;
+};
+void PrintTo(const PracticeCase& c, std::ostream* os) { *os << c.aircraft << " seed " << c.seed; }
+
+class FlownPractice : public RefuelPractice, public testing::WithParamInterface<PracticeCase> {};
+
+TEST_P(FlownPractice, RefuelledThenLandedAtTheAirport) {
+    const PracticeCase& c = GetParam();
+    PracticePilot pilot;
+    const engine::Json r = Fly(900, [&](double t) { pilot.Fly(t); }, c.seed, c.aircraft);
+    ASSERT_GE(pilot.contactAt, 0) << "no contact";
+    ASSERT_GE(pilot.releasedAt, 0) << "not released";
+    EXPECT_NEAR(pilot.releasedAt - pilot.contactAt, LevelStep_Refuel::kHoldSeconds, 0.1);
+    EXPECT_GE(pilot.fuelAtRelease, 0.999f * pilot.initialFuel) << "full at release";
+    EXPECT_EQ(r["steps_completed"].get<std::vector<std::string>>(),
+              (std::vector<std::string>{"LevelStep_Refuel", "LevelStep_FlyTo", "LevelStep_LandingAirbase"}))
+        << r["aircraft"].dump();
+    EXPECT_EQ(r["game_state"], "WIN") << r["end_message"];
+    EXPECT_EQ(r["screen"], "Win");
+    EXPECT_EQ(engine::Prefs::GetFloat("score_inflightrefuel"), 0.0f) << "the practice keeps no score";
+    std::printf("%s seed %llu: contact at %.0f s, released at %.0f s, won at %.0f s of level time\n",
+                c.aircraft.c_str(), static_cast<unsigned long long>(c.seed), pilot.contactAt, pilot.releasedAt,
+                r["level_time"].get<double>());
+}
+
+// The practice flies the player's aircraft: those that take fuel in flight.
+INSTANTIATE_TEST_SUITE_P(AircraftAndSeed, FlownPractice,
+                         testing::Values(PracticeCase{"F18", 3}, PracticeCase{"F18", 8}, PracticeCase{"F16", 5},
+                                         PracticeCase{"A10", 11}),
+                         [](const auto& i) { return i.param.aircraft + "_seed" + std::to_string(i.param.seed); });
 
 }  // namespace

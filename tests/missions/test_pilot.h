@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "cockpit/flight_input_bridge.h"
@@ -348,4 +349,50 @@ private:
     engine::Vector3 centre_, right_{0.0f};
     float heading_, runway_;
     bool gearUp_ = false;
+};
+
+// Lands at the airport object `airport` ("runway" and "TakeoffTag" below it) from anywhere: straight
+// to a point 12 km out on the runway's extended centre line, 500 m over the runway, then the
+// circuit pilot's final from there, gear down. False until the airport has been found.
+class AirfieldPilot : public TestPilot {
+public:
+    explicit AirfieldPilot(engine::GameObject* airport) {
+        engine::GameObject* runway = airport ? Level::FindGO(airport, "runway") : nullptr;
+        engine::GameObject* marker = airport ? Level::FindGO(airport, "TakeoffTag") : nullptr;
+        if (!runway || !marker) return;
+        const engine::Transform& tr = runway->transform();
+        const engine::Vector3 threshold = marker->transform().position() - tr.forward() * 100.0f;
+        final_ = std::make_unique<RunwayLandingPilot>(engine::Vector3(threshold.x, tr.position().y, threshold.z),
+                                                      tr.eulerAngles().y, tr.position().y + 500);
+        engine::Vector3 back = tr.forward();
+        back.y = 0;
+        entry_ = threshold - back * 12000.0f;
+        entry_.y = tr.position().y + 500;
+    }
+    explicit operator bool() const { return final_ != nullptr; }
+    bool onFinal() const { return onFinal_; }
+
+    void Fly(double t) {
+        Sense s;
+        if (!final_ || !Read(s)) return;
+        if (onFinal_) {
+            // gear down once on the final (the switch toggles)
+            Level* level = Level::ActiveLevel.get();
+            Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+            if (!gearLowered_ && a && a->LandingGearState == UP) Set("gear", 1);
+            gearLowered_ = gearLowered_ || (a && a->LandingGearState != UP);
+            final_->Fly(t);
+            return;
+        }
+        const engine::Vector3 d = entry_ - s.position;
+        HoldHeading(s, std::atan2(d.x, d.z) * 57.29578f);
+        HoldHeight(s, entry_.y);
+        HoldSpeed(s, 130);
+        onFinal_ = std::hypot(d.x, d.z) < 1500;
+    }
+
+private:
+    std::unique_ptr<RunwayLandingPilot> final_;
+    engine::Vector3 entry_{0.0f};
+    bool onFinal_ = false, gearLowered_ = false;
 };

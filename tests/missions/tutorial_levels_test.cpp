@@ -400,8 +400,9 @@ TEST_F(Lessons, LastLessonGoesOnToTheFirstScenariosCareerScreen) {
 // --- the first lesson flown ------------------------------------------------------------------------
 
 // The deck part from an input timeline (full power, launch, a climb, gear up); from then on a
-// test pilot flies the circuit to the airfield's runway and does what the lesson asks (power
-// back, gear down) when it asks.
+// test pilot flies to the airfield's runway and does what the lesson asks (power back, gear down)
+// when it asks. The lesson flies only the F-18 in still air; the seed puts the carrier on one leg
+// of its course or another (seeds 3 and 4 on different legs).
 class FirstLesson : public Lessons, public testing::WithParamInterface<std::uint64_t> {};
 
 TEST_P(FirstLesson, FlownToAWin) {
@@ -412,41 +413,15 @@ TEST_P(FirstLesson, FlownToAWin) {
               "15 pitch -0.1\n"
               "16 gear 1\n"
               "20 pitch 0\n");
-    std::unique_ptr<RunwayLandingPilot> pilot;
-    engine::Vector3 entry{0.0f};  // 12 km out on the runway's extended centre line
-    bool onFinal = false;
+    std::unique_ptr<AirfieldPilot> pilot;
     std::vector<int> stepsSeen;
     const engine::Json r = Fly("0001", 900, [&](double t) {
         Level* l = Level::ActiveLevel.get();
         if (!l || Master::GameState != eGameState::PLAYING) return;
         if (stepsSeen.empty() || stepsSeen.back() != l->CurrentStepIndex) stepsSeen.push_back(l->CurrentStepIndex);
         if (l->CurrentStepIndex < 4) return;  // the timeline's part
-        if (!pilot) {
-            engine::GameObject* airport = engine::GameObject::Find("ARP1");
-            engine::GameObject* runway = airport ? Level::FindGO(airport, "runway") : nullptr;
-            engine::GameObject* marker = airport ? Level::FindGO(airport, "TakeoffTag") : nullptr;
-            if (!runway || !marker) return;
-            const engine::Transform& tr = runway->transform();
-            const engine::Vector3 threshold = marker->transform().position() - tr.forward() * 100.0f;
-            pilot = std::make_unique<RunwayLandingPilot>(engine::Vector3(threshold.x, tr.position().y, threshold.z),
-                                                         tr.eulerAngles().y, tr.position().y + 500);
-            engine::Vector3 back = tr.forward();
-            back.y = 0;
-            entry = threshold - back * 12000.0f;
-            entry.y = tr.position().y + 500;
-        }
-        TestPilot::Sense s;
-        if (!TestPilot::Read(s)) return;
-        if (!onFinal) {
-            // straight to the entry point, then the circuit pilot's final from there
-            const engine::Vector3 d = entry - s.position;
-            TestPilot::HoldHeading(s, std::atan2(d.x, d.z) * 57.29578f);
-            TestPilot::HoldHeight(s, entry.y);
-            TestPilot::HoldSpeed(s, 130);
-            onFinal = std::hypot(d.x, d.z) < 1500;
-        } else {
-            pilot->Fly(t);
-        }
+        if (!pilot || !*pilot) pilot = std::make_unique<AirfieldPilot>(engine::GameObject::Find("ARP1"));
+        pilot->Fly(t);
         // what the lesson asks on the way in
         if (l->CurrentStepIndex == 7) TestPilot::Set("throttle", 0.2f);
         if (l->CurrentStepIndex == 8 && l->ActiveAircraft && l->ActiveAircraft->LandingGearState == UP)
