@@ -32,6 +32,10 @@ enum class eMarket {
 // Event arguments of PausedChanged; carries nothing.
 struct EventArgs {};
 
+namespace engine {
+class UIImage;
+}  // namespace engine
+
 class Master {
 public:
     // Constructing an instance only forces the one-time set-up.
@@ -62,7 +66,8 @@ public:
     static inline bool IsMobile = false;
     static inline bool AudioRadioEnabled = true;
     static inline bool MultiCamera = false;
-    static inline const void* LoadingTexture = nullptr;  // owned by the renderer; none here yet
+    // The blurred picture the flight's first screens show behind them (none: they make their own).
+    static inline std::shared_ptr<engine::UIImage> LoadingTexture;
     static inline bool internalIsThrottleDeviceAttached = false;
     static inline bool controlModeFull = false;
     static inline bool controlModeSimulation = false;

@@ -20,6 +20,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/time.h"
+#include "engine/ui/widget.h"
 #include "world/dw_ils.h"
 
 using engine::Quaternion;
@@ -214,6 +215,36 @@ void ReplayCamera::TakeMainCamera(engine::Transform& holder, bool setNearClip) {
 
 void ReplayCamera::ActivateCamera() { TakeMainCamera(transform(), true); }
 
+namespace {
+
+// The main camera while its object is active, else null.
+engine::Camera* ActiveMainCamera() {
+    Level* level = Level::ActiveLevel.get();
+    engine::GameObject* main = level ? level->MainCamera.get() : nullptr;
+    return main && main->activeInHierarchy() ? main->GetComponent<engine::Camera>() : nullptr;
+}
+
+}  // namespace
+
+void ReplayCamera::SetZoom(float z) {
+    if (engine::Camera* c = ActiveMainCamera())
+        c->fieldOfView = InitialFieldOfView + std::min(0.0f, InitialFieldOfView * z / 3.0f);
+}
+
+void ReplayCameraSide::SetZoom(float z) {
+    Level* level = Level::ActiveLevel.get();
+    if (engine::Camera* c = level ? CameraOn(level->MainCamera) : nullptr)
+        c->fieldOfView = InitialFieldOfView * (1.0f + z / 1.5f);
+}
+
+void ReplayCameraLookAt::SetZoom(float z) {
+    if (ActiveMainCamera()) currentFieldOfView = InitialFieldOfView * (1.0f + z);
+}
+
+void ReplayCameraDynamic::SetZoom(float z) {
+    if (ActiveMainCamera()) currentFieldOfView = InitialFieldOfView * (1.0f + z);
+}
+
 void ReplayCameraSide::Update() {
     engine::GameObject* aircraft = ActiveAircraftObject();
     if (!aircraft) return;
@@ -241,6 +272,28 @@ void ReplayCameraLookAt::Update() {
     if (!Zoom || !DistanceToAircraft(transform(), d)) return;
     SetFieldOfView(*level, FieldOfViewFor(currentFieldOfView, d));
     SetNearClip(*level, NearClipFor(d));
+}
+
+void ReplayCameraZoom::Awake() {
+    if (!GUICameraGuide) GUICameraGuide = engine::GameObject::Find("GUICameraGuide");
+    ShowGuide(false);
+}
+
+void ReplayCameraZoom::ActivateCamera() {
+    ReplayCamera::ActivateCamera();
+    // the replay screen that holds the guide may have opened after this camera was made
+    if (!GUICameraGuide) GUICameraGuide = engine::GameObject::Find("GUICameraGuide");
+    ShowGuide(true);
+}
+
+void ReplayCameraZoom::OnDisable() { ShowGuide(false); }
+
+void ReplayCameraZoom::ShowGuide(bool shown) {
+    engine::GameObject* guide = GUICameraGuide.get();
+    if (!guide) return;
+    for (engine::UILabel* l : guide->GetComponentsInChildren<engine::UILabel>(true)) l->setEnabled(shown);
+    for (engine::UISprite* s : guide->GetComponentsInChildren<engine::UISprite>(true)) s->setEnabled(shown);
+    for (engine::UITexture* t : guide->GetComponentsInChildren<engine::UITexture>(true)) t->setEnabled(shown);
 }
 
 float ReplayCameraZoom::FieldOfViewFor(float d) { return 11.0f + 30.0f * std::pow(1.0f - DistanceFactor(d), 4.0f); }

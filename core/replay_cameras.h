@@ -50,6 +50,9 @@ public:
     virtual void ActivateCamera();
     // Once per played frame.
     virtual void AnimationStep() {}
+    // A zoom of z (-1..1) on this camera's view; no control of the game calls it (the look-around
+    // zooms the follow camera only). The base: the main camera's view narrows, never widens.
+    virtual void SetZoom(float z);
     // The object the distance to the aircraft is measured from.
     virtual engine::Transform& MovingPart() { return transform(); }
 
@@ -78,6 +81,7 @@ public:
     static constexpr float kClearance = 2.0f;
 
     void Update() override;
+    void SetZoom(float z) override;
 };
 
 // Fixed where the level puts it; tracks the aircraft and narrows its view as it goes away.
@@ -88,14 +92,26 @@ public:
 
     void ActivateCamera() override;
     void Update() override;
+    void SetZoom(float z) override;
     static float FieldOfViewFor(float currentFieldOfView, float d);
 };
 
 // Fixed in place and aim; its view narrows from 41 degrees at the aircraft to 11 at 1000 m.
+// Its on-screen camera guide (the scene object "GUICameraGuide": texts and pictures) shows while
+// it is the camera in use.
 class ReplayCameraZoom : public ReplayCamera {
 public:
+    engine::Ref<engine::GameObject> GUICameraGuide;
+
+    void Awake() override;
+    void ActivateCamera() override;
+    void OnDisable() override;
     void Update() override;
+    void SetZoom(float) override {}
     static float FieldOfViewFor(float d);
+
+private:
+    void ShowGuide(bool shown);
 };
 
 // A shot circling a point ahead of the aircraft, drawn afresh every 5 to 14 seconds.
@@ -121,6 +137,7 @@ public:
 
     void ActivateCamera() override;
     void AnimationStep() override;
+    void SetZoom(float z) override;
     engine::Transform& MovingPart() override;
     void FixedUpdate() override;
     // Draws a new shot (nothing while disabled).

@@ -65,6 +65,24 @@ ScreenBlurBase* Backdrop(engine::GameObject& parent, bool capture) {
     return go->AddComponent<ScreenBlurInGame>();
 }
 
+void ShowBackdrop(engine::GameObject* background) {
+    if (!background) return;
+    auto* tex = background->GetComponent<engine::UITexture>();
+    auto* blur = background->GetComponent<ScreenBlurBase>();
+    if (Master::LoadingTexture) {
+        if (blur) blur->setEnabled(false);
+        if (tex) {
+            tex->ownedTexture = Master::LoadingTexture;
+            tex->setColor(engine::Color::White());
+        }
+        return;
+    }
+    if (!blur) return;
+    // made again each time the screen opens
+    if (blur->enabled()) blur->setEnabled(false);
+    blur->setEnabled(true);
+}
+
 void Frame(engine::GameObject& parent, float w, float h, float y) {
     screen_kit::Sprite(*screen_kit::Node(parent, "Frame", 0, y), w, h, engine::Color(0.05f, 0.08f, 0.13f, 0.88f), -5);
 }

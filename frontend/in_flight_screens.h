@@ -30,6 +30,9 @@ void LandingScoreRows(std::string& first, std::string& rest);
 // A full-screen picture behind a screen (the object "Background" under `parent`); with `capture`
 // a blurred copy of the frame (ScreenBlurBase), else black at 40 % (ScreenBlurInGame).
 ScreenBlurBase* Backdrop(engine::GameObject& parent, bool capture);
+// Shows the stored loading picture (`Master::LoadingTexture`) on the backdrop `background` when
+// there is one; otherwise its own backdrop component makes one.
+void ShowBackdrop(engine::GameObject* background);
 // The panel behind a screen's texts and buttons.
 void Frame(engine::GameObject& parent, float w, float h, float y = 0);
 

@@ -1,5 +1,8 @@
 #include "frontend/screen_in_game.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "aircraft/aircraft.h"
 #include "cockpit/gui_labels.h"
 #include "cockpit/input_action_names.h"
@@ -222,7 +225,22 @@ void MenuViewInGame::OnAddTime(bool pressed) {
 
 void MenuViewInGame::AddTime() {
     if (DW_Sky* sky = DW_Sky::instance.get()) sky->CycleDate += kAddTimeHours * 3600.0;
+    if (GUI_CurrentUTCTime_Label* l = utcLabel.get()) l->UpdateNow();
     ClearSelection();
+}
+
+std::string GUI_CurrentUTCTime_Label::Text(double utcSeconds) {
+    const long long day = 86400;
+    long long s = static_cast<long long>(std::floor(utcSeconds)) % day;
+    if (s < 0) s += day;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", s / 3600, s % 3600 / 60);
+    return buf;
+}
+
+void GUI_CurrentUTCTime_Label::UpdateEvery() {
+    const DW_Sky* sky = DW_Sky::instance.get();
+    Show(sky ? Text(sky->CycleDate) : "");
 }
 
 void MenuViewInGame::ChangeWeather() {
@@ -295,6 +313,11 @@ MenuViewInGame* BuildInGameScreen(engine::GameObject& parent) {
     view->moreCtls = more;
     engine::UIButton* addTime = Button(*more, "AddTime", Localization::Get("ingame_add_time"), right - (w + 8), top - (h + 8), w, h);
     addTime->gameObject().AddComponent<AddTimePointer>()->view = view;
+    {
+        engine::GameObject* utc = Node(*more, "UTC", right - 2 * (w + 8), top - (h + 8));
+        Label(*utc, "", 24, w, h);
+        view->utcLabel = utc->AddComponent<GUI_CurrentUTCTime_Label>();
+    }
     Button(*more, "Weather", Localization::Get("ingame_weather"), right, top - (h + 8), w, h)
         ->onClick.Add([view] { view->ChangeWeather(); });
 

@@ -8,9 +8,20 @@
 // still fades in). Every timer here runs on real time.
 #pragma once
 
+#include <string>
+
+#include "cockpit/gui_update_every.h"
 #include "engine/scene/ref.h"
 #include "frontend/menu_view.h"
 #include "terrain/dw_weather.h"
+
+// The sky's clock (UTC) on the overlay as "HH:mm", refreshed by the add-time button at once.
+class GUI_CurrentUTCTime_Label : public GUI_UpdateEvery_Label {
+public:
+    // "HH:mm" of a UTC date in seconds since 1970.
+    static std::string Text(double utcSeconds);
+    void UpdateEvery() override;
+};
 
 class MenuViewInGame : public MenuView {
 public:
@@ -24,6 +35,7 @@ public:
 
     engine::Ref<engine::GameObject> BtnView;
     engine::Ref<engine::GameObject> normalButtons, mapButtons, moreCtls;
+    engine::Ref<GUI_CurrentUTCTime_Label> utcLabel;  // among the free flights' extra controls
     // Real-time moments; 0: none.
     double pressTime = 0, pressTimeAddTime = 0;
 

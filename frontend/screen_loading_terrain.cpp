@@ -22,6 +22,7 @@ void MenuViewLoadingTerrain::InitView() {
             if (AudioRadio* radio = gui->GetComponentInChildren<AudioRadio>(true)) radio->Stop();
         if (Master::GameState == eGameState::PLAYING && level->CurrentStep) level->CurrentStep->Displayed = false;
     }
+    in_flight::ShowBackdrop(Background.get());
     MenuUtils::StartActivityIndicator();
     Master::SetPaused(true);
     UpdateProgress(0);

@@ -117,6 +117,20 @@ void RegisterReplayScreen() {
         screen_kit::Sprite(*title, 360, 52, engine::Color(0.0f, 0.0f, 0.0f, 0.45f), 0);
         view->CameraTitle = screen_kit::Label(*screen_kit::Node(*title, "Text"), "", 30, 340, 44);
 
+        // The zoom cameras' guide: a viewfinder's four corners and its centre cross, shown by the
+        // zoom camera in use (its widgets start hidden).
+        engine::GameObject* guide = screen_kit::Node(*go, "GUICameraGuide", 0, 20);
+        const engine::Color amber(1.0f, 0.78f, 0.2f, 0.8f);
+        for (int cx : {-1, 1})
+            for (int cy : {-1, 1}) {
+                engine::GameObject* corner = screen_kit::Node(*guide, "Corner", cx * 300.0f, cy * 190.0f);
+                screen_kit::Sprite(*screen_kit::Node(*corner, "H", -cx * 30.0f, 0), 60, 4, amber, 2);
+                screen_kit::Sprite(*screen_kit::Node(*corner, "V", 0, -cy * 30.0f), 4, 60, amber, 2);
+            }
+        screen_kit::Sprite(*screen_kit::Node(*guide, "CrossH"), 40, 2, amber, 2);
+        screen_kit::Sprite(*screen_kit::Node(*guide, "CrossV"), 2, 40, amber, 2);
+        for (engine::UISprite* sp : guide->GetComponentsInChildren<engine::UISprite>(true)) sp->setEnabled(false);
+
         // The track and its thumb; the thumb's x is set every frame.
         engine::GameObject* track = screen_kit::Node(*go, "Track", 0, kBarY);
         view->Track = screen_kit::Sprite(*track, 1000, 4, engine::Color(1.0f, 1.0f, 1.0f, 0.5f), 0);

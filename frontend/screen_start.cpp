@@ -52,6 +52,16 @@ void MenuViewStart::InitView() {
     if (engine::UILabel* l = LblText2.get()) l->setText(rest);
     if (UILabelWriter* w = briefingText.get()) w->setText(box ? in_flight::StartBriefing(*box) : "", true);
     if (engine::UILabel* l = FullTitleAndNumber.get()) l->setText(in_flight::BriefingTitle(box));
+    in_flight::ShowBackdrop(Background.get());
+    AdController::Instance().ShowInterstitial("game_start", nullptr);
+}
+
+void MenuViewStart::endblur() {
+    const engine::GameObject* bg = Background.get();
+    const auto* tex = bg ? bg->GetComponent<engine::UITexture>() : nullptr;
+    // The dark veil is no picture: kept, it would show opaque behind the next flight's screens.
+    if (!tex || !tex->ownedTexture || (bg && bg->GetComponent<ScreenBlurInGame>())) return;
+    Master::LoadingTexture = tex->ownedTexture;
 }
 
 void MenuViewStart::StartLevel() {
@@ -96,7 +106,11 @@ MenuViewStart* BuildStartScreen(engine::GameObject& parent) {
     using engine::Localization;
     engine::GameObject* go = Node(parent, "Start");
     auto* view = go->AddComponent<MenuViewStart>();
-    view->Background = &in_flight::Backdrop(*go, false)->gameObject();
+    ScreenBlurBase* blur = in_flight::Backdrop(*go, false);
+    blur->AtEndTargetObject = go;
+    blur->AtEndTargetMessage = "endblur";
+    view->OnMessage("endblur", [view] { view->endblur(); });
+    view->Background = &blur->gameObject();
     in_flight::Frame(*go, 940, 600, 0);
 
     view->FullTitleAndNumber = Label(*Node(*go, "FullTitleAndNumber", 0, 255), "", 30, 880, 44);

@@ -25,6 +25,8 @@ public:
     void InitView() override;
     void Start() override;
     void StartLevel();
+    // The backdrop is made: it becomes the stored loading picture.
+    void endblur();
     // The switches flipped by their buttons (and the labels that name their position).
     void ToggleControls();
     void ToggleMode();

@@ -34,14 +34,21 @@ UIButton::UIButton() {
     OnMessage("OnHover", [this](const MessageArg& a) {
         if (const bool* on = MessageAs<bool>(a)) {
             hovered_ = *on;
-            if (isEnabled() && !pressedDown_) SetState(*on ? State::Hover : State::Normal);
+            if (isEnabled() && !pressedDown_) SetState(hovered_ || focused_ ? State::Hover : State::Normal);
+        }
+    });
+    // The key and controller focus shows as the hover look; a tap or click selects too, without it.
+    OnMessage("OnSelect", [this](const MessageArg& a) {
+        if (const bool* on = MessageAs<bool>(a)) {
+            focused_ = *on && UIRoot::controlScheme() == UIControlScheme::Controller;
+            if (isEnabled() && !pressedDown_) SetState(hovered_ || focused_ ? State::Hover : State::Normal);
         }
     });
     OnMessage("OnPress", [this](const MessageArg& a) {
         if (const bool* down = MessageAs<bool>(a)) {
             pressedDown_ = *down;
             if (!isEnabled()) return;
-            SetState(*down ? State::Pressed : hovered_ ? State::Hover : State::Normal);
+            SetState(*down ? State::Pressed : hovered_ || focused_ ? State::Hover : State::Normal);
         }
     });
     OnMessage("OnClick", [this] { Click(); });
@@ -74,7 +81,7 @@ void UIButton::Awake() {
 void UIButton::OnEnable() { SetState(isEnabled() ? State::Normal : State::Disabled); }
 
 void UIButton::OnDisable() {
-    hovered_ = pressedDown_ = false;
+    hovered_ = pressedDown_ = focused_ = false;
     SetState(State::Disabled);
 }
 
@@ -87,7 +94,7 @@ bool UIButton::isEnabled() const {
 void UIButton::setIsEnabled(bool on) {
     if (auto* c = gameObject().GetComponent<UICollider>()) c->setEnabled(on);
     if (on && !enabled()) setEnabled(true);
-    SetState(isEnabled() ? (hovered_ ? State::Hover : State::Normal) : State::Disabled);
+    SetState(isEnabled() ? (hovered_ || focused_ ? State::Hover : State::Normal) : State::Disabled);
 }
 
 void UIButton::SetState(State s) {

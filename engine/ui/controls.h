@@ -1,6 +1,7 @@
 // Interactive widgets. Each sits on an object with a UICollider and reacts to the root's event
 // messages; game code hooks in through the event delegates.
-//  UIButton        colour (and optional sprite) looks for normal, hover, pressed and disabled;
+//  UIButton        colour (and optional sprite) looks for normal, hover, pressed and disabled
+//                  (the key or controller focus looks as hover);
 //                  `onClick` runs on a click, on the message "OnClick" and on submit.
 //  UIProgressBar   a value 0..1 with optional steps, shown by a foreground widget and a thumb.
 //  UISlider        a progress bar the pointer sets by pressing and dragging on it.
@@ -53,6 +54,7 @@ private:
     bool haveDefault_ = false;
     Color default_;
     bool hovered_ = false;
+    bool focused_ = false;  // selected by keys or a controller
     bool pressedDown_ = false;
 };
 

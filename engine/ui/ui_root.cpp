@@ -417,6 +417,8 @@ bool UIRoot::Scroll(Vector2 px, float delta) {
 }
 
 bool UIRoot::KeyDown(UIKey key, bool shift) {
+    // keys move the focus as a controller does: the control they select shows it
+    if (key != UIKey::None) scheme_ = UIControlScheme::Controller;
     GameObject* target = selected_.get();
     if (target && (!target->activeInHierarchy() || Find(*target) != this)) target = nullptr;
     if (!target) {

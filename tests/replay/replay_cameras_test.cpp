@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/scene/engine.h"
+#include "engine/ui/widget.h"
 #include "flight/flight_fixture.h"
 
 namespace {
@@ -235,6 +236,78 @@ INSTANTIATE_TEST_SUITE_P(Distances, ZoomCamera,
                                            ZoomCase{800, 11.048f, 200}, ZoomCase{1000, 11, 400},
                                            ZoomCase{1500, 11, 400}),
                          [](const auto& i) { return std::to_string(static_cast<int>(i.param.distance)) + "m"; });
+
+// --- zooming a camera's view ----------------------------------------------------------------------
+
+// SetZoom(z) per kind, with a view of 60 degrees to start from: the base and the rider set the
+// main camera's view (the base only narrows it: 60 + min(0, 60 z / 3); the rider 60 (1 + z / 1.5)),
+// the tracking and circling kinds the view their distance shaping starts from (60 (1 + z)), the
+// zoom camera nothing.
+struct SetZoomCase {
+    const char* kind;
+    float z;
+    float mainView;     // the main camera's view after the call
+    float currentView;  // the kind's own starting view after the call (-1: it has none)
+};
+void PrintTo(const SetZoomCase& c, std::ostream* os) { *os << c.kind << " " << c.z; }
+
+class SetZoom : public ReplayCamerasTest, public ::testing::WithParamInterface<SetZoomCase> {};
+
+TEST_P(SetZoom, ZoomsTheViewItsKindZooms) {
+    const SetZoomCase& c = GetParam();
+    const std::string kind = c.kind;
+    ReplayCamera* cam = nullptr;
+    if (kind == "Side") cam = Camera<ReplayCameraSide>("Side", Vector3(0));
+    else if (kind == "LookAt") cam = Camera<ReplayCameraLookAt>("Tower", Vector3(0));
+    else if (kind == "Zoom") cam = Camera<ReplayCameraZoom>("Runway", Vector3(0));
+    else if (kind == "Dynamic") cam = Camera<ReplayCameraDynamic>("Cinema", Vector3(0));
+    else cam = Camera<ReplayCamera>("Fixed", Vector3(0));
+    cam->InitialFieldOfView = 60;
+    camera->fieldOfView = 45;  // what the main camera shows before
+    cam->SetZoom(c.z);
+    EXPECT_NEAR(camera->fieldOfView, c.mainView, 1e-4f);
+    if (auto* look = dynamic_cast<ReplayCameraLookAt*>(cam)) {
+        EXPECT_NEAR(look->currentFieldOfView, c.currentView, 1e-4f);
+    }
+    if (auto* dyn = dynamic_cast<ReplayCameraDynamic*>(cam)) {
+        EXPECT_NEAR(dyn->currentFieldOfView, c.currentView, 1e-4f);
+    }
+    // with the main camera off, only the rider still zooms
+    level->MainCamera->SetActive(false);
+    camera->fieldOfView = 45;
+    cam->SetZoom(0.5f);
+    EXPECT_NEAR(camera->fieldOfView, kind == "Side" ? 80.0f : 45.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SetZoom,
+    ::testing::Values(SetZoomCase{"Base", -0.6f, 48, -1}, SetZoomCase{"Base", 0.6f, 60, -1},
+                      SetZoomCase{"Side", 0.75f, 90, -1}, SetZoomCase{"Side", -0.75f, 30, -1},
+                      SetZoomCase{"LookAt", 0.5f, 45, 90}, SetZoomCase{"LookAt", -0.5f, 45, 30},
+                      SetZoomCase{"Dynamic", -0.25f, 45, 45}, SetZoomCase{"Zoom", 0.5f, 45, -1}),
+    [](const auto& i) { return std::string(i.param.kind) + "_" + std::to_string(i.index); });
+
+// The zoom camera's on-screen guide shows while it is the camera in use, and hides again after.
+TEST_F(ReplayCamerasTest, ZoomCameraShowsItsGuideWhileInUse) {
+    GameObject* guide = GameObject::Create("GUICameraGuide");
+    auto* corner = GameObject::Create("Corner", &guide->transform())->AddComponent<engine::UISprite>();
+    auto* label = GameObject::Create("Caption", &guide->transform())->AddComponent<engine::UILabel>();
+    const Vector3 at(0, 50, 0);
+    Record(10, at + Vector3(300, 0, 0), at);
+    Camera<ReplayCameraSide>("Side", at + Vector3(0, 0, 50));
+    Camera<ReplayCameraZoom>("Runway", at);
+    EXPECT_FALSE(corner->enabled()) << "hidden from the start";
+    EXPECT_FALSE(label->enabled());
+    Collect();
+    ASSERT_EQ(Next(), "SIDE");
+    EXPECT_FALSE(corner->enabled());
+    ASSERT_EQ(Next(), "RUNWAY");
+    EXPECT_TRUE(corner->enabled());
+    EXPECT_TRUE(label->enabled());
+    ASSERT_EQ(Next(), "FOLLOW");
+    EXPECT_FALSE(corner->enabled());
+    EXPECT_FALSE(label->enabled());
+}
 
 // --- heights over the ground and the sea ---------------------------------------------------------
 

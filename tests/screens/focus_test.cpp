@@ -115,4 +115,30 @@ TEST_F(FocusTest, NoNeighbourSendsTheKeyMessage) {
     EXPECT_EQ(Selected(), "Resume");
 }
 
+// The focused button shows the hover look while keys or the pad move the focus, the one it left
+// its normal look; a tap selects without the look; a button that cannot be used shows disabled.
+TEST_F(FocusTest, TheFocusedButtonShowsIt) {
+    const auto state = [&](int i) { return buttons[i]->GetComponent<engine::UIButton>()->state(); };
+    using S = engine::UIButton::State;
+    engine::UIRoot::setSelectedObject(nullptr);
+    engine::UIRoot::setControlScheme(engine::UIControlScheme::Touch);
+    engine::UIRoot::setSelectedObject(buttons[2]);  // a tap's selection
+    EXPECT_EQ(state(2), S::Normal);
+    Key(engine::UIKey::Down);  // keys take over: the focus moves on and shows
+    EXPECT_EQ(Selected(), "Exit");
+    EXPECT_EQ(state(3), S::Hover);
+    EXPECT_EQ(state(2), S::Normal);
+    Pad("UIDown");
+    EXPECT_EQ(Selected(), "Resume");
+    EXPECT_EQ(state(0), S::Hover);
+    EXPECT_EQ(state(3), S::Normal);
+    auto* look = buttons[0]->GetComponent<engine::UIButton>();
+    auto* w = buttons[0]->GetComponent<engine::UIWidget>();
+    if (w) {
+        EXPECT_EQ(w->color(), look->hover) << "the hover colour on the focused button";
+    }
+    look->setIsEnabled(false);
+    EXPECT_EQ(state(0), S::Disabled);
+}
+
 }  // namespace

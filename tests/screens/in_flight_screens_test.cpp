@@ -15,6 +15,9 @@
 #include "frontend/screen_start.h"
 #include "frontend/in_flight_screens.h"
 #include "frontend/ui_widgets.h"
+#include "frontend/screen_blur.h"
+#include "services/ad_controller.h"
+#include "terrain/dw_sky.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -142,6 +145,90 @@ TEST_F(ScreensTest, EveryScreenButtonTakesTheFocus) {
         EXPECT_EQ(at, view->FirstControlFocus.get()) << view->gameObject().name() << ": the ring closes";
         EXPECT_EQ(seen.size(), buttons.size()) << view->gameObject().name();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The start and terrain-loading screens show the stored loading picture when there is one, and
+// make their own dark backdrop otherwise; the start screen passes the gate with "game_start".
+struct BackdropCase {
+    const char* screen;
+    bool stored;
+};
+void PrintTo(const BackdropCase& c, std::ostream* os) { *os << c.screen << (c.stored ? " stored" : " none"); }
+
+class Backdrops : public ScreensTest, public ::testing::WithParamInterface<BackdropCase> {};
+
+TEST_P(Backdrops, StoredPictureOrTheScreensOwn) {
+    const BackdropCase& c = GetParam();
+    Master::EnsureInitialised();
+    auto picture = std::make_shared<engine::UIImage>(4, 4);
+    Master::LoadingTexture = c.stored ? picture : nullptr;
+    MenuView* view = std::string(c.screen) == "Start" ? static_cast<MenuView*>(BuildStartScreen(*rootObj))
+                                                      : BuildLoadingTerrainScreen(*rootObj);
+    view->gameObject().SetActive(true);
+    view->InitView();
+    eng->Tick(1.0 / 60);
+    engine::GameObject* bg = view->gameObject().transform().Find("Background")
+                                 ? &view->gameObject().transform().Find("Background")->gameObject()
+                                 : nullptr;
+    ASSERT_TRUE(bg);
+    auto* tex = bg->GetComponent<engine::UITexture>();
+    auto* own = bg->GetComponent<ScreenBlurInGame>();
+    ASSERT_TRUE(tex && own);
+    if (c.stored) {
+        EXPECT_EQ(tex->texture(), picture.get());
+        EXPECT_FALSE(own->enabled()) << "no backdrop of its own";
+    } else {
+        EXPECT_TRUE(own->enabled());
+        ASSERT_TRUE(tex->texture()) << "its own dark backdrop";
+        EXPECT_NEAR(tex->color().a, 0.4f, 1e-4f);
+    }
+    if (std::string(c.screen) == "Start") {
+        EXPECT_EQ(AdController::Instance().GetLastTag(), "game_start");
+    }
+    // the dark veil is never kept as the loading picture
+    EXPECT_EQ(Master::LoadingTexture.get(), c.stored ? picture.get() : nullptr);
+    Master::LoadingTexture = nullptr;
+    MenuUtils::StopActivityIndicator();
+    Master::SetPaused(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Backdrops,
+                         ::testing::Values(BackdropCase{"Start", true}, BackdropCase{"Start", false},
+                                           BackdropCase{"LoadingTerrain", true},
+                                           BackdropCase{"LoadingTerrain", false}),
+                         [](const auto& i) {
+                             return std::string(i.param.screen) + (i.param.stored ? "_stored" : "_own");
+                         });
+
+}  // namespace
+
+namespace {
+
+// The overlay's UTC clock follows the sky's date, and the add-time button moves it on by a
+// quarter of an hour at once (past midnight it wraps), before the label's own timer runs.
+TEST_F(ScreensTest, AddTimeMovesTheUtcClockAtOnce) {
+    Master::EnsureInitialised();
+    auto* sky = engine::GameObject::Create("Sky")->AddComponent<DW_Sky>();
+    sky->CycleDate = 1430481600.0 + 11.5 * 3600;  // 1 May 2015 23:30 UTC
+    MenuViewInGame* view = BuildInGameScreen(*rootObj);
+    ASSERT_TRUE(view->utcLabel);
+    view->gameObject().SetActive(true);
+    view->moreCtls->SetActive(true);
+    engine::UILabel* label = view->utcLabel->label;
+    ASSERT_TRUE(label);
+    view->utcLabel->UpdateNow();
+    EXPECT_EQ(label->text(), "23:30");
+    view->AddTime();
+    EXPECT_EQ(label->text(), "23:45");
+    view->AddTime();
+    EXPECT_EQ(label->text(), "00:00");
+    view->AddTime();
+    EXPECT_EQ(label->text(), "00:15");
+    EXPECT_DOUBLE_EQ(sky->CycleDate, 1430481600.0 + 12.25 * 3600);
 }
 
 }  // namespace
