@@ -19,6 +19,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/time.h"
 #include "engine/ui/controls.h"
+#include "frontend/map_in_game.h"
 #include "frontend/screen_kit.h"
 #include "terrain/dw_sky.h"
 #include "terrain/dw_weather_set.h"
@@ -182,6 +183,10 @@ void MenuViewInGame::Map() {
         if (cockpit) cockpit->rect = {0.8f, 0.7f, 0.18f, 0.18f};
         level->SetGUIEnabled(false);
         if (aircraft) aircraft->SetAutoPilot(true);
+        if (MapInGame* map = mapInGame.get()) {
+            map->gameObject().SetActive(true);
+            map->LoadMapPins();
+        }
     } else {
         level->MapMode = false;
         if (aircraft) aircraft->SetAutoPilot(false);
@@ -189,6 +194,7 @@ void MenuViewInGame::Map() {
         if (moreCtls && (!Box() || Box()->ID != "0604")) SetActive(moreCtls, MoreControlsShown());
         SetActive(normalButtons, true);
         if (cockpit) cockpit->rect = {0, 0, 1, 1};
+        if (MapInGame* map = mapInGame.get()) map->gameObject().SetActive(false);
         level->SetView(level->CameraView);
         level->SetGUIEnabled(true);
         engine::Time::setTimeScale(1.0f);
@@ -307,6 +313,7 @@ MenuViewInGame* BuildInGameScreen(engine::GameObject& parent) {
         Button(*mapSet, "Refuel", Localization::Get("ingame_refuel"), right - 2 * (w + 8), top, w, h)
             ->onClick.Add([view] { view->Refuel(); });
         mapSet->SetActive(false);
+        view->mapInGame = BuildMapInGame(*go);
     }
 
     engine::GameObject* more = Node(*go, "moreCtls");

@@ -15,6 +15,8 @@
 #include "frontend/menu_view.h"
 #include "terrain/dw_weather.h"
 
+class MapInGame;
+
 // The sky's clock (UTC) on the overlay as "HH:mm", refreshed by the add-time button at once.
 class GUI_CurrentUTCTime_Label : public GUI_UpdateEvery_Label {
 public:
@@ -36,6 +38,7 @@ public:
     engine::Ref<engine::GameObject> BtnView;
     engine::Ref<engine::GameObject> normalButtons, mapButtons, moreCtls;
     engine::Ref<GUI_CurrentUTCTime_Label> utcLabel;  // among the free flights' extra controls
+    engine::Ref<MapInGame> mapInGame;                // the flight simulator's map-mode map
     // Real-time moments; 0: none.
     double pressTime = 0, pressTimeAddTime = 0;
 
