@@ -144,9 +144,9 @@ void BuildLessonMarks(Level& level) {
 
 void Level_Tutorial::LoadWeatherSet() {
     auto weather = std::make_shared<DW_Weather>(16.0f, DW_WeatherType::Clear, DW_CloudType::Few, 4000.0f, 0.0f, 0.0f);
+    // at 45 N 0 E on 1 May 2015, as the constructor makes it
     weather->Latitude = 45.0f;
     weather->Longitude = 0.0f;
-    weather->Date = DW_Weather::DefaultDate;  // 1 May 2015
     InstallFlightWeatherServices(45.0f, 0.0f);
     if (DW_WeatherSet* ws = DW_WeatherSet::instance.get()) ws->LoadWeather(weather, true);
 }

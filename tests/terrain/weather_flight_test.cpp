@@ -66,6 +66,7 @@ const char* PrecipitationOf(DW_WeatherType type) {
 struct Seen {
     bool flown = false;
     std::shared_ptr<DW_Weather> flownRecord;  // the box's record as the flight ended
+    std::shared_ptr<DW_Weather> applied;      // the weather set's record
     FlightWeatherFigures figures;
     SkyState sky;
     engine::Vector3 wind{0.0f};
@@ -113,6 +114,7 @@ TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
             seen.wind = engine::Vector3(a->wind.x, a->wind.y, a->wind.z);
             seen.altitude = a->Altitude;
             seen.sameRecord = ws->currentWeather == Master::SelectedPlayBox->weather;
+            seen.applied = ws->currentWeather;
             seen.flownRecord = Master::SelectedPlayBox->weather;
             seen.figures = CurrentFlightWeather();
             // Preparing a replay ends the precipitation and switches to the replay particles.
@@ -136,12 +138,28 @@ TEST_P(BoxWeather, EveryBoxFliesInItsWeather) {
         ASSERT_EQ(rc, 0) << LastHeadlessFlightError();
         ASSERT_TRUE(seen.flown);
         ++flown;
-        // A landing competition flies a random weather each flight, written into its record.
+        // A landing competition flies a random weather each flight, written into its record. A
+        // lesson flies a fixed weather of its own instead of its box's: 16:00 UTC on 1 May 2015 at
+        // 45 N 0 E, clear, a few clouds at 4000 m, no wind.
         const bool competition = box->playBoxType == PlayBox::PlayBoxType::Competition;
+        const bool lesson = box->playBoxType == PlayBox::PlayBoxType::Tutorials;
         ASSERT_TRUE(seen.flownRecord);
-        const DW_Weather w = competition ? *seen.flownRecord : built;
+        ASSERT_TRUE(seen.applied);
+        const DW_Weather w = competition ? *seen.flownRecord : lesson ? *seen.applied : built;
         const FlightWeatherFigures& f = seen.figures;
-        EXPECT_TRUE(seen.sameRecord) << "the weather set applies the box's own record";
+        if (lesson) {
+            EXPECT_FLOAT_EQ(w.TimeUTC, 16.0f);
+            EXPECT_EQ(w.WeatherType, DW_WeatherType::Clear);
+            EXPECT_EQ(w.CloudType, DW_CloudType::Few);
+            EXPECT_EQ(w.CloudsBase, 4000.0f);
+            EXPECT_EQ(w.Wind, 0.0f);
+            EXPECT_EQ(w.WindDirection, 0.0f);
+            EXPECT_FLOAT_EQ(w.Latitude, 45.0f);
+            EXPECT_FLOAT_EQ(w.Longitude, 0.0f);
+            EXPECT_DOUBLE_EQ(w.Date, 1430438400.0 + 16 * 3600.0);
+        } else {
+            EXPECT_TRUE(seen.sameRecord) << "the weather set applies the box's own record";
+        }
         EXPECT_FLOAT_EQ(f.hour, w.TimeUTC);
         EXPECT_EQ(f.base, w.CloudsBase);
 
