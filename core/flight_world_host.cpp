@@ -4,10 +4,12 @@
 #include "aircraft/flight_body.h"
 #include "core/flight_presentation.h"
 #include "core/level.h"
+#include "core/level_step_navigation.h"
 #include "core/master.h"
 #include "core/state_manager.h"
 #include "core/target_tag.h"
 #include "engine/scene/scene.h"
+#include "terrain/dw_streamed_world.h"
 
 namespace {
 
@@ -74,4 +76,13 @@ void FlightWorldHost::TagTarget(engine::GameObject& object, const std::string& n
 void FlightWorldHost::InstallForFlights() {
     static FlightWorldHost host;
     DW_WorldFlightHost::Install(&host);
+    // The fly-to steps measure from the streamed world's coordinate; without one (every scene but
+    // the world's) they never complete.
+    LevelStep_FlyToCoordinate::WorldPosition = [](float& latitude, float& longitude) {
+        const DW_StreamedWorld* world = DW_StreamedWorld::Active.get();
+        if (!world || world->TerrainMode == DW_TerrainMode::None) return false;
+        latitude = world->CurrentLatitude();
+        longitude = world->CurrentLongitude();
+        return true;
+    };
 }

@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "frontend/menu_master.h"
 #include "engine/scene/scene_manager.h"
+#include "missions/world_levels.h"
 #include "terrain/dw_streamed_world.h"
 
 int PrepareFlight(const FlightOptions& o, FlightStart& start, std::string& error) {
@@ -51,6 +52,7 @@ int PrepareFlight(const FlightOptions& o, FlightStart& start, std::string& error
 
     // As the menu does when the player picks the box; from the intro the player picks.
     Master::SelectedPlayBox = o.box.empty() || o.fromIntro ? nullptr : start.box;
+    if (start.box && !o.fromIntro) SelectWorldFlightPlan(start.box->ID);
     if (!o.aircraft.empty()) Master::Aircraft = o.aircraft;
     else if (!o.fromIntro && start.box && start.box->randomAircraft) Master::Aircraft = Master::GetRandomAircraft();
     else if (!o.fromIntro && start.box && !start.box->aircraft.empty()) Master::Aircraft = start.box->aircraft;
