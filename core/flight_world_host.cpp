@@ -4,6 +4,7 @@
 #include "aircraft/flight_body.h"
 #include "core/flight_presentation.h"
 #include "core/level.h"
+#include "core/dw_additional_objects.h"
 #include "core/level_step_navigation.h"
 #include "core/master.h"
 #include "core/state_manager.h"
@@ -71,6 +72,10 @@ void FlightWorldHost::TagTarget(engine::GameObject& object, const std::string& n
     TargetTag* tag = object.AddComponent<TargetTag>();
     tag->Name = name;
     tag->IsWaypoint = isWaypoint;
+}
+
+void FlightWorldHost::AirportPlaced(const std::string& ident, engine::Transform& container) {
+    if (Level* level = Level::ActiveLevel.get()) LoadAdditionalObjecs(ident, container, level->worldAdditionalObjects);
 }
 
 void FlightWorldHost::InstallForFlights() {

@@ -15,6 +15,8 @@ public:
     bool Replay() const override;
     DW_TerrainProgress* OpenLoadingScreen() override;
     void TagTarget(engine::GameObject& object, const std::string& name, bool isWaypoint) override;
+    // The active level's additional objects of that airport (LoadAdditionalObjecs).
+    void AirportPlaced(const std::string& ident, engine::Transform& container) override;
 
     // Installs one host for the process (idempotent).
     static void InstallForFlights();

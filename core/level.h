@@ -19,6 +19,7 @@
 #include "core/level_step.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/game_object.h"
+#include "terrain/dw_additional_level_object.h"
 
 class SingleControlManager;
 class DovrelWater;
@@ -104,6 +105,8 @@ public:
     float endtimeLeft = 2;
     float viewRect[4] = {0, 0, 1, 1};
     float levelTime = 0;
+    // Scenery a level adds at world airports as their tiles place them (empty unless it adds some).
+    std::vector<DW_AdditionalLevelObject> worldAdditionalObjects;
     float randomStartRangeMin = 5000, randomStartRangeMax = 10000;
     std::map<std::string, engine::Ref<SingleControlManager>> SingleControls;
     float SpeedMax = 0, SpeedAvg = 0, AltitudeAvg = 0;

@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "terrain/dw_airport_layout.h"
+#include "terrain/dw_world_host.h"
 #include "terrain/dw_streamed_world.h"
 #include "terrain/dw_terrain_manager.h"
 #include "world/dw_height_cells.h"
@@ -228,7 +229,11 @@ void DW_TerrainPart::PlaceElements(int ox, int oy) {
         LOG_INFO("Loading airport:" << a->Ident);
         Vector3 p = w->WorldPositionFromCoords(a->Latitude, a->Longitude);
         p.y = std::max(2.0f, DW_HeightCells::ReliefHeight(a->Latitude, a->Longitude).value_or(2.0f));
-        if (engine::GameObject* g = BuildWorldAirport(a.get(), p, &Elements->transform())) w->AddPlaced(g);
+        if (engine::GameObject* g = BuildWorldAirport(a.get(), p, &Elements->transform())) {
+            w->AddPlaced(g);
+            if (engine::Transform* container = g->transform().childCount() > 0 ? g->transform().GetChild(0) : nullptr)
+                DW_WorldFlightHost::Get().AirportPlaced(a->Ident, *container);
+        }
     }
 }
 

@@ -40,6 +40,9 @@ public:
     virtual DW_TerrainProgress* OpenLoadingScreen() { return nullptr; }
     // Makes `object` a navigation target named `name` (seen by the radar when `isWaypoint`).
     virtual void TagTarget(engine::GameObject& /*object*/, const std::string& /*name*/, bool /*isWaypoint*/) {}
+    // A tile has placed airport `ident` (its container, the runway ends under it): the level's
+    // additional objects of that airport go on it.
+    virtual void AirportPlaced(const std::string& /*ident*/, engine::Transform& /*container*/) {}
 
     // The installed host, or the default one.
     static DW_WorldFlightHost& Get();
