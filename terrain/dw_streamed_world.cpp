@@ -8,6 +8,7 @@
 #include "engine/scene/scene.h"
 #include "terrain/dw_sky.h"
 #include "terrain/dw_terrain_manager.h"
+#include "terrain/dw_terrain_manager_hd.h"
 #include "terrain/dw_terrain_part.h"
 #include "world/dw_main.h"
 
@@ -54,6 +55,9 @@ void DW_StreamedWorld::LoadWorld(float lat, float lon) {
         MapCenterLongitude = 0;
         LatitudeMapExt = 0;
         MapCenterLatitude = lat > 0 ? 90.0f : -90.0f;
+        if (TerrainMode == DW_TerrainMode::HD) LeaveHD();
+        CurrentZoneHD.reset();
+        ActivateStandard();
         TerrainMode = DW_TerrainMode::Polar;
         LOG_INFO("Load polar world at " << lat << "," << lon);
         if (!TerrainManager) {
@@ -92,6 +96,22 @@ void DW_StreamedWorld::LoadWorld(float lat, float lon) {
             if (p && std::find(Waypoints.begin(), Waypoints.end(), p) == Waypoints.end()) Waypoints.push_back(p);
     loadedTileEdge_ = WorldParts[std::size_t(CurrentWorldPart)].LatitudeHeight;
 
+    CurrentZoneHD.reset();
+    for (const DW_ZoneHD& z : DW_Main::ZoneHDs)
+        if (z.CheckIn(lat, lon)) {
+            CurrentZoneHD = z;
+            break;
+        }
+    if (CurrentZoneHD && TerrainManagerHD) {
+        if (TerrainMode != DW_TerrainMode::HD) LeaveStandard();
+        TerrainMode = DW_TerrainMode::HD;
+        TerrainManagerHD->LoadWorld(DW_WorldFlightHost::Get().OpenLoadingScreen());
+        return;
+    }
+    if (CurrentZoneHD) LOG_WARN("Load world: the scene has no high-detail manager; standard terrain");
+    CurrentZoneHD.reset();
+    if (TerrainMode == DW_TerrainMode::HD) LeaveHD();
+    ActivateStandard();
     TerrainMode = DW_TerrainMode::Standard;
     if (!TerrainManager) {
         LOG_WARN("Load world: the scene has no terrain manager");
@@ -100,12 +120,32 @@ void DW_StreamedWorld::LoadWorld(float lat, float lon) {
     TerrainManager->LoadWorld(DW_WorldFlightHost::Get().OpenLoadingScreen());
 }
 
+void DW_StreamedWorld::LeaveStandard() {
+    if (DW_TerrainManager* t = TerrainManager.get()) {
+        t->Unload();
+        t->setEnabled(false);
+        t->gameObject().SetActive(false);
+    }
+}
+
+void DW_StreamedWorld::LeaveHD() {
+    if (DW_TerrainManagerHD* hd = TerrainManagerHD.get()) hd->Unload();
+}
+
+void DW_StreamedWorld::ActivateStandard() {
+    if (DW_TerrainManager* t = TerrainManager.get()) {
+        t->gameObject().SetActive(true);
+        t->setEnabled(true);
+    }
+}
+
 float DW_StreamedWorld::LatitudeHeight() const {
     if (TerrainMode == DW_TerrainMode::Polar) return PolarTile;
     return TerrainMode == DW_TerrainMode::Standard ? loadedTileEdge_ : 0.0f;
 }
 
 bool DW_StreamedWorld::IsLoading() const {
+    if (TerrainMode == DW_TerrainMode::HD) return TerrainManagerHD && TerrainManagerHD->IsLoading;
     return TerrainMode != DW_TerrainMode::None && TerrainManager && TerrainManager->IsLoading;
 }
 
@@ -115,12 +155,30 @@ int DW_StreamedWorld::CurrentTextureSet() const {
 }
 
 engine::Vector3 DW_StreamedWorld::WorldPositionFromCoords(float latitude, float longitude) const {
+    if (TerrainMode == DW_TerrainMode::HD)
+        return TerrainManagerHD ? TerrainManagerHD->WorldPositionFromCoords(latitude, longitude) : engine::Vector3(0.0f);
     if (TerrainMode != DW_TerrainMode::None && TerrainManager)
         return TerrainManager->WorldPositionFromCoords(latitude, longitude);
     return engine::Vector3(0.0f);
 }
 
 void DW_StreamedWorld::FixedUpdate() {
+    // Entering and leaving high-detail zones, between loads.
+    if (TerrainMode != DW_TerrainMode::None && !IsLoading()) {
+        if (TerrainMode == DW_TerrainMode::HD) {
+            if (CurrentZoneHD && CurrentZoneHD->CheckOut(latitude_, longitude_)) {
+                LOG_INFO("Checkout");
+                LoadWorld(latitude_, longitude_);
+            }
+        } else if (!DW_Main::ZoneHDs.empty() && TerrainManagerHD) {
+            for (const DW_ZoneHD& z : DW_Main::ZoneHDs)
+                if (z.CheckIn(latitude_, longitude_)) {
+                    LOG_INFO("Checkin");
+                    LoadWorld(latitude_, longitude_);
+                    break;
+                }
+        }
+    }
     if (!sky_ && !skySought_) {
         sky_ = engine::FindObjectOfType<DW_Sky>();
         skySought_ = true;
@@ -191,8 +249,15 @@ DW_StreamedWorld* BuildStreamedWorld() {
         engine::GameObject* tile = engine::GameObject::Create("Terrain" + std::to_string(k + 1), &terrain->transform());
         manager->Terrains[std::size_t(k)] = tile->AddComponent<DW_TerrainPart>();
     }
+    engine::GameObject* hdObject = engine::GameObject::Create("TerrainManagerHD");
+    auto* hd = hdObject->AddComponent<DW_TerrainManagerHD>();
+    hd->HDTerrain = engine::GameObject::Create("HDTerrain", &hdObject->transform());
+    hd->HDElements = engine::GameObject::Create("HDElements", &hdObject->transform());
+    hd->CloudsTransform = engine::GameObject::Create("HDClouds", &hdObject->transform());
+    hdObject->SetActive(false);
     auto* world = engine::GameObject::Create("WorldManager")->AddComponent<DW_StreamedWorld>();
     world->Airs = airs;
     world->TerrainManager = manager;
+    world->TerrainManagerHD = hd;
     return world;
 }

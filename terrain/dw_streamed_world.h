@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -18,8 +19,10 @@
 #include "terrain/dw_world_host.h"
 #include "terrain/dw_world_manager.h"
 #include "terrain/dw_world_part.h"
+#include "world/dw_main.h"
 
 class DW_TerrainManager;
+class DW_TerrainManagerHD;
 class DW_Sky;
 
 enum class DW_TerrainMode { None = 0, Standard = 1, Polar = 2, HD = 3 };
@@ -36,6 +39,9 @@ public:
     // Set in the scene.
     engine::Ref<engine::GameObject> Airs;  // parent of the air objects
     engine::Ref<DW_TerrainManager> TerrainManager;
+    engine::Ref<DW_TerrainManagerHD> TerrainManagerHD;
+    // The high-detail zone holding the load point, if any (DW_Main::ZoneHDs, empty as shipped).
+    std::optional<DW_ZoneHD> CurrentZoneHD;
 
     DW_TerrainMode TerrainMode = DW_TerrainMode::None;
     DW_WorldImage World;
@@ -93,6 +99,10 @@ public:
 private:
     float latitude_ = 0, longitude_ = 0;
     float loadedTileEdge_ = 0;  // the tile edge of the load: kept for the window's life
+    // Leaving a mode: the standard window unloaded and put away, or the high-detail zone unloaded.
+    void LeaveStandard();
+    void LeaveHD();
+    void ActivateStandard();
     // The scene's sky, looked for once after waking and after each load, not every step.
     engine::Ref<DW_Sky> sky_;
     bool skySought_ = false;

@@ -47,6 +47,8 @@ struct WorldHost : DW_WorldFlightHost {
         return &progress;
     }
     void TagTarget(engine::GameObject&, const std::string& name, bool) override { tagged.push_back(name); }
+    std::vector<std::string> placedAirports;
+    void AirportPlaced(const std::string& ident, engine::Transform&) override { placedAirports.push_back(ident); }
 };
 
 class StreamedWorldTest : public ::testing::Test {
