@@ -135,6 +135,34 @@ bool BundleArchive::Open(const std::string& path, const std::string& stamp) {
     return true;
 }
 
+bool BundleArchive::OpenForReading(const std::string& path) {
+    Close();
+    path_ = path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        LOG_WARN("bundle archive " << path << ": cannot open (" << std::strerror(errno) << ")");
+        return false;
+    }
+    std::uint8_t head[16];
+    const std::uint64_t size = FileSize(fd);
+    bool ok = size >= 16 && ReadAt(fd, head, 16, 0) && std::memcmp(head, kMagic, 8) == 0 &&
+              GetU32(head + 8) == FormatVersion;
+    const std::uint32_t stampLen = ok ? GetU32(head + 12) : 0;
+    ok = ok && stampLen <= 4096 && 16 + std::uint64_t(stampLen) <= size;
+    std::string stamp(ok ? stampLen : 0, '\0');
+    ok = ok && ReadAt(fd, stamp.data(), stampLen, 16);
+    if (!ok) {
+        LOG_WARN("bundle archive " << path << ": not a bundle archive of version " << FormatVersion);
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    stamp_ = stamp;
+    scanned_ = 16 + stampLen;
+    ScanTail(false);
+    return true;
+}
+
 bool BundleArchive::ResetLocked() {
     index_.clear();
     const Bytes h = Header(stamp_);

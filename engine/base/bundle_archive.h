@@ -33,8 +33,12 @@ public:
     // Opens (or creates) the archive at `path` for contents made from `stamp`. False (logged) when
     // the file cannot be opened or created; the archive then holds nothing and keeps nothing.
     bool Open(const std::string& path, const std::string& stamp);
+    // Opens an existing archive of any stamp to read its entries; never writes, cuts or starts it
+    // again. False (logged) when the file is missing or not an archive of this format version.
+    bool OpenForReading(const std::string& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+    const std::string& stamp() const { return stamp_; }
 
     // The entry's bytes; nullopt when the archive has none (or its bytes no longer pass their check).
     std::optional<Bytes> Read(const std::string& name);
