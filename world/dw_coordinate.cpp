@@ -1,6 +1,7 @@
 #include "world/dw_coordinate.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/base/culture.h"
 #include "world/dw_main.h"
@@ -18,6 +19,10 @@ DW_Coordinate::DW_Coordinate(int quadroX, int quadroY)
 float DW_Coordinate::PixelX(float longitude) { return (longitude + 180.0f) / 360.0f * float(WorldWidth); }
 
 float DW_Coordinate::PixelY(float latitude) {
+    // The poles are infinitely far up or down (a float 90 degrees is past pi/2: the cosine turns
+    // negative and the logarithm would give no number, reading the north pole as the south).
+    if (latitude >= 90.0f) return std::numeric_limits<float>::infinity();
+    if (latitude <= -90.0f) return -std::numeric_limits<float>::infinity();
     const float phi = latitude * Deg2Rad;
     return std::log((1.0f + std::sin(phi)) / std::cos(phi)) * kForwardScale + float(EquatorY);
 }

@@ -352,3 +352,29 @@ TEST_F(StreamedWorldTest, FlyingSouthLeavesThePolarRegion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lowlands stay low: over the polders of Flevoland, a few metres about sea level, every ground
+// sample of the middle tile stands within half a red step (19.3 m), the 8% roughening of the
+// relief's height there and what the relief changes between its nodes (10 m here) of the relief;
+// a roughening scaled by the sea-floor offset (1130 m) would raise it by up to 90 m.
+TEST_F(StreamedWorldTest, LowlandsKeepTheirLowRelief) {
+    const float lat = 52.45f, lon = 5.55f;
+    Load(lat, lon);
+    float worst = -1e9f, highest = -1e9f;
+    for (int i = -8; i <= 8; ++i)
+        for (int k = -8; k <= 8; ++k) {
+            const float la = lat + 0.01f * float(i), lo = lon + 0.015f * float(k);
+            const engine::Vector3 p = world->WorldPositionFromCoords(la, lo);
+            const float g = Ground(p.x, p.z);
+            const float r = std::max(DW_HeightCells::ReliefHeight(la, lo).value_or(0.0f), 0.0f);
+            if (std::isnan(g)) continue;
+            highest = std::max(highest, r);
+            worst = std::max(worst, g - 1.08f * r);
+        }
+    ASSERT_LT(highest, 40.0f) << "a lowland";
+    EXPECT_LT(worst, 19.3f + 10.0f);
+}
+
+}  // namespace

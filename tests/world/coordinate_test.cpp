@@ -157,4 +157,21 @@ TEST(DW_CoordinateTest, VectorFormAndArea) {
     EXPECT_EQ(r.height, 10.0f);
 }
 
+// At and near the poles the Mercator y is unbounded (infinite at 90 degrees): the cell row is
+// still a number at most one cell beyond the grid's ends, never a conversion of infinity.
+TEST(DW_CoordinateTest, PolesGiveARowJustBeyondTheGrid) {
+    for (float lat : {90.0f, -90.0f, 89.9999f, -89.9999f, 80.0f, -80.0f}) {
+        const int row = DW_Coordinate(0.0f, lat).QuadroY();
+        if (lat > 0) {
+            EXPECT_GE(row, 42) << lat;
+        } else {
+            EXPECT_LE(row, 0) << lat;
+        }
+        EXPECT_GE(row, -1) << lat;
+        EXPECT_LE(row, 43) << lat;
+    }
+    EXPECT_EQ(DW_Coordinate(0.0f, std::nanf("")).QuadroY(), -1) << "no row for no latitude";
+}
+
 }  // namespace
+
