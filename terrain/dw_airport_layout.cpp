@@ -18,6 +18,7 @@ using engine::Vector3;
 namespace {
 
 constexpr float kTouchdownFromThreshold = 300.0f;
+constexpr float kSurface = 0.2f;
 
 GameObject* Child(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent.transform()); }
 
@@ -40,11 +41,13 @@ void BuildRunway(GameObject& container, const World_airport& layout, const World
     runway->transform().setLocalPosition(r.Offset);
     runway->transform().setLocalRotation(q);
     runway->setLayer(DW_StreamedWorld::TerrainLayer);
-    Box(*runway, Vector3(width, 1, r.Lenght), Vector3(0, -0.5f, 0), false);
+    // The surface stands 0.2 m over the levelled ground, the drawn strip and its collider alike:
+    // nearer, the strip and the ground fight for the depth from a few kilometres away.
+    Box(*runway, Vector3(width, 1, r.Lenght), Vector3(0, kSurface - 0.5f, 0), false);
     auto* generator = runway->AddComponent<RunwayGenerator>();
     auto* filter = runway->AddComponent<engine::MeshFilter>();
     generator->RunwaysMeshes.push_back(filter);
-    generator->AddRunwayLine(Vector3(0, 0.05f, -r.Lenght / 2), engine::Vec3::Forward(), r.Lenght, width);
+    generator->AddRunwayLine(Vector3(0, kSurface, -r.Lenght / 2), engine::Vec3::Forward(), r.Lenght, width);
     generator->BuildMesh()->colors.assign(generator->vertices.size(), engine::Color(0.25f, 0.25f, 0.27f, 1));
     runway->AddComponent<engine::MeshRenderer>()->material = std::make_shared<engine::Material>("Standard");
 
