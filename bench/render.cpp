@@ -206,6 +206,19 @@ FlightOptions StormFlight() {
     return o;
 }
 
+// The world flight simulator drawn: box 0602 (F18, seed 3) from 10 to 16 km out towards Verona,
+// over two minutes of streamed terrain (the floating origin shifts the window on the way), the
+// relief's tiles, the airport and the aircraft drawn by the chase camera.
+void BM_StreamedWorldFrame(benchmark::State& state) {
+    FlightOptions o;
+    o.box = "0602";
+    o.aircraft = "F18";
+    o.seed = 3;
+    o.seconds = 120;
+    FlightFrameBench(state, o, "skydeck_bench_render_world", "0 throttle 0.8\n");
+}
+BENCHMARK(BM_StreamedWorldFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_WholeFlightFrame(benchmark::State& state) {
     FlightFrameBench(state, ClearFlight(), "skydeck_bench_render", kClearInput);
 }

@@ -80,6 +80,43 @@ void BM_WindowLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowLoad)->Unit(benchmark::kMillisecond);
 
+struct ShiftHost : DW_WorldFlightHost {
+    engine::GameObject* aircraft = nullptr;
+    engine::Transform* Aircraft() override { return aircraft ? &aircraft->transform() : nullptr; }
+};
+
+// A shift of the window: the aircraft put 1 m past the 500 m margin beyond the middle tile (north,
+// then south, so the window stays near Verona); the frame in which the window moves, the tiles
+// move and the aircraft is moved back is timed (the row reloaded ahead follows on timers after 0,
+// 1 and 2 s, each a staged-load step, outside the timing).
+void BM_TileShift(benchmark::State& state) {
+    DW_HeightCells::ArchiveFolder.clear();
+    DW_HeightCells::ReliefHeight(0, 0);
+    Scene s;
+    ShiftHost host;
+    DW_WorldFlightHost::Install(&host);
+    host.aircraft = engine::GameObject::Create("Aircraft");
+    s.Load();
+    DW_TerrainManager& m = *s.world->TerrainManager;
+    float sign = 1;
+    for (auto _ : state) {
+        const int before = m.Shifts;
+        host.aircraft->transform().setPosition(engine::Vector3(0, 1000, sign * (m.LatitudeHeight / 2 + DW_TerrainManager::ShiftMargin + 1)));
+        double ms = 0;
+        for (int f = 0; f < 10 && m.Shifts == before; ++f) {
+            const auto t0 = std::chrono::steady_clock::now();
+            s.engine->Tick();
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
+        state.SetIterationTime(ms / 1000);
+        host.aircraft->transform().setPosition(engine::Vector3(0, 1000, 0));
+        for (int f = 0; f < 200; ++f) s.engine->Tick();  // the reloads ahead
+        sign = -sign;
+    }
+    DW_WorldFlightHost::Install(nullptr);
+}
+BENCHMARK(BM_TileShift)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 long RssKb() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {

@@ -50,7 +50,8 @@ int PrepareFlight(const FlightOptions& o, FlightStart& start, std::string& error
         Manager::SeedFromClock = true;
     }
 
-    // As the menu does when the player picks the box; from the intro the player picks.
+    // As the menu does when the player picks the box; from the intro the player picks. A world
+    // box flies its plan: the weekly one for the challenge, else the player's own.
     Master::SelectedPlayBox = o.box.empty() || o.fromIntro ? nullptr : start.box;
     if (start.box && !o.fromIntro) SelectWorldFlightPlan(start.box->ID);
     if (!o.aircraft.empty()) Master::Aircraft = o.aircraft;
