@@ -3,14 +3,27 @@
 #include <algorithm>
 #include <functional>
 
+#include "aircraft/carrier/carrier.h"
+#include "cockpit/control_widgets.h"
+#include "cockpit/gui_hud.h"
+#include "core/flight_presentation.h"
 #include "core/level_aircraft.h"
 #include "core/level_step_config.h"
 #include "core/level_step_refuel.h"
 #include "core/master.h"
 #include "core/play_box.h"
+#include "core/scripted_aircraft.h"
+#include "core/scenes/scene_colliders.h"
+#include "core/state_manager.h"
+#include "core/tanker.h"
+#include "core/target_tag.h"
+#include "core/trajectory.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_settings.h"
 #include "engine/scene/resources.h"
+#include "world/dw_navigation.h"
 
 namespace {
 
@@ -130,6 +143,134 @@ void Level_Mission::addFreeFlight() {
 
 void Level_MissionWithF182::FindF182() { F182 = FindObject("F182"); }
 
+namespace {
+
+constexpr float kPathReach = 300;  // half the side of a path point's trigger volume (m)
+
+// The box's aircraft, the model a wingman flies.
+std::string BoxModel() {
+    PlayBoxPtr box = Master::SelectedPlayBox;
+    return box && !box->aircraft.empty() ? box->aircraft : Master::Aircraft;
+}
+
+engine::Vector3 Ahead(const engine::Transform& t, float metres) {
+    engine::Vector3 f = t.forward();
+    f.y = 0;
+    const float n = std::sqrt(f.x * f.x + f.z * f.z);
+    return n > 0 ? t.position() + f * (metres / n) : t.position();
+}
+
+// Shows the localised text of `key` in the message panel for `seconds`.
+void Say(Level& level, const char* key, float seconds) { level.MessageDisplay(engine::Localization::Get(key), seconds); }
+
+void RefreshFuel(Level& level) {
+    ::Aircraft* a = level.ActiveAircraft.get();
+    if (StateManager* sm = StateManager::ActiveStateManager.get(); sm && a && a->InitialFuel > 0)
+        sm->FuelLeft = a->FuelLeft / a->InitialFuel;
+    if (engine::GameObject* gui = level.Gui.get())
+        for (GUIFuel* gauge : gui->GetComponentsInChildren<GUIFuel>(true)) gauge->UpdateImmediate();
+}
+
+// The reduced fuel load of a mission, a second into it; never more than the tanks hold (box
+// 0505's 4000 kg is more than its aircraft's 3500 kg of internal fuel).
+void ScheduleFuel(Level& level, float kg) {
+    level.Invoke("set", [&level, kg] {
+        if (::Aircraft* a = level.ActiveAircraft.get()) a->FuelLeft = std::min(kg, a->InitialFuel);
+        RefreshFuel(level);
+    }, 1.0f);
+}
+
+void LinearFog() {
+    engine::RenderSettings::fogMode = engine::FogMode::Linear;
+    engine::RenderSettings::fogStartDistance = 0;
+    engine::RenderSettings::fogEndDistance = 3000;
+}
+
+}  // namespace
+
+void Level_MissionWithF182::MakeF182(const std::string& model, const std::string& tag, engine::Transform* parent,
+                                     const engine::Vector3& position, float yaw,
+                                     const std::vector<CareerPathPoint>& path) {
+    engine::GameObject* plane = CreateScriptedAircraft(model, "F182");
+    auto* name = plane->AddComponent<TargetTag>();
+    name->Name = tag;
+    name->IsAirTarget = true;
+    // The path: one trigger volume per point, each sending the aircraft on to the next.
+    engine::GameObject* trajectory = engine::GameObject::Create("Trajectory", &gameObject().transform());
+    std::vector<engine::GameObject*> points;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        engine::GameObject* p = engine::GameObject::Create("TRJ" + std::to_string(i), &trajectory->transform());
+        p->transform().setPosition(path[i].at);
+        p->setTag("Trajectory");
+        points.push_back(p);
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SceneColliders::AddBox(*points[i], engine::Vector3(2 * kPathReach), engine::Vector3(0.0f), true);
+        auto* trigger = points[i]->AddComponent<TrajectoryTriggerAircraft2>();
+        trigger->TriggerColliderName = "Aircraft2Collider";
+        // the last point sends it back to the one before: it circles there
+        trigger->NextTarget = &points[i + 1 < points.size() ? i + 1 : (i > 0 ? i - 1 : 0)]->transform();
+        trigger->Message = path[i].message;
+        trigger->OverridesSpeed = path[i].speed > 0;
+        trigger->TargetSpeed = path[i].speed;
+    }
+    auto* follower = plane->GetComponent<TrajectoryControllerAircraft>();
+    if (follower) {
+        follower->Trajectory = &trajectory->transform();
+        follower->RandomStart = false;
+        follower->SetPosition(parent, position.x, position.y, position.z, 0, yaw, 0);
+    }
+    FindF182();
+}
+
+void Level_MissionWithF182::StartF182(int index, float speed, bool launch, bool burners) {
+    engine::GameObject* plane = F182.get();
+    auto* follower = plane ? plane->GetComponent<TrajectoryControllerAircraft>() : nullptr;
+    if (!follower) return;
+    if (burners)
+        if (auto* a = plane->GetComponent<Aircraft2>()) a->SetBurnsOn();
+    follower->SetNextTarget(index);
+    if (launch) follower->SetLaunch(speed);
+    else follower->SetTargetSpeed(speed);
+}
+
+void Level_MissionWithF182::FollowCompleted() {
+    if (auto* follow = dynamic_cast<LevelStep_Follow*>(CurrentStep.get())) follow->Complete();
+}
+
+void Level_MissionWithF182::ScriptWingman(bool fromDeck) {
+    Invoke("startF182", [this, fromDeck] {
+        if (fromDeck) StartF182(0, 100, true, false);
+        else StartF182(0, 60, false, true);
+    }, 6.0f);
+    OnMessage("FollowCompleted", [this] { FollowCompleted(); });
+}
+
+namespace {
+
+// The wingman parked on the carrier's deck beside the player, as the missions that launch
+// together place it (on the ship's body, its local pose).
+void ParkOnDeck(Level_MissionWithF182& level, const std::vector<CareerPathPoint>& path) {
+    engine::GameObject* carrier = level.ActiveCarrier.get();
+    Carrier* c = carrier ? carrier->GetComponent<Carrier>() : nullptr;
+    engine::GameObject* ship = c ? c->CarrierShip.get() : nullptr;
+    if (!ship) LOG_WARN("career mission: no carrier deck for the wingman; it waits at the origin");
+    level.MakeF182(BoxModel(), "RED2", ship ? &ship->transform() : nullptr, engine::Vector3(15.61f, 22.47f, 70.0f), -5,
+                    path);
+}
+
+// The wingman on the runway of `airport`, 150 m ahead of the player's take-off marker.
+void ParkOnRunway(Level_MissionWithF182& level, const std::string& airport, const std::vector<CareerPathPoint>& path) {
+    engine::GameObject* go = engine::GameObject::Find(airport);
+    engine::GameObject* marker = go ? Level::FindGO(go, "TakeoffTag") : nullptr;
+    if (!marker) LOG_WARN("career mission: no take-off marker at '" << airport << "' for the wingman");
+    const engine::Vector3 at = marker ? Ahead(marker->transform(), 150) : engine::Vector3(0.0f);
+    const float yaw = marker ? marker->transform().eulerAngles().y : 0;
+    level.MakeF182(BoxModel(), "RED2", nullptr, at, yaw, path);
+}
+
+}  // namespace
+
 const std::vector<std::string>& CareerMissionMissingNames() { return Missing(); }
 
 namespace {
@@ -146,8 +287,14 @@ void BuildRunner(Level_Mission& level) {
 
 void Level1_Mission01::BuildLevel() {
     BuildRunner(*this);
+    // the launch seen from the cockpit; the player's view back 4 s into the mission
     cameraView = Master::CameraView();
-    FindF182();
+    Master::SetCameraView(1);
+    CameraView = 1;
+    ParkOnDeck(*this, {{engine::Vector3(0, 800, -9000), 150, ""}, {engine::Vector3(-3000, 600, -5000), 140, ""},
+                       {engine::Vector3(-6000, 500, -1000), 130, "FollowCompleted"}});
+    ScriptWingman(true);
+    Invoke("ripristinacamera", [this] { ripristinacamera(); }, 4.0f);
     Steps.push_back(TakeOffCarrier("RED2", "F182", {"msg_takeoffcarrier", "msg_level1mission01_01", "takeoffcarrier"}));
     Steps.push_back(Make<LevelStep_Follow>("RED2", "F182", 4000, 0, {"msg_followred2", "msg_level1mission01_02", ""}));
     Steps.push_back(LandAt("ARP1", {"msg_landonairbase", "msg_level1mission01_03", "landairbase"}));
@@ -155,7 +302,9 @@ void Level1_Mission01::BuildLevel() {
 
 void Level1_Mission02::BuildLevel() {
     BuildRunner(*this);
-    FindF182();
+    ParkOnRunway(*this, "ARP1", {{engine::Vector3(2500, 300, -1000), 120, ""}, {engine::Vector3(5000, 800, -5000), 150, ""},
+                                 {engine::Vector3(3000, 600, -11000), 150, "FollowCompleted"}});
+    ScriptWingman(false);
     Steps.push_back(TakeOffAt("ARP1", "RED2", "F182", {"msg_takeoffairbase", "msg_level1mission02_01", ""}));
     Steps.push_back(Make<LevelStep_Follow>("RED2", "F182", 4000, 0, {"msg_followred2", "msg_level1mission02_02", ""}));
     Steps.push_back(Make<LevelStep_FlyTo>("ARP1", "ARP1", 5000, 0, {"", "msg_level1mission02_03", "flyairbase"}));
@@ -193,7 +342,11 @@ void Level1_Mission05::BuildLevel() {
 
 void Level1_Mission06::BuildLevel() {
     BuildRunner(*this);
-    FindF182();
+    ParkOnRunway(*this, "ARP1", {{engine::Vector3(2500, 300, -1000), 120, ""}, {engine::Vector3(6000, 900, 2000), 150, "failure"},
+                                 {engine::Vector3(9000, 900, 6000), 150, ""}});
+    // the wingman's start only: this follow ends with the failure
+    Invoke("startF182", [this] { StartF182(0, 60, false, true); }, 6.0f);
+    OnMessage("failure", [this] { failure(); });
     Steps.push_back(TakeOffAt("ARP1", "RED2", "F182", {"msg_takeoffairbase", "msg_clearedtakeoff", ""}));
     Steps.push_back(Make<LevelStep_Follow>("RED2", "F182", 3000, 0, {"msg_followred2", "msg_followred2", ""}));
     // any landing; its briefing comes with the fuel failure
@@ -205,7 +358,8 @@ void Level1_Mission06::BuildLevel() {
 
 void Level2_Mission01::BuildLevel() {
     BuildRunner(*this);
-    FindF182();
+    ParkOnDeck(*this, {{engine::Vector3(0, 1100, -17000), 150, ""}, {engine::Vector3(3000, 1100, -12000), 150, "FollowCompleted"}});
+    ScriptWingman(true);
     Steps.push_back(TakeOffCarrier("RED2", "F182", {"msg_takeoffcarrier", "msg_level2mission01_01", "takeoffcarrier"}));
     Steps.push_back(Make<LevelStep_Follow>("RED2", "F182", 3000, 660, {"msg_followred2", "msg_level2mission01_02", ""}));
     Steps.push_back(Make<LevelStep_Recoinssance>("PLT", "PLT", 2000, 660,
@@ -215,7 +369,15 @@ void Level2_Mission01::BuildLevel() {
 
 void Level2_Mission02::BuildLevel() {
     BuildRunner(*this);
-    FindF182();
+    // over the plateau, then low (the ceiling from "StartAltitude"), west of the canyon
+    ParkOnRunway(*this, "ARP1", {{engine::Vector3(-6000, 1000, 1000), 120, ""}, {engine::Vector3(-4000, 820, 2500), 130, "StartAltitude"},
+                                 {engine::Vector3(-3000, 800, 7000), 130, "FollowCompleted"}});
+    ScriptWingman(false);
+    OnMessage("StartAltitude", [this] {
+        if (!dynamic_cast<LevelStep_Follow*>(CurrentStep.get())) return;
+        Say(*this, "msg_level2mission02_03", 8);
+        CurrentStep->AltLimit = 165;
+    });
     Steps.push_back(TakeOffAt("ARP1", "RED2", "F182", {"msg_takeoffairbase", "msg_level2mission02_01", ""}));
     // no ceiling until the wingman leads down (the script sets it)
     Steps.push_back(Make<LevelStep_Follow>("RED2", "F182", 3000, 0, {"msg_followred2", "msg_level2mission02_02", ""}));
@@ -256,6 +418,16 @@ void Level2_Mission05::BuildLevel() {
 
 void Level2_Mission06::BuildLevel() {
     BuildRunner(*this);
+    // the tanker 3 km ahead of the player on its heading and height, switched on by the step
+    if (!WR.get()) {
+        engine::Template t = engine::Resources::Load("Aircrafts/E767/E767");
+        engine::Transform* player = ActiveAircraft.gameObject() ? &ActiveAircraft.gameObject()->transform() : nullptr;
+        if (t && player) {
+            engine::GameObject* tanker = engine::Instantiate(t, Ahead(*player, 3000), engine::Quat::Euler(0, player->eulerAngles().y, 0));
+            tanker->setName("WR");
+            tanker->AddComponent<TargetTag>()->Name = "WR";
+        }
+    }
     if (!WR.get()) WR = FindObject("WR");
     auto refuel = Make<LevelStep_Refuel>("WR", "", 2500, 0, {"msg_inflightrefuel", "msg_inflightrefueldesc", "flynextwaypoint"});
     refuel->TargetGO = WR.get();
@@ -300,7 +472,8 @@ void Level3_Mission04::BuildLevel() {
 
 void Level3_Mission05::BuildLevel() {
     BuildRunner(*this);
-    FindF182();
+    ParkOnDeck(*this, {{engine::Vector3(-9000, 250, -4000), 150, ""}, {engine::Vector3(-12000, 250, -2500), 140, "FollowCompleted"}});
+    ScriptWingman(true);
     Steps.push_back(TakeOffCarrier("RED2", "F182", {"msg_takeoffcarrier", "msg_level3mission05_01", "takeoffcarrier"}));
     Steps.push_back(Make<LevelStep_Follow>("RED2", "F182", 3000, 330, {"msg_followred2", "msg_level3mission05_02", ""}));
     ReturnTo(*this, "ARP2");
@@ -322,7 +495,10 @@ void Level3_Mission06::BuildLevel() {
 
 void Level4_Mission01::BuildLevel() {
     BuildRunner(*this);
-    FindF182();
+    // the tanker waits at its pose until the follow begins
+    MakeF182("C130", "E767", nullptr, engine::Vector3(0, 1500, -3000), 0,
+             {{engine::Vector3(0, 1500, 3000), 130, ""}, {engine::Vector3(6000, 1500, 5000), 130, "FollowCompleted"}});
+    OnMessage("FollowCompleted", [this] { FollowCompleted(); });
     Steps.push_back(TakeOffCarrier("CAR", "Carrier", {"msg_takeoffcarrier", "msg_clearedtakeoff", "takeoffcarrier"}));
     Steps.push_back(Make<LevelStep_FlyTo>("E767", "F182", 3000, 0,
                                           {"msg_level4mission01_01", "msg_level4mission01_01", "flytotarget"}));
@@ -343,7 +519,8 @@ void Level4_Mission02::BuildLevel() {
 
 void Level4_Mission03::BuildLevel() {
     BuildRunner(*this);
-    FindF182();
+    ParkOnDeck(*this, {{engine::Vector3(3000, 250, -6000), 150, ""}, {engine::Vector3(7000, 250, -3000), 140, "FollowCompleted"}});
+    ScriptWingman(true);
     Steps.push_back(TakeOffCarrier("RED2", "F182", {"msg_takeoffcarrier", "msg_level4mission03_01", "takeoffcarrier"}));
     Steps.push_back(Make<LevelStep_Follow>("RED2", "F182", 3000, 330, {"msg_followred2", "msg_level4mission03_02", ""}));
     Steps.push_back(Make<LevelStep_Recoinssance>("BNK", "BNK", 2000, 0,
@@ -368,7 +545,11 @@ void Level4_Mission05::BuildLevel() {
 
 void Level4_Mission06::BuildLevel() {
     BuildRunner(*this);
-    FindF182();
+    ParkOnRunway(*this, "ARP1", {{engine::Vector3(3500, 300, 6000), 120, ""}, {engine::Vector3(6000, 800, 2000), 150, "Failure"},
+                                 {engine::Vector3(4000, 800, -3000), 150, "Message1"}, {engine::Vector3(1000, 600, -7000), 140, "FollowCompleted"}});
+    ScriptWingman(false);
+    OnMessage("Failure", [this] { Failure(); });
+    OnMessage("Message1", [this] { Say(*this, "msg_level4mission06_04", 8); });
     Steps.push_back(TakeOffAt("ARP1", "RED2", "F182", {"msg_takeoffairbase", "msg_level4mission06_01", ""}));
     Steps.push_back(Make<LevelStep_Follow>("RED2", "F182", 4000, 0, {"msg_followred2", "msg_level4mission06_02", ""}));
     // its briefing comes with the instrument failure
@@ -402,7 +583,18 @@ void Level5_Mission02::BuildLevel() {
 
 void Level5_Mission03::BuildLevel() {
     BuildRunner(*this);
-    FindF182();
+    // the tanker 3.5 km ahead of the player, parked until the follow begins
+    engine::Transform* player = ActiveAircraft.gameObject() ? &ActiveAircraft.gameObject()->transform() : nullptr;
+    const engine::Vector3 at = player ? Ahead(*player, 3500) : engine::Vector3(0, 2000, 0);
+    const float yaw = player ? player->eulerAngles().y : 0;
+    const float h = yaw * 3.14159265f / 180;
+    const engine::Vector3 along(std::sin(h), 0, std::cos(h));
+    MakeF182("C130", "E767", nullptr, at, yaw, {{at, 0, ""}, {at + along * 12000.0f, 100, "FollowCompleted"}});
+    OnMessage("FollowCompleted", [this] {
+        if (!dynamic_cast<LevelStep_Follow*>(CurrentStep.get())) return;
+        if (scarlnd) scarlnd->MessageBriefing = engine::Localization::Get("msg_landonairbase");
+        FollowCompleted();
+    });
     Steps.push_back(Make<LevelStep_FlyTo>("E767", "F182", 3000, 0,
                                           {"msg_level5mission03_01", "msg_level5mission03_01", "flytotarget"}));
     Steps.push_back(Make<LevelStep_Follow>("E767", "F182", 3000, 0, {"", "msg_level5mission03_02", ""}));
@@ -424,7 +616,8 @@ void Level5_Mission04::BuildLevel() {
 
 void Level5_Mission05::BuildLevel() {
     BuildRunner(*this);
-    FindF182();
+    ParkOnDeck(*this, {{engine::Vector3(-2000, 100, -12000), 150, ""}, {engine::Vector3(-3500, 100, -8500), 140, "FollowCompleted"}});
+    ScriptWingman(true);
     Steps.push_back(TakeOffCarrier("RED2", "F182", {"msg_takeoffcarrier", "msg_level5mission05_01", "takeoffcarrier"}));
     Steps.push_back(Make<LevelStep_Follow>("RED2", "F182", 3000, 165, {"msg_followred2", "msg_level5mission05_02", ""}));
     Steps.push_back(Make<LevelStep_Recoinssance>("SAM", "SAM", 2000, 165,
@@ -443,6 +636,133 @@ void Level5_Mission06::BuildLevel() {
     Steps.push_back(FlyUnder("ARP3", 10, {"", "msg_flyunder500", "avoidradars500"}));
     Steps.push_back(Make<LevelStep_FlyTo>("ARP3", "ARP3", 3000, 165, {"", "msg_flytotarget", "flytotarget"}));
     Steps.push_back(LandAt("ARP3", {"msg_landonairbase", "msg_clearedland", "landairbase"}));
+}
+
+// --- scripts --------------------------------------------------------------------------------------
+
+void Level1_Mission01::ripristinacamera() {
+    if (Master::GameState != eGameState::PLAYING || cameraGivenBack) return;
+    cameraGivenBack = true;
+    Master::SetCameraView(cameraView);
+    CameraView = cameraView;
+    SetView(cameraView);
+    SetGUIEnabled(true);
+}
+
+// The cockpit view of the launch is the mission's, not the player's: a flight over within its
+// first 4 s stores the player's view again (the end's own camera takes the picture).
+void Level1_Mission01::Win() {
+    if (!cameraGivenBack) Master::SetCameraView(cameraView), cameraGivenBack = true;
+    Level_MissionWithF182::Win();
+}
+
+void Level1_Mission01::GameOver(const std::string& message) {
+    if (!cameraGivenBack) Master::SetCameraView(cameraView), cameraGivenBack = true;
+    Level_MissionWithF182::GameOver(message);
+}
+
+void Level1_Mission06::failure() {
+    if (didfailure) return;
+    didfailure = true;
+    if (::Aircraft* a = ActiveAircraft.get()) a->FuelLeft = -1;
+    if (auto* follow = dynamic_cast<LevelStep_Follow*>(CurrentStep.get())) follow->Complete();
+    if (scarlnd) scarlnd->MessageBriefing = engine::Localization::Get("msg_level1mission06_01");
+    RefreshFuel(*this);
+    FlightPresentation::Current().RadioAddAudioMessage("failure");
+}
+
+void Level2_Mission06::StartLevel() {
+    Level_Mission::StartLevel();
+    ScheduleFuel(*this, 1500);
+}
+
+void Level3_Mission06::SetStep(int index) {
+    if (index == 4 && scarlnd) scarlnd->MessageBriefing = engine::Localization::Get("msg_level3mission06_02");
+    Level_Mission::SetStep(index);
+}
+
+void Level4_Mission01::SetStep(int index) {
+    if (index == 2) StartF182(0, 250, false, false);
+    Level_MissionWithF182::SetStep(index);
+}
+
+void Level4_Mission02::SetStep(int index) {
+    // the submarine is a navigation target from its reconnaissance on
+    // (the scene gives it no tag: the navigation gathers every tag the level's build finds)
+    if (index == 2)
+        if (engine::GameObject* sub = engine::GameObject::Find("SUB")) {
+            auto* tag = sub->GetComponent<TargetTag>();
+            if (!tag) {
+                tag = sub->AddComponent<TargetTag>();
+                tag->Name = "SUB";
+                tag->OnEnable();  // named after it was added: registered under its name now
+            }
+            tag->SetIsWaypoint();
+            if (DW_NavigationManager* nav = DW_NavigationManager::instance.get()) {
+                const bool listed = std::any_of(nav->TargetTags.begin(), nav->TargetTags.end(),
+                                                [&](const auto& t) { return t.get() == tag; });
+                if (!listed) nav->TargetTags.emplace_back(tag);
+            }
+        }
+    Level_Mission::SetStep(index);
+}
+
+void Level4_Mission02::LoadWeatherSet() {
+    Level_Mission::LoadWeatherSet();
+    LinearFog();
+}
+
+void Level4_Mission05::LoadWeatherSet() {
+    Level_Mission::LoadWeatherSet();
+    LinearFog();
+}
+
+namespace {
+
+// The instruments the failure takes away: the panel's head-up display and radar parts, its
+// radar button and, in the cockpit, the displays that carry them.
+void HideFailedInstruments(Level& level) {
+    if (ControlPanelManager* panel = ControlPanelManager::instance.get()) {
+        for (const auto* part : {&panel->Radar, &panel->HUD, &panel->HUDNumbers, &panel->HUDLevels})
+            ControlPanelManager::SetPartActive(*part, false);
+        if (engine::Transform* button = panel->transform().Find("RadarButton")) button->gameObject().SetActive(false);
+    }
+    engine::GameObject* cockpit = level.Cockpit.get();
+    engine::Transform* inner = cockpit ? cockpit->transform().Find("cockpit") : nullptr;
+    if (!inner) return;
+    for (const char* n : {"cockpitlight", "hud", "iflols", "radar", "Stall"})
+        if (engine::Transform* t = inner->Find(n)) t->gameObject().SetActive(false);
+}
+
+}  // namespace
+
+void Level4_Mission06::Failure() {
+    failure = true;
+    HideFailedInstruments(*this);
+    FlightPresentation::Current().RadioAddAudioMessage("failure");
+    if (scarlnd) scarlnd->MessageBriefing = engine::Localization::Get("msg_landoncarrier");
+    Say(*this, "msg_level4mission06_03", 8);
+    if (DW_NavigationManager* nav = DW_NavigationManager::instance.get()) nav->SetTarget("RED2");
+}
+
+void Level4_Mission06::SetGUIEnabled(bool enabled) {
+    Level_MissionWithF182::SetGUIEnabled(enabled);
+    if (failure) HideFailedInstruments(*this);
+}
+
+void Level5_Mission03::StartLevel() {
+    Level_MissionWithF182::StartLevel();
+    ScheduleFuel(*this, 2500);
+}
+
+void Level5_Mission03::SetStep(int index) {
+    if (index == 1) StartF182(1, 100, false, false);
+    Level_MissionWithF182::SetStep(index);
+}
+
+void Level5_Mission05::StartLevel() {
+    Level_MissionWithF182::StartLevel();
+    ScheduleFuel(*this, 4000);
 }
 
 // --- templates ------------------------------------------------------------------------------------

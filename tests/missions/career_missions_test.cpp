@@ -317,15 +317,14 @@ TEST_P(EveryMission, BuildsItsClassWithTheStepsOfItsSheet) {
 INSTANTIATE_TEST_SUITE_P(Boxes, EveryMission, ::testing::ValuesIn(kMissions),
                          [](const auto& info) { return std::string("box") + info.param.box; });
 
-// Everything a mission looks up by name stands in its scenario's scene, and the fields flown
+// Everything a mission looks up by name stands in its scenario's scene or comes with the mission
+// (the scripted aircraft, the tanker), and the fields flown
 // to a second take-off have the marker it starts from.
 TEST_F(CareerMissions, EveryNameAMissionLooksUpIsInItsScene) {
     for (const Mission& m : kMissions) {
         SCOPED_TRACE(m.box);
         ASSERT_NE(Build(m.box), nullptr);
-        std::vector<std::string> missing = CareerMissionMissingNames();
-        // the scripted aircraft come with the level templates, not with the scene
-        std::erase_if(missing, [](const std::string& n) { return n == "F182" || n == "WR"; });
+        const std::vector<std::string>& missing = CareerMissionMissingNames();
         EXPECT_TRUE(missing.empty()) << missing.front();
     }
     for (const auto& [box, field] : {std::pair{"0502", "ARP3"}, std::pair{"0506", "LND"}}) {

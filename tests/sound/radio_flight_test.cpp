@@ -14,12 +14,15 @@
 #include "app/runner/headless_flight.h"
 #include "cockpit/audio_radio.h"
 #include "core/level.h"
+#include "core/level_aircraft.h"
+#include "core/level_step_navigation.h"
 #include "core/level_step_config.h"
 #include "core/level_step_landing.h"
 #include "core/master.h"
 #include "engine/scene/time.h"
 #include "objectives/step_harness.h"
 #include "support/audio_capture.h"
+#include "missions/test_pilot.h"
 
 namespace {
 
@@ -154,6 +157,63 @@ TEST_F(RadioAcknowledgement, ATouchAndGoIsAcknowledgedAfterItsClip) {
         EXPECT_GT(mix.ClipMatch(*clip, s.at, 0.1), 0.9) << s.clip << ", alone on the mix";
     }
 }
+
+// A career reconnaissance (box 0301, the A6 to the second airfield of the arctic coast): the
+// step's clip as the step comes, then, after 10 s within 2 km of the field, its acknowledgement
+// "recordingcomplete". The mission starts as the player starts it; the aircraft is put 1.5 km
+// short of the field at 600 m and the step made current there, then flown straight over it.
+class CareerRadio : public FlightTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CareerRadio, TheReconnaissanceClipThenItsAcknowledgement) {
+    FlightOptions o;
+    o.box = "0301";
+    o.seed = GetParam();
+    o.seconds = 40;
+    VoiceLog voice;
+    double stepAt = -1, doneAt = -1;
+    o.pilot = [&](double t) {
+        voice.Poll(t);
+        Level* level = Level::ActiveLevel.get();
+        if (!level || !level->Started || !level->ActiveAircraft) return;
+        engine::GameObject* field = engine::GameObject::Find("ARP2");
+        if (!field) return;
+        const engine::Vector3 f = field->transform().position();
+        if (stepAt < 0 && t > 2) {
+            engine::GameObject* go = level->ActiveAircraft.gameObject();
+            Aircraft& a = *level->ActiveAircraft.get();
+            a.Stato = INVOLO;
+            a.SetPosition(f.x, f.y + 600, f.z - 1500);
+            go->transform().setPosition(engine::Vector3(f.x, f.y + 600, f.z - 1500));
+            LevelAircraft::SetRotation(*go, a, 0);
+            LevelAircraft::SetForwardSpeed(*go, a, 150);
+            level->SetStep(2);
+            stepAt = t;
+        }
+        TestPilot::Sense s;
+        if (stepAt > 0 && TestPilot::Read(s)) {
+            TestPilot::HoldHeading(s, 0);
+            TestPilot::HoldHeight(s, f.y + 600);
+            TestPilot::HoldSpeed(s, 150);
+        }
+        if (stepAt > 0 && doneAt < 0 && level->CurrentStepIndex == 3) doneAt = t;
+    };
+    engine_.reset();
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+    ASSERT_GT(stepAt, 0);
+    ASSERT_GT(doneAt, stepAt) << "the reconnaissance was recorded";
+    // 10 s inside 2 km: entered at once (1.5 km short), so done 10 s later
+    EXPECT_NEAR(doneAt - stepAt, 10.0, 0.3);
+    std::vector<std::string> clips = voice.Clips();
+    const auto rec = std::find(clips.begin(), clips.end(), "approachrecord");
+    ASSERT_NE(rec, clips.end()) << "the step's clip";
+    const auto ack = std::find(rec, clips.end(), "recordingcomplete");
+    ASSERT_NE(ack, clips.end()) << "its acknowledgement after it";
+    const Spoken& heard = voice.log[static_cast<std::size_t>(ack - clips.begin())];
+    EXPECT_NEAR(heard.at, doneAt, 0.2) << "as the recording completes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CareerRadio, ::testing::Values(1, 6, 13),
+                         [](const auto& i) { return "seed" + std::to_string(i.param); });
 
 // The radio's chatter starts at a random point of its clip: drawn from the flight's seeded
 // generator, it shifted the carrier's start and every gust with the radio switched on.

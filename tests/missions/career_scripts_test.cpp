@@ -1,0 +1,265 @@
+// The career missions' scripts: the wingman parked and started 6 s into the mission, the follow
+// done only by its path's last trigger, the reduced fuel a second in, the failures, the cockpit
+// view of the first mission's launch, the ceiling and the target that come with a step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/runner/headless_flight.h"
+#include "aircraft/aircraft.h"
+#include "cockpit/control_widgets.h"
+#include "core/level.h"
+#include "core/level_step_navigation.h"
+#include "core/manager.h"
+#include "core/master.h"
+#include "core/play_box.h"
+#include "core/scenes/flight_scenes.h"
+#include "core/scripted_aircraft.h"
+#include "core/state_manager.h"
+#include "core/target_tag.h"
+#include "core/trajectory.h"
+#include "engine/base/localization.h"
+#include "engine/base/random.h"
+#include "engine/scene/engine.h"
+#include "flight/flight_fixture.h"
+#include "missions/career_missions.h"
+#include "world/dw_navigation.h"
+
+namespace {
+
+class CareerScripts : public FlightTest {
+protected:
+    void SetUp() override {
+        FlightTest::SetUp();
+        RegisterFlightContent();
+    }
+    // The box's mission built with `seed` and started as the player starts it.
+    Level* Fly(const std::string& boxId, std::uint64_t seed) {
+        PlayBoxPtr box = PlayBox::Find(boxId);
+        EXPECT_TRUE(box) << boxId;
+        if (!box) return nullptr;
+        Master::SelectedPlayBox = box;
+        engine::Random::InitState(seed);
+        SeedLevelRuntimeRandom(static_cast<unsigned>(seed));
+        Manager::SeedFromClock = false;
+        engine_ = std::make_unique<engine::Engine>();
+        engine_->LoadSceneNow(FlightSceneFor(box->sceneName()));
+        Manager::SeedFromClock = true;
+        engine_->Tick();
+        Level* level = Level::ActiveLevel.get();
+        if (level) level->SetResumed();
+        return level;
+    }
+    void Run(double seconds) { engine_->RunFrames(static_cast<int>(seconds * 60)); }
+    static TrajectoryControllerAircraft* Follower() {
+        engine::GameObject* f = engine::GameObject::Find("F182");
+        return f ? f->GetComponent<TrajectoryControllerAircraft>() : nullptr;
+    }
+    static void Send(Level& level, const char* message) { engine::SendMessage(&level.gameObject(), message); }
+};
+
+const std::uint64_t kSeeds[] = {1, 7};
+
+struct WingmanCase {
+    const char* box;
+    bool fromDeck;  // launched from the carrier (else rolling from the runway, burners lit)
+    float speed;    // the target speed it is given
+};
+
+void PrintTo(const WingmanCase& c, std::ostream* os) { *os << c.box; }
+
+class Wingmen : public CareerScripts, public ::testing::WithParamInterface<WingmanCase> {};
+
+TEST_P(Wingmen, WaitsSixSecondsThenGoesAndOnlyItsPathEndsTheFollow) {
+    const WingmanCase& c = GetParam();
+    for (std::uint64_t seed : kSeeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level* level = Fly(c.box, seed);
+        ASSERT_NE(level, nullptr);
+        auto* follower = Follower();
+        ASSERT_NE(follower, nullptr);
+        auto* tag = follower->gameObject().GetComponent<TargetTag>();
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->Name, "RED2");
+        Run(5.5);
+        EXPECT_FLOAT_EQ(follower->TargetSpeed, 0.0f) << "parked until 6 s into the mission";
+        Run(1.0);
+        EXPECT_FLOAT_EQ(follower->TargetSpeed, c.speed);
+        if (!c.fromDeck) {
+            auto* plane = follower->gameObject().GetComponent<Aircraft2>();
+            ASSERT_NE(plane, nullptr);
+            ASSERT_TRUE(plane->BurnDx.get() || plane->BurnSx.get());
+            engine::GameObject* flame = plane->BurnDx.get() ? plane->BurnDx.get() : plane->BurnSx.get();
+            EXPECT_TRUE(flame->activeSelf()) << "afterburner lit for the roll";
+        }
+        // the path's end message means nothing during the take-off, then ends the follow
+        Send(*level, "FollowCompleted");
+        EXPECT_EQ(level->CurrentStepIndex, 0);
+        level->SetStep(1);
+        ASSERT_NE(dynamic_cast<LevelStep_Follow*>(level->CurrentStep.get()), nullptr);
+        Send(*level, "FollowCompleted");
+        EXPECT_EQ(level->CurrentStepIndex, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, Wingmen,
+                         ::testing::Values(WingmanCase{"0101", true, 100}, WingmanCase{"0102", false, 60},
+                                           WingmanCase{"0201", true, 100}, WingmanCase{"0202", false, 60},
+                                           WingmanCase{"0305", true, 100}, WingmanCase{"0403", true, 100},
+                                           WingmanCase{"0406", false, 60}, WingmanCase{"0505", true, 100}),
+                         [](const auto& i) { return std::string("box") + i.param.box; });
+
+struct FuelCase {
+    const char* box;
+    float kg;    // the mission's load
+    float tank;  // the box aircraft's internal fuel (kg, its catalogue figure)
+};
+
+void PrintTo(const FuelCase& c, std::ostream* os) { *os << c.box; }
+
+class ReducedFuel : public CareerScripts, public ::testing::WithParamInterface<FuelCase> {};
+
+// The load a second in, never above what the tanks hold; the gauges' fraction of the initial fuel.
+TEST_P(ReducedFuel, TheLoadAndItsFractionASecondIn) {
+    const FuelCase& c = GetParam();
+    const float load = std::min(c.kg, c.tank);
+    for (std::uint64_t seed : kSeeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level* level = Fly(c.box, seed);
+        ASSERT_TRUE(level && level->ActiveAircraft);
+        const Aircraft* a = level->ActiveAircraft.get();
+        EXPECT_FLOAT_EQ(a->InitialFuel, c.tank);
+        Run(0.5);
+        EXPECT_GT(a->FuelLeft, load - 1) << "the box's full load before";
+        Run(1.0);
+        // half a second of burning since the load was set (well under 100 kg for any of these)
+        EXPECT_NEAR(a->FuelLeft, load, 100.0f);
+        EXPECT_LE(a->FuelLeft, load);
+        StateManager* sm = StateManager::ActiveStateManager.get();
+        ASSERT_NE(sm, nullptr);
+        EXPECT_NEAR(sm->FuelLeft, a->FuelLeft / c.tank, 0.01f);
+        EXPECT_LE(sm->FuelLeft, load / c.tank + 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ReducedFuel,
+                         ::testing::Values(FuelCase{"0206", 1500, 3200}, FuelCase{"0503", 2500, 6050},
+                                           FuelCase{"0505", 4000, 3500}),
+                         [](const auto& i) { return std::string("box") + i.param.box; });
+
+// The first mission launches in the cockpit view and gives the player's view back 4 s in; a
+// flight over sooner gives the stored view back too.
+class LaunchView : public CareerScripts, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LaunchView, CockpitForTheLaunchThenThePlayersView) {
+    const int view = GetParam();
+    for (std::uint64_t seed : kSeeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Master::SetCameraView(view);
+        Level* level = Fly("0101", seed);
+        ASSERT_NE(level, nullptr);
+        Run(3.5);
+        EXPECT_EQ(level->currentView, 1);
+        Run(1.0);
+        EXPECT_EQ(level->currentView, view);
+        EXPECT_EQ(Master::CameraView(), view);
+    }
+}
+
+TEST_P(LaunchView, AFlightOverInItsFirstSecondsKeepsThePlayersView) {
+    const int view = GetParam();
+    for (bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "over");
+        Master::SetCameraView(view);
+        Level* level = Fly("0101", 3);
+        ASSERT_NE(level, nullptr);
+        Run(2.0);
+        EXPECT_EQ(Master::CameraView(), 1);
+        if (won) level->Win();
+        else level->GameOver("msg_crash");
+        Run(3.0);
+        EXPECT_EQ(Master::CameraView(), view);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, LaunchView, ::testing::Values(0, 2),
+                         [](const auto& i) { return "view" + std::to_string(i.param); });
+
+TEST_F(CareerScripts, TheFuelFailureEndsTheFollowOnceAndAnyLandingIsAsked) {
+    for (std::uint64_t seed : kSeeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        auto* level = dynamic_cast<Level1_Mission06*>(Fly("0106", seed));
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->scarlnd->MessageBriefing, "") << "no briefing before the failure";
+        level->SetStep(1);
+        Send(*level, "FollowCompleted");
+        EXPECT_EQ(level->CurrentStepIndex, 1) << "this follow ends only with the failure";
+        Send(*level, "failure");
+        EXPECT_EQ(level->CurrentStepIndex, 2);
+        EXPECT_LT(level->ActiveAircraft->FuelLeft, 0.0f);
+        EXPECT_EQ(level->scarlnd->MessageBriefing, engine::Localization::Get("msg_level1mission06_01"));
+        level->ActiveAircraft->FuelLeft = 50;
+        Send(*level, "failure");
+        EXPECT_FLOAT_EQ(level->ActiveAircraft->FuelLeft, 50.0f) << "once only";
+    }
+}
+
+TEST_F(CareerScripts, TheCeilingOfTheLowFollowComesWithItsMessage) {
+    for (std::uint64_t seed : kSeeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level* level = Fly("0202", seed);
+        ASSERT_NE(level, nullptr);
+        Send(*level, "StartAltitude");
+        EXPECT_FLOAT_EQ(level->CurrentStep->AltLimit, 0.0f) << "not the take-off's";
+        level->SetStep(1);
+        EXPECT_FLOAT_EQ(level->CurrentStep->AltLimit, 0.0f);
+        Send(*level, "StartAltitude");
+        EXPECT_FLOAT_EQ(level->CurrentStep->AltLimit, 165.0f);
+    }
+}
+
+TEST_F(CareerScripts, TheSubmarineIsATargetFromItsReconnaissanceOn) {
+    Level* level = Fly("0402", 4);
+    ASSERT_NE(level, nullptr);
+    DW_NavigationManager* nav = DW_NavigationManager::instance.get();
+    ASSERT_NE(nav, nullptr);
+    auto listed = [&] {
+        return std::any_of(nav->TargetTags.begin(), nav->TargetTags.end(), [](const auto& t) {
+            auto* tag = dynamic_cast<TargetTag*>(t.get());
+            return tag && tag->Name == "SUB";
+        });
+    };
+    level->SetStep(1);
+    EXPECT_FALSE(listed());
+    level->SetStep(2);
+    EXPECT_TRUE(listed());
+    EXPECT_EQ(nav->CurrentIdent(), "SUB");
+}
+
+TEST_F(CareerScripts, TheInstrumentFailureSurvivesTheGuiComingBack) {
+    for (std::uint64_t seed : kSeeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        auto* level = dynamic_cast<Level4_Mission06*>(Fly("0406", seed));
+        ASSERT_NE(level, nullptr);
+        Run(1.0);
+        ControlPanelManager* panel = ControlPanelManager::instance.get();
+        ASSERT_NE(panel, nullptr);
+        auto shown = [&] {
+            for (const auto* part : {&panel->Radar, &panel->HUD, &panel->HUDNumbers, &panel->HUDLevels})
+                for (const auto& g : *part)
+                    if (g.get() && g->activeSelf()) return true;
+            return false;
+        };
+        level->SetStep(1);
+        Send(*level, "Failure");
+        EXPECT_TRUE(level->failure);
+        EXPECT_FALSE(shown());
+        EXPECT_EQ(level->scarlnd->MessageBriefing, engine::Localization::Get("msg_landoncarrier"));
+        EXPECT_EQ(DW_NavigationManager::instance->CurrentIdent(), "RED2");
+        level->SetGUIEnabled(true);
+        EXPECT_FALSE(shown()) << "the view change brings nothing back";
+    }
+}
+
+}  // namespace
