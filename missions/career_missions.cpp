@@ -656,6 +656,11 @@ void Level1_Mission01::Win() {
     Level_MissionWithF182::Win();
 }
 
+void Level1_Mission01::OnDestroy() {
+    if (!cameraGivenBack) Master::SetCameraView(cameraView), cameraGivenBack = true;
+    Level_MissionWithF182::OnDestroy();
+}
+
 void Level1_Mission01::GameOver(const std::string& message) {
     if (!cameraGivenBack) Master::SetCameraView(cameraView), cameraGivenBack = true;
     Level_MissionWithF182::GameOver(message);

@@ -149,6 +149,8 @@ public:
     // A flight that ends before the view came back still gives the stored view back.
     void Win() override;
     void GameOver(const std::string& message) override;
+    // and so does a flight left before then (the scene unloaded from the pause menu)
+    void OnDestroy() override;
 };
 
 class Level1_Mission06 : public Level_MissionWithF182 {

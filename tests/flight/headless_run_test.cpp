@@ -179,6 +179,8 @@ TEST_F(FlightTest, TraceCameraColumnsFollowTheView) {
     Master::SetCameraView(0);
     WriteFile("in.txt", "3 view 1\n");
     FlightOptions o;
+    o.box = "0127";  // an airborne free flight
+    o.aircraft = "F18";
     o.seed = 4;
     o.seconds = 5;
     o.input = Path("in.txt");

@@ -13,6 +13,7 @@
 #include "cockpit/input_action_names.h"
 #include "core/level.h"
 #include "core/master.h"
+#include "core/play_box.h"
 #include "core/quality_set.h"
 #include "aircraft/aircraft_tuning.h"
 #include "engine/base/prefs.h"
@@ -42,7 +43,7 @@ class Views : public FlightTest {
 protected:
     Level* Fly(const Equipment& e, int storedView, const std::string& aircraft = "F18") {
         RegisterFlightContent();
-        Master::SelectedPlayBox = nullptr;
+        Master::SelectedPlayBox = PlayBox::Find("0127");  // an airborne free flight of any aircraft
         Master::Aircraft = aircraft;
         Master::SetCameraView(storedView);
         engine_->LoadSceneNow("scene1");
@@ -216,7 +217,7 @@ TEST_F(Views, AircraftMountsAreFoundWhenTheLevelIsBuilt) {
             m->AddComponent<AircraftCamera>();
         }
     });
-    Master::SelectedPlayBox = nullptr;
+    Master::SelectedPlayBox = PlayBox::Find("0127");  // an airborne free flight of any aircraft
     Master::Aircraft = "F18";
     engine_->LoadSceneNow("scene1");
     engine_->Tick();
