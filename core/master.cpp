@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
 #include "engine/base/random.h"
+#include "terrain/dw_weather.h"
 #include "terrain/dw_weather_stations.h"
 #include "world/dw_main.h"
 
@@ -56,10 +57,10 @@ std::string normalisedLanguage(const std::string& systemLanguage) {
 
 void writeDefaultWeather() {
     engine::Prefs::SetString("Aircraft", "F18");
-    engine::Prefs::SetFloat("weathertime", 0.5f);
-    engine::Prefs::SetFloat("weatherclouds", 0.4f);
-    engine::Prefs::SetFloat("weathertype", 0.0f);
-    engine::Prefs::SetFloat("weatherwind", 0.0f);
+    engine::Prefs::SetFloat("weathertime", DW_SettingsWeatherDefaults::time);
+    engine::Prefs::SetFloat("weatherclouds", DW_SettingsWeatherDefaults::clouds);
+    engine::Prefs::SetFloat("weathertype", DW_SettingsWeatherDefaults::type);
+    engine::Prefs::SetFloat("weatherwind", DW_SettingsWeatherDefaults::wind);
 }
 
 }  // namespace
@@ -114,6 +115,12 @@ void Master::Initialise() {
     // 4. language
     LOG_INFO("system language: " << SystemLanguage());
     DeriveLanguage();
+    // a language the player chose stays chosen
+    if (const std::string stored = engine::Prefs::GetString("Language", ""); !stored.empty() && LanguageFor(stored) == stored &&
+                                                                               stored != CurrentLanguage) {
+        CurrentLanguage = stored;
+        engine::Localization::SetLanguage(CurrentLanguage);
+    }
     // 5. version check
     if (engine::Prefs::HasKey("Version")) {
         const std::string stored = engine::Prefs::GetString("Version");
@@ -247,7 +254,26 @@ void Master::DeriveLanguage() { CurrentLanguage = LanguageFor(SystemLanguage());
 
 void Master::initCulture() {
     SysCulture = engine::Culture::EnUS();
-    AppCulture = engine::Culture::Get(AppCultureFor(SystemLanguage()));
+    // the language in force names the culture (for a supported system language, the same one)
+    AppCulture = engine::Culture::Get(AppCultureFor(CurrentLanguage));
+}
+
+const std::vector<std::string>& Master::Languages() {
+    static const std::vector<std::string> languages = {"english", "italian", "french",   "german", "spanish",
+                                                       "portuguese", "russian", "japanese", "korean", "chinese"};
+    return languages;
+}
+
+void Master::SetLanguage(const std::string& language) {
+    EnsureInitialised();
+    if (LanguageFor(language) != language) {
+        LOG_WARN("language '" << language << "' is not one of the texts' languages; kept " << CurrentLanguage);
+        return;
+    }
+    CurrentLanguage = language;
+    engine::Localization::SetLanguage(CurrentLanguage);
+    engine::Prefs::SetString("Language", CurrentLanguage);
+    initCulture();
 }
 
 // --- catalogues ----------------------------------------------------------------------------------

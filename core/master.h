@@ -148,6 +148,11 @@ public:
     static std::string LanguageFor(const std::string& systemLanguage);
     // Culture name of the numbers shown to the player for an engine language name.
     static std::string AppCultureFor(const std::string& systemLanguage);
+    // The ten languages of the texts, in the order the settings offer them.
+    static const std::vector<std::string>& Languages();
+    // The player's choice of language (one of Languages(); any other is ignored with a log line):
+    // the texts and the numbers' culture change now, and "Language" keeps it across starts.
+    static void SetLanguage(const std::string& language);
     static bool IsTablet(float dpi, int widthPixels);
 
     // --- device seams --------------------------------------------------------------------------

@@ -15,6 +15,16 @@ enum class DW_CloudType { None, Few, Scattered, Broken, Overcast };
 // The three weather sources; the global state keeps the one in force as "settings", "random", "real".
 enum class DW_WeatherEngine { Settings, Random, Real };
 
+// The player's own weather as first stored (first run and a reset) and as the weather screen
+// shows it when a value is missing: slider positions 0..1 of "weathertime", "weatherclouds",
+// "weathertype" and "weatherwind". One set, so that a reset and the screen never disagree.
+struct DW_SettingsWeatherDefaults {
+    static constexpr float time = 0.5f;    // 12:00 UTC
+    static constexpr float clouds = 0.4f;  // x 4 = 1.6, rounded: scattered
+    static constexpr float type = 0.0f;    // clear
+    static constexpr float wind = 0.0f;
+};
+
 class DW_Weather : public DW_Coordinate {
 public:
     static constexpr float MAX_WIND = 30.0f;

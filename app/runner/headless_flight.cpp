@@ -40,6 +40,7 @@
 #include "frontend/flight_screens.h"
 #include "frontend/in_flight_screens.h"
 #include "frontend/menu_scenes.h"
+#include "frontend/menu_screens.h"
 #include "frontend/screen_replay.h"
 #include "frontend/screen_results.h"
 #include "missions/career_missions.h"
@@ -327,6 +328,7 @@ void RegisterFlightContent() {
     RegisterInFlightScreens();
     RegisterResultScreens();
     RegisterMenuScenes();
+    RegisterMenuScreens();
     // the screens take the level's screen requests, unless a test installed its own presentation
     if (typeid(FlightPresentation::Current()) == typeid(FlightPresentation)) FlightScreens::InstallPresentation();
     RegisterReplayScreen();

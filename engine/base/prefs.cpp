@@ -10,6 +10,8 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <string>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -343,6 +345,26 @@ void Prefs::DeleteKey(const std::string& key) {
 void Prefs::DeleteAll() {
     g_store.cache.clear();
     runDelete(g_store.clear, nullptr);
+}
+
+std::string Prefs::Dump() {
+    std::map<std::string, const Value*> sorted;
+    for (const auto& [key, v] : g_store.cache) sorted[key] = &v;
+    std::string out;
+    char number[64];
+    for (const auto& [key, v] : sorted) {
+        out += key + " = ";
+        switch (v->kind) {
+            case Kind::Int: out += std::to_string(v->i); break;
+            case Kind::Float:
+                std::snprintf(number, sizeof number, "%.9g", v->f);
+                out += number;
+                break;
+            case Kind::String: out += "\"" + v->s + "\""; break;
+        }
+        out += "\n";
+    }
+    return out;
 }
 
 void Prefs::Save() {}

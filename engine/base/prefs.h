@@ -27,6 +27,9 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+    // Every key with its value, one "key = value" line each in key order (floats with nine
+    // significant digits, strings in double quotes): what the store holds, for a reader.
+    static std::string Dump();
     // Writes are already durable; kept for callers that save at checkpoints.
     static void Save();
 };

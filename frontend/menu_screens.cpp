@@ -1,0 +1,16 @@
+#include "frontend/menu_screens.h"
+
+#include "frontend/flight_screens.h"
+#include "frontend/screen_meteo.h"
+#include "frontend/screen_settings.h"
+#include "frontend/screen_small.h"
+
+void RegisterMenuScreens() {
+    FlightScreens::Register("Meteo", [](engine::GameObject& p) -> MenuView* { return BuildMeteoScreen(p); });
+    FlightScreens::Register("Settings", [](engine::GameObject& p) -> MenuView* { return BuildSettingsScreen(p); });
+    FlightScreens::Register("UISettings", [](engine::GameObject& p) -> MenuView* { return BuildUISettingsScreen(p); });
+    FlightScreens::Register("Remote", [](engine::GameObject& p) -> MenuView* { return BuildRemoteScreen(p); });
+    FlightScreens::Register("Server", [](engine::GameObject& p) -> MenuView* { return BuildServerScreen(p); });
+    FlightScreens::Register("Reset", [](engine::GameObject& p) -> MenuView* { return BuildResetScreen(p); });
+    FlightScreens::Register("Keys", [](engine::GameObject& p) -> MenuView* { return BuildKeysScreen(p); });
+}
