@@ -1,11 +1,14 @@
 #include "frontend/menu_screens.h"
 
 #include "frontend/flight_screens.h"
+#include "frontend/screen_aircraft.h"
 #include "frontend/screen_meteo.h"
 #include "frontend/screen_settings.h"
 #include "frontend/screen_small.h"
 
 void RegisterMenuScreens() {
+    RegisterAircraftMenuTemplates();
+    FlightScreens::Register("Aircraft", [](engine::GameObject& p) -> MenuView* { return BuildAircraftScreen(p); });
     FlightScreens::Register("Meteo", [](engine::GameObject& p) -> MenuView* { return BuildMeteoScreen(p); });
     FlightScreens::Register("Settings", [](engine::GameObject& p) -> MenuView* { return BuildSettingsScreen(p); });
     FlightScreens::Register("UISettings", [](engine::GameObject& p) -> MenuView* { return BuildUISettingsScreen(p); });
