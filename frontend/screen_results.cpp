@@ -488,17 +488,9 @@ View* BuildSummary(engine::GameObject& parent, const std::string& name, bool wit
     screen_kit::Sprite(*screen_kit::Node(*summary, "Band", 0, 262), 1040, 72, engine::Color(0.10f, 0.20f, 0.34f, 0.9f), 1);
     view->FullTitleAndNumber = Text(*summary, "FullTitleAndNumber", 30, 0, 262, 980, 60);
 
-    // weather preview: icon and line, wind icon and line
-    engine::GameObject* weather = screen_kit::Node(*summary, "Weather", 0, -190);
-    auto* wm = weather->AddComponent<MenuWeatherManager>();
-    engine::GameObject* setSlot = screen_kit::Node(*weather, "WeatherSet", -330, 0);
-    wm->weaterSetGroup = screen_kit::Sprite(*screen_kit::Node(*setSlot, "Icon"), 40, 40, kDim, 2, "icon_meteo_random");
-    wm->weathersetLabel = Writer(*weather, "WeatherLabel", 20, -110, 0, 360, 56, engine::TextAlignment::Left);
-    engine::GameObject* windSlot = screen_kit::Node(*weather, "WindSet", 120, 0);
-    wm->windGroup = screen_kit::Sprite(*screen_kit::Node(*windSlot, "Icon"), 40, 40, kDim, 2, "wind");
-    wm->windLabel = Writer(*weather, "WindLabel", 20, 300, 0, 300, 56, engine::TextAlignment::Left);
+    MenuWeatherManager* wm = BuildWeatherPreview(*summary, 0, -190);
     view->menuWeatherManager = wm;
-    weather->SetActive(false);
+    wm->gameObject().SetActive(false);
 
     // buttons along the bottom of the card
     engine::GameObject* buttons = screen_kit::Node(*summary, "Buttons", 0, -262);
@@ -597,4 +589,17 @@ void RegisterResultScreens() {
     FlightScreens::Register("Win", BuildWin);
     FlightScreens::Register("WinA", BuildWinA);
     FlightScreens::Register("End", BuildEnd);
+}
+
+MenuWeatherManager* BuildWeatherPreview(engine::GameObject& parent, float x, float y) {
+    // icon and line, wind icon and line
+    engine::GameObject* weather = screen_kit::Node(parent, "Weather", x, y);
+    auto* wm = weather->AddComponent<MenuWeatherManager>();
+    engine::GameObject* setSlot = screen_kit::Node(*weather, "WeatherSet", -330, 0);
+    wm->weaterSetGroup = screen_kit::Sprite(*screen_kit::Node(*setSlot, "Icon"), 40, 40, kDim, 2, "icon_meteo_random");
+    wm->weathersetLabel = Writer(*weather, "WeatherLabel", 20, -110, 0, 360, 56, engine::TextAlignment::Left);
+    engine::GameObject* windSlot = screen_kit::Node(*weather, "WindSet", 120, 0);
+    wm->windGroup = screen_kit::Sprite(*screen_kit::Node(*windSlot, "Icon"), 40, 40, kDim, 2, "wind");
+    wm->windLabel = Writer(*weather, "WindLabel", 20, 300, 0, 300, 56, engine::TextAlignment::Left);
+    return wm;
 }

@@ -66,6 +66,9 @@ private:
     bool animating_ = false;
     double start_ = 0, lastStep_ = 0;
 };
+// A weather preview (the object "Weather" under `parent`, at x, y): the icon and line of the
+// weather, the wind's icon and line, 760 units wide.
+MenuWeatherManager* BuildWeatherPreview(engine::GameObject& parent, float x, float y);
 
 // The stored landing scores, newest first: rows 1 to 5 in `first` (each prefixed "[FFFFFF]", the
 // newest with `newestColour` instead), the rest in `rest`.

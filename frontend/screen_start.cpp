@@ -12,7 +12,9 @@
 #include "engine/ui/widget.h"
 #include "frontend/in_flight_screens.h"
 #include "frontend/screen_blur.h"
+#include "frontend/menu_controls.h"
 #include "frontend/screen_kit.h"
+#include "frontend/screen_results.h"
 #include "frontend/ui_widgets.h"
 #include "services/ad_controller.h"
 
@@ -44,8 +46,19 @@ void MenuViewStart::InitView() {
     if (engine::UIProgressBar* p = SldControls.get()) p->setValue(Master::ControlModeFull() ? 1.0f : 0.0f);
     if (engine::UIProgressBar* p = SldMode.get()) p->setValue(Master::ControlModeSimulation() ? 1.0f : 0.0f);
     ShowSwitches();
+    if (engine::GameObject* s1 = Settings1.get()) s1->SetActive(!Master::RemoteControlled && !Master::IsStandalone());
+    if (engine::UISlider* s = SldSensitivity.get()) s->setValue(Master::Sensitivity());
 
     const PlayBox* box = Master::SelectedPlayBox.get();
+    if (MenuWeatherManager* w = menuWeatherManager.get()) {
+        using T = PlayBox::PlayBoxType;
+        const bool open = box && (box->playBoxType == T::FreeFlight || box->playBoxType == T::FlightSimulator);
+        // a competition's weather is drawn at random; free flights follow the weather engine
+        if (!box || box->playBoxType == T::Competition || (open && Master::WeatherEngine == "random") || !box->weather)
+            w->initRandom(false);
+        else
+            w->initFromWeatherCondition(box->weather, false);
+    }
     std::string first, rest;
     if (box && box->playBoxType == PlayBox::PlayBoxType::Competition) in_flight::LandingScoreRows(first, rest);
     if (engine::UILabel* l = LblText1.get()) l->setText(first);
@@ -114,7 +127,7 @@ MenuViewStart* BuildStartScreen(engine::GameObject& parent) {
     in_flight::Frame(*go, 940, 600, 0);
 
     view->FullTitleAndNumber = Label(*Node(*go, "FullTitleAndNumber", 0, 255), "", 30, 880, 44);
-    engine::GameObject* brief = Node(*go, "Briefing", 0, 90);
+    engine::GameObject* brief = Node(*go, "Briefing", 0, 50);
     engine::UILabel* bl = Label(*brief, "", 26, 860, 250);
     bl->setAlignment(engine::TextAlignment::Left);
     bl->setOverflow(engine::UILabel::Overflow::ClampContent);
@@ -143,9 +156,21 @@ MenuViewStart* BuildStartScreen(engine::GameObject& parent) {
     controls->onClick.Add([view] { view->ToggleControls(); });
     mode->onClick.Add([view] { view->ToggleMode(); });
 
-    engine::UIButton* start = Button(*go, "Start", Localization::Get("start_start"), 0, -250, 300, 64);
+    // further settings for devices that steer by tilting
+    engine::GameObject* settings1 = Node(*go, "Settings1", 0, -212);
+    view->Settings1 = settings1;
+    engine::UISlider* sens = menu_controls::Slider(*settings1, "SldSensitivity", "settings_sensitivity", 80, 0, 0, 300);
+    if (engine::UILabel* v = menu_controls::SliderValue(*sens)) v->gameObject().SetActive(false);
+    sens->onChange.Add([view] {
+        if (engine::UISlider* s = view->SldSensitivity.get()) Master::SetSensitivity(s->value());
+    });
+    view->SldSensitivity = sens;
+
+    view->menuWeatherManager = BuildWeatherPreview(*go, 0, 205);
+
+    engine::UIButton* start = Button(*go, "Start", Localization::Get("start_start"), 0, -262, 300, 56);
     start->onClick.Add([view] { view->StartLevel(); });
-    LinkFocusRing({&start->gameObject(), &controls->gameObject(), &mode->gameObject()});
+    LinkFocusRing({&start->gameObject(), &controls->gameObject(), &mode->gameObject(), &sens->gameObject()});
     view->FirstControlFocus = &start->gameObject();
     return view;
 }

@@ -1,4 +1,5 @@
-// "Start": the briefing of the box, the two control-mode switches and the start button. Start
+// "Start": the briefing of the box, its weather, the two control-mode switches, the tilt
+// sensitivity (on markets with a tilting device) and the start button. Start
 // (StartLevel, once per screen) writes the switches, takes the tilt calibration and starts the
 // mission, which opens "InGame".
 #pragma once
@@ -9,17 +10,22 @@
 namespace engine {
 class UILabel;
 class UIProgressBar;
+class UISlider;
 }  // namespace engine
 class UILabelWriter;
+class MenuWeatherManager;
 
 class MenuViewStart : public MenuView {
 public:
     engine::Ref<engine::GameObject> Background;
     engine::Ref<engine::GameObject> Settings;            // the control-mode switches
+    engine::Ref<engine::GameObject> Settings1;           // the tilt sensitivity, for tilt devices
+    engine::Ref<engine::UISlider> SldSensitivity;
     engine::Ref<engine::UIProgressBar> SldControls, SldMode;  // two positions: 0 or 1
     engine::Ref<engine::UILabel> FullTitleAndNumber;
     engine::Ref<UILabelWriter> briefingText;
     engine::Ref<engine::UILabel> LblText1, LblText2;     // a competition's landing scores
+    engine::Ref<MenuWeatherManager> menuWeatherManager;
     bool started = false;
 
     void InitView() override;

@@ -45,6 +45,7 @@ void UILabelWriter::setText(const std::string& text, bool animate) {
     if (engine::UILabel* l = label.get(); wrapPrevent && l) text_ = l->Wrap(text_);
     timeToAnimate = static_cast<float>(text_.size()) / static_cast<float>(std::max(1, charPerSecond));
     if (!animate || text_.empty()) {
+        animation_ = false;  // a text still typing stops: this one shows at once
         if (engine::UILabel* l = label.get()) l->setText(text_);
         return;
     }

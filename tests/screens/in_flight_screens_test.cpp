@@ -125,7 +125,7 @@ TEST_F(ScreensTest, StartBriefingNamesTheAircraft) {
     EXPECT_EQ(in_flight::StartBriefing(fixed), "[b]Patrol // " + f14 + "[/b]\nFly.");
 }
 
-// Every button of the start, pause and map screens is in a focus ring that reaches all of them.
+// Every button (and slider) of the start, pause and map screens is in a focus ring that reaches all of them.
 TEST_F(ScreensTest, EveryScreenButtonTakesTheFocus) {
     Master::EnsureInitialised();
     const std::vector<MenuView*> views = {BuildStartScreen(*rootObj), BuildPauseScreen(*rootObj),
@@ -133,17 +133,20 @@ TEST_F(ScreensTest, EveryScreenButtonTakesTheFocus) {
     for (MenuView* view : views) {
         std::vector<engine::UIButton*> buttons = view->gameObject().GetComponentsInChildren<engine::UIButton>(true);
         ASSERT_FALSE(buttons.empty());
+        // sliders are in the ring too
+        const std::size_t controls = buttons.size() + view->gameObject().GetComponentsInChildren<engine::UISlider>(true).size();
         ASSERT_TRUE(view->FirstControlFocus) << view->gameObject().name();
         // walk Down from the first focus: the ring holds every button once
         std::set<engine::GameObject*> seen;
         engine::GameObject* at = view->FirstControlFocus.get();
-        for (std::size_t i = 0; i < buttons.size() && at; ++i) {
+        for (std::size_t i = 0; i < controls && at; ++i) {
             seen.insert(at);
             auto* nav = at->GetComponent<engine::UIKeyNavigation>();
             at = nav ? nav->onDown.get() : nullptr;
         }
         EXPECT_EQ(at, view->FirstControlFocus.get()) << view->gameObject().name() << ": the ring closes";
-        EXPECT_EQ(seen.size(), buttons.size()) << view->gameObject().name();
+        EXPECT_EQ(seen.size(), controls) << view->gameObject().name();
+        for (engine::UIButton* b : buttons) EXPECT_TRUE(seen.count(&b->gameObject())) << b->gameObject().name();
     }
 }
 
