@@ -136,7 +136,8 @@ UITextField* TextField(engine::GameObject& parent, const std::string& name, cons
 
 void Page(engine::GameObject& screen, const std::string& titleKey) {
     using namespace screen_kit;
-    FullScreen(*Node(screen, "Backdrop"), engine::Color(0.04f, 0.07f, 0.12f, 1), -20);
+    // wider and taller than any screen: a stretched sprite would show its soft edge
+    Sprite(*Node(screen, "Backdrop"), 4000, 1000, engine::Color(0.04f, 0.07f, 0.12f, 1), -20);
     Sprite(*Node(screen, "TitleBar", 0, 340), 2400, 72, engine::Color(0.08f, 0.14f, 0.24f, 1), -10);
     Text(*Node(screen, "Title", 0, 340), titleKey, 36, 1000, 60);
 }

@@ -184,7 +184,7 @@ void AircraftListItem::Update() {
     const int current = aircraft && aircraft->ID == Master::Aircraft ? 1 : 0;
     if (current == shown_) return;  // written only on change
     shown_ = current;
-    transform().setLocalScale(engine::Vector3(current ? 1.15f : 1.0f));
+    transform().setLocalScale(engine::Vector3(current ? 1.06f : 1.0f));
     if (engine::UIButton* b = button.get()) b->setIsEnabled(!current);
     if (engine::UISprite* s = sprite.get()) s->setAlpha(current ? 1.0f : 0.4f);
     if (engine::UILabel* l = title.get()) l->setAlpha(current ? 1.0f : 0.4f);
@@ -258,7 +258,7 @@ MenuViewAircraft* BuildAircraftScreen(engine::GameObject& parent) {
         menu->Container = &pageGo->transform();
     }
     engine::GameObject* cam = engine::GameObject::Create("PanelCamera", &show->transform());
-    cam->transform().setLocalPosition({0, 7, 24});
+    cam->transform().setLocalPosition({4, 8, 30});
     cam->transform().setLocalEulerAngles({14, 180, 0});
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->fieldOfView = 45;
@@ -268,7 +268,7 @@ MenuViewAircraft* BuildAircraftScreen(engine::GameObject& parent) {
     camera->clearFlags = engine::CameraClearFlags::SolidColor;
     camera->backgroundColor = engine::Color(0.05f, 0.09f, 0.15f, 1);
     slide->PanelCamera = &cam->transform();
-    slide->PanelCameraInitPos = 0;
+    slide->PanelCameraInitPos = 4;  // the model stands left of the data sheet
     engine::GameObject* sun = engine::GameObject::Create("ShowcaseLight", &show->transform());
     sun->transform().setLocalEulerAngles({40, 150, 0});
     sun->AddComponent<engine::Light>()->intensity = 1.0f;
@@ -279,7 +279,7 @@ MenuViewAircraft* BuildAircraftScreen(engine::GameObject& parent) {
     auto* clip = list->AddComponent<engine::UIPanel>();
     clip->clipping = engine::UIPanel::Clipping::Clip;
     clip->clipSize = {320, 560};
-    clip->depth = 1;
+    clip->depth = 501;  // above the menu's panel
     engine::GameObject* rows = Node(*list, "Rows");
     slide->test = &rows->transform();
     const int n = int(slide->aircrafts.size());
@@ -301,12 +301,12 @@ MenuViewAircraft* BuildAircraftScreen(engine::GameObject& parent) {
         item->Load(CatalogueItem(id));
     }
 
-    view->LblAircraftTitle = Label(*Node(*go, "LblAircraftTitle", 330, 255), "", 34, 560, 50);
-    engine::UILabel* details = Label(*Node(*go, "LblAircraftDetails", 400, 60), "", 20, 440, 300);
+    view->LblAircraftTitle = Label(*Node(*go, "LblAircraftTitle", 420, 262), "", 32, 480, 50);
+    engine::UILabel* details = Label(*Node(*go, "LblAircraftDetails", 440, 110), "", 18, 380, 230);
     details->setAlignment(engine::TextAlignment::Left);
     details->setOverflow(engine::UILabel::Overflow::ClampContent);
     view->LblAircraftDetails = details;
-    Sprite(*Node(*go, "DetailsFrame", 400, 60), 460, 320, engine::Color(0.04f, 0.07f, 0.12f, 0.75f), 0);
+    Sprite(*Node(*go, "DetailsFrame", 440, 110), 400, 240, engine::Color(0.04f, 0.07f, 0.12f, 0.75f), 0);
 
     engine::UIButton* prev = menu_controls::Button(*go, "Prev", "aircraft_prev", -200, -200, 140, 56);
     engine::UIButton* next = menu_controls::Button(*go, "Next", "aircraft_next", 200, -200, 140, 56);

@@ -1,5 +1,6 @@
 #include "frontend/screen_meteo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/master.h"
@@ -105,7 +106,10 @@ std::string MenuViewMeteo::DepartureMetar() {
     const std::string ident = DepartureAirport();
     const DW_AirportPtr airport = ident.empty() ? nullptr : DW_Main::findAirport(ident);
     if (airport && airport->CurrentWeather && !airport->CurrentWeather->Metar.empty())
-        return "METAR: " + airport->Ident + " " + airport->CurrentWeather->Metar;
+    {
+        const std::string& report = airport->CurrentWeather->Metar;  // from its first blank on
+        return "METAR: " + airport->Ident + " " + report.substr(std::min(report.find_first_not_of(' '), report.size()));
+    }
     return "METAR: " + ident + " " + Localization::Get("meteo_nometar");
 }
 

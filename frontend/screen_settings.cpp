@@ -101,6 +101,7 @@ std::string MenuViewSettings::LandingStatistics() {
 
 void MenuViewSettings::InitView() {
     MenuView::InitView();
+    opening = true;
     if (engine::GameObject* q = Quality.get()) q->SetActive(true);
     originalQuality = DetailLevel();
     const std::string& q = originalQuality;
@@ -142,6 +143,7 @@ void MenuViewSettings::InitView() {
     SetText(Title, Master::ProductName() + " " + Master::Version);
     SetText(LabelResult, LandingStatistics());
     SetText(LblLanguage, LanguageName(Master::CurrentLanguage));
+    opening = false;
 }
 
 void MenuViewSettings::ShowPanel(const std::string& name) {
@@ -166,6 +168,7 @@ void MenuViewSettings::CrossFadeMiddle() {
 }
 
 void MenuViewSettings::QualityChanged() {
+    if (opening) return;
     static const char* const tiers[] = {"Details Low", "Details Medium", "Details Full"};
     const int i = std::clamp(int(engine::RoundHalfEven(double(Value(SldQuality)) * 2.0)), 0, 2);
     engine::Prefs::SetString("DetailLevel", tiers[i]);
@@ -173,6 +176,7 @@ void MenuViewSettings::QualityChanged() {
 }
 
 void MenuViewSettings::Cloche() {
+    if (opening) return;
     Master::SetIsThrottleDeviceAttached(menu_controls::IsOn(SldThrottle.get()));
     ShowSwitch(SldThrottle);
 }
@@ -199,6 +203,7 @@ void MenuViewSettings::NextLanguage() {
 }
 
 void MenuViewSettings::ApplyAudio() {
+    if (opening) return;
     Master::SetSoundOn(menu_controls::IsOn(SldMaster.get()));
     Master::SetMusicEnabled(menu_controls::IsOn(SldMusic.get()));
     Master::SetMusicVolume(Value(SldMusicVolume));
@@ -274,7 +279,8 @@ MenuViewSettings* BuildSettingsScreen(engine::GameObject& parent) {
     }
 
     engine::GameObject* area = Node(*go, "PanelArea", 110, 0);
-    area->AddComponent<engine::UIPanel>();
+    // above the menu's own panel (500), which holds the screen's backdrop
+    area->AddComponent<engine::UIPanel>()->depth = 501;
     auto* fade = area->AddComponent<MenuCrossFade>();
     fade->Target = go;
     fade->ModeIn = true;
@@ -319,7 +325,9 @@ MenuViewSettings* BuildSettingsScreen(engine::GameObject& parent) {
         view->GOSldSensitivty = sens;
         engine::UISlider* s = Slider(*sens, "SldSensitivity", "settings_sensitivity", 60, 200, 0, 300);
         view->SldSensitivity = s;
-        s->onChange.Add([view] { Master::SetSensitivity(view->SldSensitivity.get()->value()); });
+        s->onChange.Add([view] {
+            if (!view->opening) Master::SetSensitivity(view->SldSensitivity.get()->value());
+        });
         engine::UISlider* t = Slider(panel(2), "SldThrottle", "settings_throttle", 60, 120, 2, 120);
         view->SldThrottle = t;
         t->onChange.Add([view] { view->Cloche(); });

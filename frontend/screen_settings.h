@@ -43,6 +43,7 @@ public:
     engine::Ref<UITextField> InpPilot;
     engine::Ref<engine::GameObject> ActivePanel, nextPanel;
     std::string originalQuality;
+    bool opening = false;  // the sliders being set from the state: their events change nothing
 
     MenuViewSettings();
     void InitView() override;

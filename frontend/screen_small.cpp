@@ -1,6 +1,8 @@
 #include "frontend/screen_small.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,6 +47,20 @@ std::string NetworkText(const char* formatKey) {
 }  // namespace
 
 std::string GetLocalIPAddress() {
+    // the host name's addresses first; a name that resolves only to the loopback (as
+    // /etc/hosts often has it) says nothing to a second device, so the interfaces come next
+    std::string loopback;
+    const auto consider = [&loopback](const sockaddr* sa) -> std::string {
+        if (!sa || sa->sa_family != AF_INET) return "";
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
+        if (!inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) return "";
+        if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) {
+            if (loopback.empty()) loopback = text;
+            return "";
+        }
+        return text;
+    };
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0) {
         addrinfo hints{};
@@ -52,16 +68,20 @@ std::string GetLocalIPAddress() {
         addrinfo* list = nullptr;
         if (getaddrinfo(host, nullptr, &hints, &list) == 0) {
             std::string found;
-            for (addrinfo* a = list; a && found.empty(); a = a->ai_next) {
-                if (a->ai_family != AF_INET) continue;
-                char text[INET_ADDRSTRLEN] = {};
-                const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
-                if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) found = text;
-            }
+            for (addrinfo* a = list; a && found.empty(); a = a->ai_next) found = consider(a->ai_addr);
             freeaddrinfo(list);
             if (!found.empty()) return found;
         }
     }
+    ifaddrs* ifs = nullptr;
+    if (getifaddrs(&ifs) == 0) {
+        std::string found;
+        for (ifaddrs* i = ifs; i && found.empty(); i = i->ifa_next)
+            if (i->ifa_flags & IFF_UP) found = consider(i->ifa_addr);
+        freeifaddrs(ifs);
+        if (!found.empty()) return found;
+    }
+    if (!loopback.empty()) return loopback;
     throw std::runtime_error("No network adapters with an IPv4 address in the system!");
 }
 
@@ -183,7 +203,7 @@ MenuViewKeys* BuildKeysScreen(engine::GameObject& parent) {
     engine::GameObject* go = Node(parent, "Keys");
     auto* view = go->AddComponent<MenuViewKeys>();
     menu_controls::Page(*go, "keys_title");
-    engine::UILabel* l = HelpLabel(*go, 560);
+    engine::UILabel* l = HelpLabel(*go, 500);
     l->setFontSize(22);
     l->setAlignment(engine::TextAlignment::Left);
     view->LblText = l;

@@ -112,7 +112,7 @@ TEST_F(AircraftScreenTest, WrapFromTheLastPageGlidesOnToTheFirst) {
     Frames(120);
     SlideAircraft* s = view->Slide.get();
     const float last = s->PanelCamera.get()->localPosition().x;
-    EXPECT_NEAR(last, -30.0f * 18, 0.01f) << "page 18, 30 units a page";
+    EXPECT_NEAR(last, s->PanelCameraInitPos - 30.0f * 18, 0.01f) << "page 18, 30 units a page";
     ASSERT_TRUE(FlightScreens::Press("Next"));
     EXPECT_EQ(Master::Aircraft, "F18");
     float prev = s->PanelCamera.get()->localPosition().x, biggest = 0;
@@ -122,7 +122,7 @@ TEST_F(AircraftScreenTest, WrapFromTheLastPageGlidesOnToTheFirst) {
         biggest = std::max(biggest, std::fabs(x - prev));
         prev = x;
     }
-    EXPECT_NEAR(prev, 0.0f, 0.01f);
+    EXPECT_NEAR(prev, s->PanelCameraInitPos, 0.01f);
     EXPECT_LT(biggest, 30.0f * 10.0f / 60.0f + 0.01f) << "no frame moves more than the smoothing allows of one page";
     // and back the other way
     ASSERT_TRUE(FlightScreens::Press("Prev"));

@@ -5,6 +5,10 @@
 // screens; and keyboard focus reaching every control of every screen.
 #include <gtest/gtest.h>
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -270,6 +274,28 @@ TEST_F(MenuScreensTest, SettingsAreAppliedAndKeptAfterARestart) {
     EXPECT_EQ(Master::AppCulture.name, "it-IT");
 }
 
+// Opening the screen sets its sliders from the state; leaving it untouched changes nothing.
+TEST_F(MenuScreensTest, OpeningAndLeavingUntouchedKeepsEverySetting) {
+    Master::SetMusicVolume(0.45f);
+    Master::SetSensitivity(0.65f);
+    engine::Prefs::SetString("DetailLevel", "Details Medium");
+    const bool sound = Master::SoundOn(), music = Master::MusicEnabled(), radio = Master::AudioRadioEnabled;
+    ASSERT_TRUE(sound && music && radio) << "a first run has them on";
+    auto* s = Open<MenuViewSettings>("Settings");
+    EXPECT_EQ(s->SldMusic.get()->value(), 1.0f);
+    EXPECT_EQ(s->SldRadio.get()->value(), 1.0f);
+    EXPECT_EQ(ValueText(s->SldRadio.get()), engine::Localization::Get("settings_on"));
+    s->Home();
+    EXPECT_EQ(Master::SoundOn(), sound);
+    EXPECT_EQ(Master::MusicEnabled(), music);
+    EXPECT_EQ(Master::AudioRadioEnabled, radio);
+    EXPECT_EQ(engine::Prefs::GetString("AudioRadioEnabled"), "1");
+    EXPECT_FLOAT_EQ(Master::MusicVolume(), 0.45f);
+    EXPECT_FLOAT_EQ(Master::Sensitivity(), 0.65f);
+    EXPECT_EQ(engine::Prefs::GetString("DetailLevel"), "Details Medium");
+    EXPECT_EQ(Master::Username(), "pilot");
+}
+
 TEST_F(MenuScreensTest, PanelsCrossFadeAndTheLastOneComesBack) {
     engine::Prefs::DeleteKey("LastSettings");  // as the home screen leaves it
     auto* s = Open<MenuViewSettings>("Settings");
@@ -408,6 +434,18 @@ TEST_F(MenuScreensTest, NetworkScreensShowTheAddressAndLeadBack) {
         ip = GetLocalIPAddress();
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "No network adapters with an IPv4 address in the system!");
+    }
+    // a machine with a network interface other than the loopback shows that one
+    bool lan = false;
+    ifaddrs* ifs = nullptr;
+    if (getifaddrs(&ifs) == 0) {
+        for (ifaddrs* i = ifs; i; i = i->ifa_next)
+            if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && (i->ifa_flags & IFF_UP) && !(i->ifa_flags & IFF_LOOPBACK))
+                lan = true;
+        freeifaddrs(ifs);
+    }
+    if (lan) {
+        EXPECT_NE(ip.rfind("127.", 0), 0u) << ip;
     }
     for (const char* name : {"Remote", "Server"}) {
         master->LoadViewImmediate(name);
