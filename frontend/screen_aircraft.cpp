@@ -16,7 +16,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
+#include "engine/input/input.h"
 #include "engine/scene/time.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/markup.h"
 #include "engine/ui/widget.h"
@@ -102,7 +104,68 @@ void AircraftMenu::loadAircraft() {
 
 SlideAircraft::SlideAircraft() : aircrafts(CarouselAircraft()) {}
 
+void SlideAircraft::SetDraggingOff() {
+    dragging = false;
+    fingerId = -1;
+}
+
+void SlideAircraft::Release() {
+    const float d = deltaX;
+    deltaX = 0;
+    if (d > 0.2f) PrevPage();
+    else if (d < -0.2f) NextPage();
+}
+
+void SlideAircraft::Drag(float w, float h) {
+    if (w <= 0 || h <= 0) return;
+    const auto inArea = [h](float y) { return y >= 0.45f * h && y <= 0.95f * h; };
+    const auto delta = [&](float x, float y, bool deadZone) {
+        const float dx = x / w - firstX, dy = y / (0.5f * h) - firstY;
+        deltaX = std::fabs(dx) > std::fabs(dy) ? dx : -dy;  // upwards counts as to the left
+        if (deadZone && std::fabs(deltaX) <= 0.05f) deltaX = 0;
+    };
+    if (!Master::InputKeyboard) {
+        for (const engine::Touch& t : engine::Input::Touches()) {
+            if (t.phase == engine::TouchPhase::Began) {
+                if (!inArea(t.y)) return;
+                if (!dragging) {
+                    dragging = true;
+                    fingerId = t.fingerId;
+                    firstX = t.x / w;
+                    firstY = t.y / (0.5f * h);
+                }
+            } else if (dragging && t.fingerId == fingerId) {
+                if (t.phase == engine::TouchPhase::Moved) delta(t.x, t.y, true);
+                else if (t.phase == engine::TouchPhase::Ended) {
+                    Release();
+                    SetDraggingOff();
+                }
+            }
+        }
+        return;
+    }
+    const float x = engine::Input::MouseX(), y = engine::Input::MouseY();
+    // the press edge seen here, whoever clears the input's own edges
+    const bool down = engine::Input::GetMouseButton(0), pressed = down && !wasDown_;
+    wasDown_ = down;
+    if (dragging) {
+        if (!down) {
+            Release();
+            dragging = false;
+            return;
+        }
+        delta(x, y, false);
+    } else if (pressed) {
+        if (!inArea(y)) return;
+        dragging = true;
+        firstX = x / w;
+        firstY = y / (0.5f * h);
+    }
+}
+
 void SlideAircraft::OnEnable() {
+    SetDraggingOff();
+    deltaX = 0;
     auto it = std::find(aircrafts.begin(), aircrafts.end(), Master::Aircraft);
     if (it == aircrafts.end()) return;  // an aircraft not on the carousel leaves it where it was
     page = int(it - aircrafts.begin());
@@ -142,6 +205,7 @@ void SlideAircraft::OnPageChanged() {
 }
 
 void SlideAircraft::ReloadLoadAircraft() {
+    SetDraggingOff();
     auto it = std::find(aircrafts.begin(), aircrafts.end(), Master::Aircraft);
     if (it == aircrafts.end()) return;
     page = int(it - aircrafts.begin());
@@ -150,11 +214,15 @@ void SlideAircraft::ReloadLoadAircraft() {
 }
 
 void SlideAircraft::Update() {
+    if (!root_.get()) root_ = engine::Engine::Current().FindObjectOfType<engine::UIRoot>();
+    if (engine::UIRoot* ui = root_.get()) Drag(float(ui->screenWidth()), float(ui->screenHeight()));
     const float dt = engine::Time::unscaledDeltaTime();
     engine::Transform* c = PanelCamera.get();
     if (!c) return;
     engine::Vector3 p = c->localPosition();
-    p.x = Approach(p.x, TargetCameraX(), dt);
+    // the camera follows a drag at once, one page per screen width, and glides back to rest
+    if (deltaX != 0) p.x = TargetCameraX() + Offset * deltaX;
+    else p.x = Approach(p.x, TargetCameraX(), dt);
     c->setLocalPosition(p);
     // the name list scrolls with the camera: one row per page
     if (engine::Transform* rows = test.get()) {

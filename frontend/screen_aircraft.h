@@ -21,6 +21,7 @@ class Transform;
 class UIButton;
 class UILabel;
 class UISlider;
+class UIRoot;
 class UISprite;
 }  // namespace engine
 class AircraftItem;
@@ -53,7 +54,10 @@ public:
     engine::Ref<engine::GameObject> BtnAircraft;
     engine::Ref<engine::Transform> test;  // the name list's rows, scrolled with the carousel
     int page = 0;
-    float deltaX = 0;  // drag offset in pages (none yet: the arrows move the pages)
+    float deltaX = 0;  // the drag, in screen widths (positive: towards the previous page)
+    bool dragging = false;
+    int fingerId = -1;
+    float firstX = 0, firstY = 0;  // where the drag began: x / W, y / (H / 2)
     float PanelCameraInitPos = 0;
     std::vector<std::string> aircrafts;
     std::function<void()> onPageChanged;  // after Master::Aircraft changed
@@ -63,13 +67,20 @@ public:
     void PrevPage();
     virtual void OnPageChanged();
     void ReloadLoadAircraft();
+    void SetDraggingOff();
+    // The pointer or touch drag of one frame over a screen of w x h pixels (origin bottom left):
+    // the drag area is the band from 45 % to 95 % of the height; a release beyond 0.2 screen
+    // widths turns one page (with the wrap), a shorter one returns.
+    void Drag(float w, float h);
     void OnEnable() override;
     void Update() override;
     // The camera's x the carousel is gliding to.
     float TargetCameraX() const { return PanelCameraInitPos - Offset * float(page); }
 
 private:
-    float listScroll_ = 0;
+    void Release();
+    engine::Ref<engine::UIRoot> root_;
+    bool wasDown_ = false;
 };
 
 class AircraftListItem : public engine::Component {

@@ -9,6 +9,7 @@
 
 #include "core/master.h"
 #include "engine/base/prefs.h"
+#include "engine/input/input.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/controls.h"
 #include "frontend/flight_screens.h"
@@ -128,6 +129,55 @@ TEST_F(AircraftScreenTest, WrapFromTheLastPageGlidesOnToTheFirst) {
     ASSERT_TRUE(FlightScreens::Press("Prev"));
     EXPECT_EQ(Master::Aircraft, "AC130");
     EXPECT_EQ(engine::Prefs::GetString("Aircraft"), "AC130");
+}
+
+struct DragCase {
+    const char* from;
+    float x0, y0, x1, y1;  // fractions of the screen, origin bottom left
+    const char* lands;
+};
+
+// Drags with the mouse in the band from 45 % to 95 % of the height: past 0.2 screen widths a page
+// turns (to the left: the next one; upwards counts as to the left), shorter ones return; from the
+// last page the next is the first, and the picture glides there without a jump.
+TEST_F(AircraftScreenTest, DragsTurnPagesPastAFifthOfTheWidth) {
+    Master::InputKeyboard = true;
+    const DragCase cases[] = {
+        {"AC130", 0.6f, 0.7f, 0.3f, 0.7f, "F18"},   // left, 0.3 widths, wrapping
+        {"F14", 0.5f, 0.7f, 0.65f, 0.7f, "F14"},    // right, 0.15: back to the page
+        {"F14", 0.3f, 0.7f, 0.55f, 0.7f, "A6"},     // right, 0.25: the page before
+        {"F14", 0.5f, 0.5f, 0.5f, 0.85f, "F4E"},    // upwards, 0.7 of half the height
+        {"F14", 0.5f, 0.2f, 0.1f, 0.2f, "F14"},     // begun below the band: no drag
+    };
+    SlideAircraft* s = view->Slide.get();
+    const float w = float(root->screenWidth()), h = float(root->screenHeight());
+    const float loop = s->Offset * float(s->pages);
+    for (const DragCase& c : cases) {
+        Choose(c.from);
+        Frames(90);
+        engine::Input::SetMousePosition(c.x0 * w, c.y0 * h);
+        engine::Input::SetMouseButton(0, true);
+        Frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            engine::Input::SetMousePosition((c.x0 + (c.x1 - c.x0) * float(i) / 10) * w, (c.y0 + (c.y1 - c.y0) * float(i) / 10) * h);
+            Frames(1);
+        }
+        // the view, as a place on the loop of pages: no frame jumps by more than the glide allows
+        float prev = std::fmod(s->PanelCamera.get()->localPosition().x + 10 * loop, loop), biggest = 0;
+        engine::Input::SetMouseButton(0, false);
+        for (int i = 0; i < 90; ++i) {
+            Frames(1);
+            const float x = std::fmod(s->PanelCamera.get()->localPosition().x + 10 * loop, loop);
+            float step = std::fabs(x - prev);
+            step = std::min(step, loop - step);
+            biggest = std::max(biggest, step);
+            prev = x;
+        }
+        EXPECT_EQ(Master::Aircraft, c.lands) << c.from << " " << c.x1;
+        EXPECT_LT(biggest, s->Offset * 10.0f / 60.0f + 0.01f) << c.from << " " << c.x1;
+        EXPECT_NEAR(s->PanelCamera.get()->localPosition().x, s->TargetCameraX(), 0.05f);
+    }
+    Master::InputKeyboard = false;
 }
 
 TEST_F(AircraftScreenTest, AnAircraftOffTheCarouselLeavesThePageWhereItWas) {
