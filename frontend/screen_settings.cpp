@@ -219,6 +219,8 @@ void MenuViewSettings::FB() {
     if (!MenuLinks::Open(MenuLinks::SocialApp)) MenuLinks::Open(MenuLinks::SocialPage);
 }
 
+void MenuViewSettings::Rate() { MenuLinks::Open(Master::MarketUrl()); }
+
 void MenuViewSettings::Video() { MenuLinks::Open(MenuLinks::VideoChannel); }
 
 void MenuViewSettings::Privacy() {
@@ -370,13 +372,14 @@ MenuViewSettings* BuildSettingsScreen(engine::GameObject& parent) {
         panelRings[4].push_back(&reset->gameObject());
         const std::pair<const char*, std::function<void()>> links[] = {
             {"Web", [view] { view->Web(); }}, {"FB", [view] { view->FB(); }},
-            {"Video", [view] { view->Video(); }}, {"Privacy", [view] { view->Privacy(); }}};
-        float y = 100;
+            {"Video", [view] { view->Video(); }}, {"Privacy", [view] { view->Privacy(); }},
+            {"Rate", [view] { view->Rate(); }}};
+        float y = 120;
         for (const auto& [name, fn] : links) {
             engine::UIButton* b = menu_controls::Button(panel(4), name, std::string("settings_link_") + name, 60, y, 300, 52);
             b->onClick.Add(fn);
             panelRings[4].push_back(&b->gameObject());
-            y -= 70;
+            y -= 66;
         }
     }
 

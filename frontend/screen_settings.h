@@ -57,6 +57,7 @@ public:
     void NextLanguage();
     void ApplyAudio();
     void Web();
+    void Rate();
     void FB();
     void Video();
     void Privacy();
