@@ -23,7 +23,8 @@ namespace FlightScreens {
 using Builder = std::function<MenuView*(engine::GameObject& parent)>;
 void Register(const std::string& name, Builder builder);
 void Unregister(const std::string& name);
-// "Home", "Career", "Settings"...: the names that the menu scene's screens go by.
+// "Home", "Career", "Settings"...: the names that the menu scene's screens go by ("Keys", the
+// keyboard help reached from the settings, among them).
 bool IsMenuScreen(const std::string& name);
 // Builds the menu scene's screens into `master` (an object under a UI root, already holding its
 // controller), with the fade curtain and the pop-up beside it.

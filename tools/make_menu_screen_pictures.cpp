@@ -42,7 +42,13 @@ int main(int argc, char** argv) {
     engine::Engine eng;
     engine::GameObject* gui = engine::GameObject::Create("GUI");
     gui->AddComponent<engine::UIRoot>()->setScreenSize(1280, 720);
-    MenuMaster& menu = FlightScreens::Menu();
+    // the menu scene's controller with its screens
+    engine::GameObject* node = engine::GameObject::Create("Menu", &gui->transform());
+    node->AddComponent<engine::UIPanel>()->depth = 500;
+    auto* menuMaster = node->AddComponent<MenuMaster>();
+    MenuMaster::instance = menuMaster;
+    FlightScreens::BuildMenuSceneScreens(*menuMaster);
+    MenuMaster& menu = *menuMaster;
     bool ok = true;
     const auto shoot = [&](const std::string& screen, const std::string& file, const std::function<void()>& set) {
         menu.LoadViewImmediate(screen);

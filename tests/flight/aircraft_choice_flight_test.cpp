@@ -32,7 +32,11 @@ TEST_P(AircraftChoiceFlight, NextFreeFlightFliesTheChoice) {
     RegisterFlightContent();
     engine::GameObject* gui = engine::GameObject::Create("GUI");
     gui->AddComponent<engine::UIRoot>();
-    MenuMaster& menu = FlightScreens::Menu();
+    engine::GameObject* node = engine::GameObject::Create("Menu", &gui->transform());
+    auto* menuMaster = node->AddComponent<MenuMaster>();
+    MenuMaster::instance = menuMaster;
+    FlightScreens::BuildMenuSceneScreens(*menuMaster);  // the menu scene's screens
+    MenuMaster& menu = *menuMaster;
     menu.LoadViewImmediate("Aircraft");
     auto* view = static_cast<MenuViewAircraft*>(menu.GetView("Aircraft"));
     ASSERT_TRUE(view);

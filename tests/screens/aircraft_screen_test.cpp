@@ -33,7 +33,7 @@ protected:
         engine::Localization::SetLanguage("english");
         Master::EnsureInitialised();
         RegisterMenuScreens();
-        master = &FlightScreens::Menu();
+        master = MenuSceneController(*rootObj);
         master->LoadViewImmediate("Aircraft");
         view = static_cast<MenuViewAircraft*>(master->GetView("Aircraft"));
         ASSERT_TRUE(view);

@@ -55,7 +55,7 @@ protected:
         FlightScreens::Register("Home", [](engine::GameObject& p) -> MenuView* {
             return screen_kit::Node(p, "Home")->AddComponent<CountingView>();
         });
-        master = &FlightScreens::Menu();
+        master = MenuSceneController(*rootObj);
         master->LoadViewImmediate("Home");
     }
     void TearDown() override {

@@ -15,9 +15,21 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/time.h"
 #include "engine/ui/ui.h"
+#include "frontend/flight_screens.h"
 #include "frontend/menu_master.h"
 #include "frontend/screen_kit.h"
 #include "frontend/ui_popup.h"
+
+// A menu scene's controller under `root` with the menu's registered screens (as the menu scene
+// builds them), for tests that open those screens directly.
+inline MenuMaster* MenuSceneController(engine::GameObject& root) {
+    engine::GameObject* menu = screen_kit::Node(root, "Menu");
+    menu->AddComponent<engine::UIPanel>()->depth = 500;
+    auto* m = menu->AddComponent<MenuMaster>();
+    MenuMaster::instance = m;
+    FlightScreens::BuildMenuSceneScreens(*m);
+    return m;
+}
 
 // Counts the operations the controller calls.
 class CountingView : public MenuView {
