@@ -3,11 +3,11 @@
 //
 //   build/tools/make_menu_screen_pictures docs/screenshots
 //
-// menu_aircraft.png    the aircraft screen on the A-10 with a quarter of the fuel range
-// menu_settings.png    the settings on their Audio panel
-// menu_uisettings.png  the key rows
-// menu_meteo.png       the weather screen with the departure airport's report
-// menu_reset.png, menu_keys.png, menu_server.png
+// options_aircraft.png    the aircraft screen on the A-10 with a quarter of the fuel range
+// options_settings.png    the settings on their Audio panel
+// options_uisettings.png  the key rows
+// options_meteo.png       the weather screen with the departure airport's report
+// options_reset.png, options_keys.png, options_server.png
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -65,16 +65,16 @@ int main(int argc, char** argv) {
         ok = shot.ok() && ok;
         std::cout << out << "/" << file << (shot.ok() ? "" : " (failed)") << "\n";
     };
-    shoot("Aircraft", "menu_aircraft.png", [&] {
+    shoot("Aircraft", "options_aircraft.png", [&] {
         for (int i = 0; i < 19 && Master::Aircraft != "A10"; ++i) FlightScreens::Press("Next");
         if (auto* v = static_cast<MenuViewAircraft*>(menu.GetView("Aircraft"))) v->SldFuel.get()->setValue(0.25f);
     });
-    shoot("Settings", "menu_settings.png", [&] { FlightScreens::Press("Audio"); });
-    shoot("UISettings", "menu_uisettings.png", nullptr);
-    shoot("Meteo", "menu_meteo.png", nullptr);
-    shoot("Reset", "menu_reset.png", nullptr);
-    shoot("Keys", "menu_keys.png", nullptr);
-    shoot("Server", "menu_server.png", nullptr);
+    shoot("Settings", "options_settings.png", [&] { FlightScreens::Press("Audio"); });
+    shoot("UISettings", "options_uisettings.png", nullptr);
+    shoot("Meteo", "options_meteo.png", nullptr);
+    shoot("Reset", "options_reset.png", nullptr);
+    shoot("Keys", "options_keys.png", nullptr);
+    shoot("Server", "options_server.png", nullptr);
     engine::Prefs::Close();
     return ok ? 0 : 1;
 }
