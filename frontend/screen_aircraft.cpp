@@ -268,11 +268,25 @@ std::string MenuViewAircraft::FuelText(const AircraftItem& a, float setting) {
 
 void MenuViewAircraft::InitView() {
     MenuView::InitView();
+    // the menu's painted background would cover the showcase camera's picture
+    if (engine::UIRoot* ui = engine::UIRoot::Find(gameObject()))
+        if (engine::Transform* back = ui->gameObject().transform().Find("MenuBackground")) {
+            hiddenBackground_ = &back->gameObject();
+            back->gameObject().SetActive(false);
+        }
     ShowAircraft();
+}
+
+void MenuViewAircraft::PreCloseView() {
+    MenuView::PreCloseView();
+    if (engine::GameObject* b = hiddenBackground_.get()) b->SetActive(true);
+    hiddenBackground_ = nullptr;
 }
 
 void MenuViewAircraft::CloseView() {
     MenuView::CloseView();
+    if (engine::GameObject* b = hiddenBackground_.get()) b->SetActive(true);
+    hiddenBackground_ = nullptr;
     MenuUtils::StopActivityIndicator();
 }
 

@@ -106,6 +106,7 @@ public:
     engine::Ref<SlideAircraft> Slide;
 
     void InitView() override;
+    void PreCloseView() override;
     void CloseView() override;
     void FuelChanged();
     void Home();
@@ -113,6 +114,9 @@ public:
     void ShowAircraft();
     // "FUEL: {0:#,##0} Kg - TOTAL WEIGHT: {1:#,##0} Kg" for a setting of 0..1, in the app culture.
     static std::string FuelText(const AircraftItem& a, float setting);
+
+private:
+    engine::Ref<engine::GameObject> hiddenBackground_;  // the menu's background, while shown here
 };
 
 MenuViewAircraft* BuildAircraftScreen(engine::GameObject& parent);

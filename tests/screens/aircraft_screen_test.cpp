@@ -180,6 +180,18 @@ TEST_F(AircraftScreenTest, DragsTurnPagesPastAFifthOfTheWidth) {
     Master::InputKeyboard = false;
 }
 
+// The menu's painted background would hide the showcase camera: it goes while the screen shows.
+TEST_F(AircraftScreenTest, MenuBackgroundStepsAsideForTheShowcase) {
+    engine::GameObject* back = screen_kit::Node(*rootObj, "MenuBackground");
+    master->LoadViewImmediate("Meteo");
+    master->LoadViewImmediate("Aircraft");
+    EXPECT_FALSE(back->activeSelf());
+    EXPECT_TRUE(view->Main.get()->activeSelf()) << "the showcase is on";
+    master->LoadViewImmediate("Meteo");
+    EXPECT_TRUE(back->activeSelf());
+    EXPECT_FALSE(view->Main.get()->activeSelf());
+}
+
 TEST_F(AircraftScreenTest, AnAircraftOffTheCarouselLeavesThePageWhereItWas) {
     Choose("F14");
     SlideAircraft* s = view->Slide.get();
