@@ -25,13 +25,8 @@ protected:
     MenuViewAircraft* view = nullptr;
     void SetUp() override {
         ScreensTest::SetUp();
-        char tmpl[] = "/tmp/skydeck-aircraftscreen-XXXXXX";
-        dir = mkdtemp(tmpl);
-        ASSERT_TRUE(engine::Prefs::Open((dir / "prefs.db").string()));
-        Master::ResetForTests();
-        Master::SetSystemLanguage("English");
-        engine::Localization::SetLanguage("english");
-        Master::EnsureInitialised();
+        OpenFreshProfile("aircraftscreen", dir);
+        if (HasFatalFailure()) return;
         RegisterMenuScreens();
         master = MenuSceneController(*rootObj);
         master->LoadViewImmediate("Aircraft");

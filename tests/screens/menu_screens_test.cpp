@@ -42,13 +42,8 @@ protected:
     std::filesystem::path dir;
     void SetUp() override {
         ScreensTest::SetUp();
-        char tmpl[] = "/tmp/skydeck-menuscreens-XXXXXX";
-        dir = mkdtemp(tmpl);
-        ASSERT_TRUE(engine::Prefs::Open((dir / "prefs.db").string()));
-        Master::ResetForTests();
-        Master::SetSystemLanguage("English");
-        engine::Localization::SetLanguage("english");
-        Master::EnsureInitialised();  // a first run: the defaults are written
+        OpenFreshProfile("menuscreens", dir);  // a first run: the defaults are written
+        if (HasFatalFailure()) return;
         InputKeys::Load();
         RegisterMenuScreens();
         // the screens they lead to, as stand-ins

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "core/master.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
+#include "engine/base/prefs.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/time.h"
@@ -58,6 +61,17 @@ protected:
     engine::GameObject* rootObj = nullptr;
     engine::UIRoot* root = nullptr;
     MenuMaster* master = nullptr;
+
+    // A fresh English profile in a new folder /tmp/skydeck-<tag>-*, its first run done.
+    void OpenFreshProfile(const std::string& tag, std::filesystem::path& dir) {
+        std::string tmpl = "/tmp/skydeck-" + tag + "-XXXXXX";
+        dir = mkdtemp(tmpl.data());
+        ASSERT_TRUE(engine::Prefs::Open((dir / "prefs.db").string()));
+        Master::ResetForTests();
+        Master::SetSystemLanguage("English");
+        engine::Localization::SetLanguage("english");
+        Master::EnsureInitialised();
+    }
 
     void SetUp() override {
         engine::log::setStderr(false);

@@ -25,13 +25,8 @@ protected:
     MenuViewStart* view = nullptr;
     void SetUp() override {
         ScreensTest::SetUp();
-        char tmpl[] = "/tmp/skydeck-startscreen-XXXXXX";
-        dir = mkdtemp(tmpl);
-        ASSERT_TRUE(engine::Prefs::Open((dir / "prefs.db").string()));
-        Master::ResetForTests();
-        Master::SetSystemLanguage("English");
-        engine::Localization::SetLanguage("english");
-        Master::EnsureInitialised();
+        OpenFreshProfile("startscreen", dir);
+        if (HasFatalFailure()) return;
         view = BuildStartScreen(*rootObj);
     }
     void TearDown() override {
