@@ -22,6 +22,7 @@
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render_settings.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/resources.h"
 #include "world/dw_navigation.h"
 
@@ -300,11 +301,62 @@ void Level1_Mission01::BuildLevel() {
     Steps.push_back(LandAt("ARP1", {"msg_landonairbase", "msg_level1mission01_03", "landairbase"}));
 }
 
+namespace {
+
+// Where a wingman parks on the carrier's deck (the ship body's coordinates), as the missions
+// that launch together place it.
+const engine::Vector3 kDeckSpot(15.61f, 22.47f, 70.0f);
+
+engine::GameObject* CarrierShip(Level& level) {
+    engine::GameObject* carrier = level.ActiveCarrier.get();
+    Carrier* c = carrier ? carrier->GetComponent<Carrier>() : nullptr;
+    return c ? c->CarrierShip.get() : nullptr;
+}
+
+// A path point that moves with its parent: a trigger volume there would be swept along with the
+// ship's colliders, so the follower's arrival is measured instead. When the follower heading for
+// `point` comes within `reach` of it, `message` goes to the level, once.
+class ArrivalPoint : public engine::Component {
+public:
+    engine::Ref<engine::Transform> point;
+    float reach = kPathReach;
+    std::string message;
+    bool sent = false;
+
+    void FixedUpdate() override {
+        engine::Transform* p = point.get();
+        auto* follower = gameObject().GetComponent<TrajectoryControllerAircraft>();
+        Level* level = Level::ActiveLevel.get();
+        if (sent || !p || !follower || !level || follower->NextTarget.get() != p) return;
+        if (engine::Vec3::Distance(transform().position(), p->position()) > reach) return;
+        sent = true;
+        engine::SendMessage(&level->gameObject(), message);
+    }
+};
+
+}  // namespace
+
 void Level1_Mission02::BuildLevel() {
     BuildRunner(*this);
     ParkOnRunway(*this, "ARP1", {{engine::Vector3(2500, 300, -1000), 120, ""}, {engine::Vector3(5000, 800, -5000), 150, ""},
                                  {engine::Vector3(3000, 600, -11000), 150, "FollowCompleted"}});
     ScriptWingman(false);
+    // After the patrol the wingman's path goes on from its last point to the carrier ("TRJCAR",
+    // over its deck), where it lands.
+    engine::GameObject* ship = CarrierShip(*this);
+    engine::Transform* trajectory = gameObject().transform().Find("Trajectory");
+    engine::Transform* last = trajectory && trajectory->childCount() > 0 ? trajectory->GetChild(trajectory->childCount() - 1) : nullptr;
+    auto* trigger = last ? last->gameObject().GetComponent<TrajectoryTriggerAircraft2>() : nullptr;
+    if (!ship) NoteMissing("Carrier/CAR");
+    if (ship && trigger && F182) {
+        engine::GameObject* point = engine::GameObject::Create("TRJCAR", &ship->transform());
+        point->transform().setLocalPosition(kDeckSpot + engine::Vector3(0, 30, 0));
+        trigger->NextTarget = &point->transform();
+        auto* arrival = F182->AddComponent<ArrivalPoint>();
+        arrival->point = &point->transform();
+        arrival->message = "F182Carrier";
+    }
+    OnMessage("F182Carrier", [this] { F182Carrier(); });
     Steps.push_back(TakeOffAt("ARP1", "RED2", "F182", {"msg_takeoffairbase", "msg_level1mission02_01", ""}));
     Steps.push_back(Make<LevelStep_Follow>("RED2", "F182", 4000, 0, {"msg_followred2", "msg_level1mission02_02", ""}));
     Steps.push_back(Make<LevelStep_FlyTo>("ARP1", "ARP1", 5000, 0, {"", "msg_level1mission02_03", "flyairbase"}));
@@ -352,6 +404,31 @@ void Level1_Mission06::BuildLevel() {
     // any landing; its briefing comes with the fuel failure
     scarlnd = Make<LevelStep_Landing>("", "", 0, 0, {"", "msg_level1mission06_02", ""});
     Steps.push_back(scarlnd);
+}
+
+void Level1_Mission02::F182Carrier() {
+    engine::GameObject* plane = F182.get();
+    engine::GameObject* ship = CarrierShip(*this);
+    if (!plane || !ship) return;
+    engine::Transform& t = plane->transform();
+    t.SetParent(&ship->transform(), true);
+    t.setLocalEulerAngles(engine::Vector3(0, t.localEulerAngles().y, 0));
+    // set down on the deck: the arrival is measured some way off, and a body frozen there would
+    // hang in the air beside the ship
+    t.setLocalPosition(kDeckSpot);
+    if (t.childCount() > 0) t.GetChild(0)->setLocalEulerAngles(engine::Vector3(0, 180, 0));  // wings level
+    if (auto* follower = plane->GetComponent<TrajectoryControllerAircraft>()) {
+        follower->TargetSpeed = 0;
+        follower->NextTarget = nullptr;
+    }
+    if (auto* rb = plane->GetComponent<engine::Rigidbody>()) {
+        rb->setVelocity(engine::Vector3(0.0f));
+        rb->setIsKinematic(true);  // rides with the ship
+    }
+    if (auto* a = plane->GetComponent<Aircraft2>()) {
+        a->SetBurnsOff();
+        a->GearDown();
+    }
 }
 
 // --- scenario 2 -----------------------------------------------------------------------------------

@@ -111,6 +111,8 @@ public:
 class Level1_Mission02 : public Level_MissionWithF182 {
 public:
     void BuildLevel() override;
+    // Handler "F182Carrier": the wingman, arrived at the carrier, rides on its deck.
+    void F182Carrier();
 };
 class Level2_Mission01 : public Level_MissionWithF182 {
 public:

@@ -139,6 +139,8 @@ void DW_WeatherSet::LoadWeather(const DW_WeatherPtr& weather, bool immediate) {
         sky->Fogginess = atmosphereFog;
     }
     engine::RenderSettings::fogDensity = fog;
+    // the weather's fog thins with distance; a mission that wants another sets it after this
+    engine::RenderSettings::fogMode = engine::FogMode::Exponential;
     cloudBase = weather->CloudsBase;
     FollowPrecipitation();
     if (sky) sky->RecomputeSunMoon();

@@ -97,8 +97,8 @@ void ApplySkyLook(const SkyLook& look, float time, engine::Light* sun) {
     RenderSettings::starBrightness = sky.stars;
     RenderSettings::ambientLight = look.ambient;
 
+    // the fog's mode and distances are the weather's when it loads and a mission's after that
     RenderSettings::fog = look.fog;
-    RenderSettings::fogMode = engine::FogMode::Exponential;
     RenderSettings::fogDensity = std::max(0.0f, look.fogDensity);
     RenderSettings::fogColor = look.fogColor;
 

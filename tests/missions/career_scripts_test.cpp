@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/runner/headless_flight.h"
 #include "aircraft/aircraft.h"
+#include "aircraft/carrier/carrier.h"
 #include "cockpit/control_widgets.h"
 #include "core/level.h"
 #include "core/level_step_navigation.h"
@@ -21,6 +23,8 @@
 #include "core/trajectory.h"
 #include "engine/base/localization.h"
 #include "engine/base/random.h"
+#include "engine/math/math.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/engine.h"
 #include "flight/flight_fixture.h"
 #include "missions/career_missions.h"
@@ -259,6 +263,57 @@ TEST_F(CareerScripts, TheInstrumentFailureSurvivesTheGuiComingBack) {
         EXPECT_EQ(DW_NavigationManager::instance->CurrentIdent(), "RED2");
         level->SetGUIEnabled(true);
         EXPECT_FALSE(shown()) << "the view change brings nothing back";
+    }
+}
+
+// Box 0102: after the patrol the wingman's path goes on from its last point to the carrier; there
+// it is set down on the deck spot where the missions that launch together park it, level, held
+// by the ship's body, and rides with the ship.
+TEST_F(CareerScripts, TheEscortsWingmanEndsItsPathParkedOnTheCarriersDeck) {
+    const engine::Vector3 deckSpot(15.61f, 22.47f, 70.0f);  // the deck wingmen's spot (ship coordinates)
+    for (std::uint64_t seed : kSeeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level* level = Fly("0102", seed);
+        ASSERT_NE(level, nullptr);
+        auto* follower = Follower();
+        ASSERT_NE(follower, nullptr);
+        engine::GameObject* plane = &follower->gameObject();
+        Carrier* carrier = level->ActiveCarrier ? level->ActiveCarrier->GetComponent<Carrier>() : nullptr;
+        ASSERT_TRUE(carrier && carrier->CarrierShip);
+        engine::Transform& ship = carrier->CarrierShip->transform();
+        engine::Transform* onDeck = ship.Find("TRJCAR");
+        ASSERT_NE(onDeck, nullptr) << "the path's point on the carrier";
+        engine::Transform* path = follower->Trajectory.get();
+        ASSERT_TRUE(path && path->childCount() > 0);
+        auto* last = path->GetChild(path->childCount() - 1)->gameObject().GetComponent<TrajectoryTrigger>();
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->NextTarget.get(), onDeck) << "the patrol's last point sends it on to the carrier";
+
+        // the whole flight: take-off, patrol, the way to the ship (the player waits on the runway)
+        bool headedThere = false;
+        for (int s = 0; s < 600 && plane->transform().parent() != &ship; ++s) {
+            Run(1.0);
+            headedThere = headedThere || follower->NextTarget.get() == onDeck;
+        }
+        EXPECT_TRUE(headedThere);
+        const engine::Vector3 at = plane->transform().position();
+        ASSERT_EQ(plane->transform().parent(), &ship) << "still flying at " << at.x << ", " << at.y << ", " << at.z;
+        EXPECT_EQ(Master::GameState, eGameState::PLAYING);
+        const engine::Vector3 local = plane->transform().localPosition();
+        EXPECT_NEAR(engine::Vec3::Distance(local, deckSpot), 0.0f, 0.01f);
+        const engine::Vector3 e = plane->transform().localEulerAngles();
+        EXPECT_NEAR(std::fabs(engine::Mathf::DeltaAngle(e.x, 0.0f)), 0.0f, 0.01f);
+        EXPECT_NEAR(std::fabs(engine::Mathf::DeltaAngle(e.z, 0.0f)), 0.0f, 0.01f);
+        auto* body = plane->GetComponent<engine::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(body->isKinematic());
+        // it rides: the ship sails on, the wingman stays on its spot
+        const engine::Vector3 shipBefore = ship.position(), planeBefore = plane->transform().position();
+        Run(10.0);
+        const engine::Vector3 sailed = ship.position() - shipBefore;
+        EXPECT_GT(engine::Vec3::Magnitude(sailed), 50.0f) << "the carrier sails";
+        EXPECT_NEAR(engine::Vec3::Distance(plane->transform().position() - planeBefore, sailed), 0.0f, 0.5f);
+        EXPECT_NEAR(engine::Vec3::Distance(plane->transform().localPosition(), deckSpot), 0.0f, 0.01f);
     }
 }
 

@@ -2,6 +2,7 @@
 // and carry the keys the game looks up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -45,12 +46,20 @@ TEST(LocaleFiles, EveryLanguageTranslatesOnlyEnglishKeysWithTheirPlaceholders) {
     }
 }
 
+// The shipped files now translate every key, so the fallback is shown on a folder of its own.
 TEST(LocaleFiles, MissingTranslationsFallBackToEnglish) {
-    ASSERT_TRUE(engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale"));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "skydeck-locale-fallback";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "english.json") << R"({"meteo_SNOW": "Snow", "tutorial0BoxDescr": "Take off and land."})";
+    std::ofstream(dir / "german.json") << R"({"meteo_SNOW": "Schnee"})";
+    ASSERT_TRUE(engine::Localization::Load(dir.string()));
     engine::Localization::SetLanguage("german");
     EXPECT_EQ(engine::Localization::Get("meteo_SNOW"), "Schnee");
-    EXPECT_EQ(engine::Localization::Get("tutorial0BoxDescr"), Read("english")["tutorial0BoxDescr"].get<std::string>());
+    EXPECT_EQ(engine::Localization::Get("tutorial0BoxDescr"), "Take off and land.");
+    EXPECT_EQ(engine::Localization::Get("no_such_key"), "no_such_key");
     engine::Localization::SetLanguage("english");
+    ASSERT_TRUE(engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
