@@ -9,10 +9,8 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +19,8 @@
 #include "core/level.h"
 #include "core/master.h"
 #include "core/play_box.h"
-#include "engine/base/localization.h"
 #include "engine/base/log.h"
-#include "engine/base/prefs.h"
+#include "flight/window_script_fixture.h"
 #include "frontend/flight_screens.h"
 
 namespace {
@@ -31,32 +28,15 @@ namespace {
 const std::vector<std::string> kRoad = {"Intro", "Home", "Career", "Loading", "Start", "InGame",
                                         "Pause", "End", "Career", "Home"};
 
-class WindowMenus : public ::testing::Test {
+class WindowMenus : public WindowScriptTest {
 protected:
-    std::string dir_;
     void SetUp() override {
-        const char* dir = std::getenv("SKYDECK_SCREENS_DATA");
-        if (!dir || !*dir) GTEST_SKIP() << "run by tests/scripts/window_menus.sh under Xvfb";
-        dir_ = dir;
-        std::filesystem::remove(dir_ + "/prefs.db");
-        engine::Prefs::Open(dir_ + "/prefs.db");
-        engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
-        Master::EnsureInitialised();
+        OpenScriptFolder("window_menus.sh", true);
+        if (IsSkipped()) return;
         Master::ActiveMenu.clear();
         Master::Scenario = "Training";
         for (const PlayBoxPtr& b : PlayBox::PlayBoxes) b->LoadRecord();
     }
-    void TearDown() override {
-        Master::GameState = eGameState::MENU;
-        engine::Prefs::Close();
-    }
-    void Tell(const std::string& screen) {
-        if (screen == told_) return;
-        told_ = screen;
-        std::ofstream(dir_ + "/screen.tmp") << screen << "\n";
-        std::filesystem::rename(dir_ + "/screen.tmp", dir_ + "/screen");
-    }
-    bool ScriptDone() const { return std::filesystem::exists(dir_ + "/done"); }
     // Runs the window from the intro; `perFrame` sees the screen on top and the seconds since the
     // window opened. Returns the screens in the order they came on top.
     std::vector<std::string> Road(const std::function<void(const std::string&, double)>& perFrame) {
@@ -76,7 +56,7 @@ protected:
         EXPECT_EQ(RunWindowedFlight(o), 0);
         return order;
     }
-    std::string told_, flown_;
+    std::string flown_;
 };
 
 TEST_F(WindowMenus, KeyboardRoad) {

@@ -5,9 +5,6 @@
 // Return on Resume, and a flight that moves again. Without that folder it is skipped.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,36 +12,15 @@
 #include "app/runner/headless_flight.h"
 #include "core/level.h"
 #include "core/master.h"
-#include "engine/base/localization.h"
 #include "engine/base/log.h"
-#include "engine/base/prefs.h"
+#include "flight/window_script_fixture.h"
 #include "frontend/flight_screens.h"
 
 namespace {
 
-class WindowScreens : public ::testing::Test {
+class WindowScreens : public WindowScriptTest {
 protected:
-    std::string dir_;
-    void SetUp() override {
-        const char* dir = std::getenv("SKYDECK_SCREENS_DATA");
-        if (!dir || !*dir) GTEST_SKIP() << "run by tests/scripts/window_screens.sh under Xvfb";
-        dir_ = dir;
-        engine::Prefs::Open(dir_ + "/prefs.db");
-        engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
-        Master::EnsureInitialised();
-    }
-    void TearDown() override {
-        Master::GameState = eGameState::MENU;
-        engine::Prefs::Close();
-    }
-    void Tell(const std::string& screen) {
-        if (screen == told_) return;
-        told_ = screen;
-        std::ofstream(dir_ + "/screen.tmp") << screen << "\n";
-        std::filesystem::rename(dir_ + "/screen.tmp", dir_ + "/screen");
-    }
-    bool ScriptDone() const { return std::filesystem::exists(dir_ + "/done"); }
-    std::string told_;
+    void SetUp() override { OpenScriptFolder("window_screens.sh", false); }
 };
 
 TEST_F(WindowScreens, StartOverlayPauseAndResume) {

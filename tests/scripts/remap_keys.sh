@@ -6,31 +6,23 @@ set -u
 build=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v xdotool >/dev/null 2>&1; then
-    echo "skip: no xvfb-run or xdotool"
-    exit 0
-fi
+SKYDECK_WINDOW_LIB=$(cd "$(dirname "$0")" && pwd)/lib/window.sh
+. "$SKYDECK_WINDOW_LIB"
+need_tools xvfb-run xdotool
 cat >"$tmp/run.sh" <<'INNER'
 #!/bin/sh
 # $1 test binary, $2 gtest filter, then the keys to hold one after the other on the window; the
 # last key is held again every few seconds until the test ends (a loaded machine may be slow to
 # show its frames).
 bin=$1; filter=$2; shift 2
+. "$SKYDECK_WINDOW_LIB"
 rm -f "$SKYDECK_KEYS_DATA/ready"
 "$bin" --gtest_filter="$filter" >"$SKYDECK_KEYS_DATA/$filter.out" 2>&1 &
 pid=$!
-alive() { kill -0 $pid 2>/dev/null; }
 hold() { xdotool keydown "$1"; sleep 0.5; xdotool keyup "$1"; sleep 1.5; }
 # the test says when its flight runs; its window is up by then
 while alive && [ ! -f "$SKYDECK_KEYS_DATA/ready" ]; do sleep 0.1; done
-win=""
-while alive && [ -z "$win" ]; do
-    win=$(xdotool search --onlyvisible --name Skydeck 2>/dev/null | head -n 1)
-    [ -n "$win" ] || sleep 0.2
-done
-if [ -n "$win" ]; then
-    xdotool mousemove --window "$win" 640 360 2>/dev/null
-    xdotool windowfocus "$win" 2>/dev/null
+if find_window 640 360; then
     last=""
     for key in "$@"; do
         alive || break
@@ -45,7 +37,7 @@ rc=$?
 grep -E "OK|FAILED|Failure|Expected|SKIPPED|error" "$SKYDECK_KEYS_DATA/$filter.out" | head -20
 exit $rc
 INNER
-export SKYDECK_KEYS_DATA="$tmp"
+export SKYDECK_KEYS_DATA="$tmp" SKYDECK_WINDOW_LIB
 export SDL_AUDIODRIVER=dummy
 fail=0
 xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/run.sh" "$build/tests/test_flight" "WindowKeys.RowCapturesTheKeyHeld" j ||

@@ -10,41 +10,22 @@ set -u
 build=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-for tool in xvfb-run xdotool import identify; do
-    if ! command -v $tool >/dev/null 2>&1; then
-        echo "skip: no $tool"
-        exit 0
-    fi
-done
+SKYDECK_WINDOW_LIB=$(cd "$(dirname "$0")" && pwd)/lib/window.sh
+. "$SKYDECK_WINDOW_LIB"
+need_tools xvfb-run xdotool import identify
 cat >"$tmp/run.sh" <<'INNER'
 #!/bin/sh
 bin=$1
 mode=$2
 d=$SKYDECK_SCREENS_DATA
+. "$SKYDECK_WINDOW_LIB"
+shot_prefix=${mode}_
 rm -f "$d/done" "$d/screen"
 "$bin" --gtest_filter="WindowMenus.${mode}Road" >"$d/test_$mode.out" 2>&1 &
 pid=$!
-alive() { kill -0 $pid 2>/dev/null; }
-fail() { echo "FAIL ($mode): $1"; touch "$d/done"; wait $pid; exit 1; }
-# waits up to 60 s for the screen on top
-await() {
-    n=0
-    while alive && [ "$(cat "$d/screen" 2>/dev/null)" != "$1" ]; do
-        n=$((n + 1)); [ $n -gt 600 ] && return 1
-        sleep 0.1
-    done
-    alive
-}
-shot() { import -window "$win" "$d/${mode}_$1.png" 2>/dev/null || fail "no picture $1"; }
 key() { xdotool key --window "$win" "$@"; sleep 0.3; }
 await Intro || fail "no intro"
-win=""
-while alive && [ -z "$win" ]; do
-    win=$(xdotool search --onlyvisible --name Skydeck 2>/dev/null | head -n 1)
-    [ -n "$win" ] || sleep 0.2
-done
-xdotool mousemove --window "$win" 5 5 2>/dev/null
-xdotool windowfocus "$win" 2>/dev/null
+find_window 5 5 || fail "no window"
 sleep 0.5
 shot intro
 typing=0; [ "$mode" = Keyboard ] && typing=1
@@ -101,7 +82,7 @@ rc=$?
 grep -E "OK \]|FAILED|Failure|Expected|Which is|SKIPPED|stuck" "$d/test_$mode.out" | head -20
 exit $rc
 INNER
-export SKYDECK_SCREENS_DATA="$tmp"
+export SKYDECK_SCREENS_DATA="$tmp" SKYDECK_WINDOW_LIB
 export SDL_AUDIODRIVER=dummy
 fail=0
 for mode in Keyboard Controller; do

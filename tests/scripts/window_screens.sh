@@ -9,38 +9,18 @@ set -u
 build=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-for tool in xvfb-run xdotool import compare; do
-    if ! command -v $tool >/dev/null 2>&1; then
-        echo "skip: no $tool"
-        exit 0
-    fi
-done
+SKYDECK_WINDOW_LIB=$(cd "$(dirname "$0")" && pwd)/lib/window.sh
+. "$SKYDECK_WINDOW_LIB"
+need_tools xvfb-run xdotool import compare
 cat >"$tmp/run.sh" <<'INNER'
 #!/bin/sh
 bin=$1
 d=$SKYDECK_SCREENS_DATA
+. "$SKYDECK_WINDOW_LIB"
 "$bin" --gtest_filter=WindowScreens.StartOverlayPauseAndResume >"$d/test.out" 2>&1 &
 pid=$!
-alive() { kill -0 $pid 2>/dev/null; }
-fail() { echo "FAIL: $1"; touch "$d/done"; wait $pid; exit 1; }
-# waits up to 60 s for the screen on top
-await() {
-    n=0
-    while alive && [ "$(cat "$d/screen" 2>/dev/null)" != "$1" ]; do
-        n=$((n + 1)); [ $n -gt 600 ] && return 1
-        sleep 0.1
-    done
-    alive
-}
-shot() { import -window "$win" "$d/$1.png" 2>/dev/null || fail "no picture $1"; }
 await Start || fail "no start screen"
-win=""
-while alive && [ -z "$win" ]; do
-    win=$(xdotool search --onlyvisible --name Skydeck 2>/dev/null | head -n 1)
-    [ -n "$win" ] || sleep 0.2
-done
-xdotool mousemove --window "$win" 5 700 2>/dev/null
-xdotool windowfocus "$win" 2>/dev/null
+find_window 5 700 || fail "no window"
 sleep 3  # the briefing types out
 shot screen_start
 xdotool key --window "$win" Return
@@ -63,7 +43,7 @@ rc=$?
 grep -E "OK \]|FAILED|Failure|Expected|Which is|SKIPPED" "$d/test.out" | head -20
 exit $rc
 INNER
-export SKYDECK_SCREENS_DATA="$tmp"
+export SKYDECK_SCREENS_DATA="$tmp" SKYDECK_WINDOW_LIB
 export SDL_AUDIODRIVER=dummy
 fail=0
 xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/run.sh" "$build/tests/test_flight" || fail=1
