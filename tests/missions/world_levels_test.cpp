@@ -133,9 +133,11 @@ protected:
 
 // The weekly challenge: the week's pair of airports (the same on every run of this week), a
 // take-off at the first, a fly-to of 10 km and the landing at the second.
-TEST_P(WorldBoxFlight, WeeklyChallengeTakesOffAtTheWeeksOrigin) {
+class WeeklyFlight : public WorldBoxFlight {};
+class ApproachFlight : public WorldBoxFlight {};
+
+TEST_P(WeeklyFlight, WeeklyChallengeTakesOffAtTheWeeksOrigin) {
     const BoxCase& c = GetParam();
-    if (c.box != "0604") GTEST_SKIP();
     DW_Main::Init();
     ASSERT_TRUE(DW_Main::ChallengeFlightPlan);
     const std::vector<DW_WaypointPtr> targets = DW_Main::ChallengeFlightPlan->targets;
@@ -178,9 +180,8 @@ TEST_P(WorldBoxFlight, WeeklyChallengeTakesOffAtTheWeeksOrigin) {
 
 // The approach boxes start 10 to 16 km out from one of the destination's runway ends, 2000 to
 // 5000 m above it, flying, within 40 degrees of heading back along the runway's line, and fly on.
-TEST_P(WorldBoxFlight, ApproachStartsOutAlongTheDestinationsRunway) {
+TEST_P(ApproachFlight, ApproachStartsOutAlongTheDestinationsRunway) {
     const BoxCase& c = GetParam();
-    if (c.box == "0604") GTEST_SKIP();
     std::string destination;
     engine::Vector3 start{0.0f};
     std::vector<engine::Vector3> ends;
@@ -236,16 +237,19 @@ TEST_P(WorldBoxFlight, ApproachStartsOutAlongTheDestinationsRunway) {
     EXPECT_EQ(end, INVOLO) << "still flying after 20 s";
 }
 
-std::vector<BoxCase> Boxes() {
+std::vector<BoxCase> Boxes(std::initializer_list<const char*> boxes) {
     std::vector<BoxCase> out;
     const std::pair<const char*, std::uint64_t> flights[] = {{"F18", 2}, {"C130", 5}, {"A10", 8}};
-    for (const char* box : {"0602", "0603", "0604"})
+    for (const char* box : boxes)
         for (const auto& [a, seed] : flights) out.push_back({box, a, seed});
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(BoxAircraftSeed, WorldBoxFlight, testing::ValuesIn(Boxes()), [](const auto& i) {
+std::string CaseName(const testing::TestParamInfo<BoxCase>& i) {
     return "box" + i.param.box + "_" + i.param.aircraft + "_seed" + std::to_string(i.param.seed);
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxAircraftSeed, WeeklyFlight, testing::ValuesIn(Boxes({"0604"})), CaseName);
+INSTANTIATE_TEST_SUITE_P(BoxAircraftSeed, ApproachFlight, testing::ValuesIn(Boxes({"0602", "0603"})), CaseName);
 
 }  // namespace
