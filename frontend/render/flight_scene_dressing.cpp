@@ -94,7 +94,7 @@ void DressTargets() {
     for (SceneTarget* t : engine::FindObjectsOfType<SceneTarget>()) {
         GameObject& root = t->gameObject();
         if (root.transform().Find("Visual") || root.transform().Find("Drawn")) continue;
-        for (const char* n : {"street", "runway", "stradahangar"})
+        for (const char* n : {"street", "runway", "stradahangar", "streettaxi"})
             if (engine::Transform* s = root.transform().Find(n); s && !s->Find("Visual")) DressSurface(s->gameObject());
         if (!BuildSceneTargetModel(root)) GameObject::Create("Drawn", &root.transform());
     }
@@ -184,6 +184,27 @@ private:
     bool hidden_ = false;
 };
 
+// Whether a tree may grow at (x, z) beside the target `t`: not on its surface and the verge
+// beside it, nor in the clearing its buildings or vehicles stand in.
+bool TreesAllowedNear(const SceneTargetSpec& t, float x, float z) {
+    const float dx = x - t.x, dz = z - t.z;
+    if (SceneTargetHasSurface(t.kind)) {
+        const float h = t.heading * 0.0174533f;
+        const float along = dx * std::sin(h) + dz * std::cos(h), across = dx * std::cos(h) - dz * std::sin(h);
+        // a hangar's building stands behind its apron, along +z
+        const float back = t.kind == "hangar" ? 140.0f : 0.0f;
+        return !(along > -0.5f * SceneTargetLength(t) - 40.0f && along < 0.5f * SceneTargetLength(t) + 40.0f + back &&
+                 std::abs(across) < 0.5f * SceneTargetWidth(t) + 30.0f);
+    }
+    static const std::pair<const char*, float> kClearings[] = {{"helicopter", 40.0f}, {"airliner", 60.0f},
+                                                               {"station", 80.0f},    {"sam_site", 80.0f},
+                                                               {"bunker", 120.0f},    {"village", 110.0f},
+                                                               {"port", 220.0f}};
+    for (const auto& [kind, radius] : kClearings)
+        if (t.kind == kind) return dx * dx + dz * dz > radius * radius;
+    return true;
+}
+
 // Every frame, the weather's look reaches the renderer and the sun.
 class WeatherLook : public engine::Component {
 public:
@@ -228,7 +249,8 @@ void DressWorld(const std::string& scene) {
         }
         LOG_DEBUG("terrain of " << scene << ": " << ground->transform().children().size() << " chunks, " << drowned
                                 << " under the sea");
-        // forests on the islands, the same for every flight of the scene, kept off the airports
+        // forests on the islands, the same for every flight of the scene, kept off the airports, the
+        // targets' roads, strips and pads, and the ground their buildings stand on
         std::uint32_t seed = 2166136261u;
         for (char ch : scene) seed = (seed ^ static_cast<unsigned char>(ch)) * 16777619u;
         const std::vector<TreePlacement> trees = PlaceTrees(
@@ -239,6 +261,8 @@ void DressWorld(const std::string& scene) {
                     const float along = dx * std::sin(h) + dz * std::cos(h), across = dx * std::cos(h) - dz * std::sin(h);
                     if (std::abs(along) < 0.5f * a.length + 400.0f && std::abs(across) < 0.5f * a.width + 600.0f) return false;
                 }
+                for (const SceneTargetSpec& t : terrain.targets)
+                    if (!TreesAllowedNear(t, x, z)) return false;
                 return true;
             });
         BuildForest(trees, &root->transform());

@@ -218,7 +218,30 @@ void BuildTargetMarkerModel(GameObject& marker) {
     if (anim) anim->drawing = &drawing->transform();
 }
 
+void BuildHitPointTargetModel(GameObject& target) {
+    // a bull's-eye flat on the runway: red, white and red rings just over the asphalt and its
+    // markings (their tops 0.3 m and 0.34 m over the runway's object)
+    GameObject* vis = GameObject::Create("Visual", &target.transform());
+    MeshBuilder mb;
+    const Color red{0.85f, 0.12f, 0.10f}, white{0.95f, 0.95f, 0.93f};
+    const float radii[] = {12.f, 8.f, 4.f};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 0.36f + 0.03f * static_cast<float>(i);
+        mb.Cylinder(Vector3(0.f, y, 0.f), Vector3(0.f, y + 0.03f, 0.f), radii[i], 40, i == 1 ? white : red);
+    }
+    Draw(*vis, mb, Lit());
+    // and the cylinder over it, seen from the approach: an open translucent beam 40 m high
+    GameObject* beam = GameObject::Create("Beam", &vis->transform());
+    beam->transform().setLocalScale(Vector3(12.f, 40.f, 12.f));
+    beam->AddComponent<engine::MeshFilter>()->mesh = MarkerPart(false, 32, 8.f);
+    auto mat = std::make_shared<engine::Material>("Transparent");
+    mat->setMainTexture(MarkerTexture(false));
+    mat->SetFloat("_Cull", 0);
+    beam->AddComponent<engine::MeshRenderer>()->material = std::move(mat);
+}
+
 void DressMissionObjects() {
+    if (GameObject* hit = GameObject::Find("/TargetCylinder"); hit && !Drawn(*hit)) BuildHitPointTargetModel(*hit);
     for (Aircraft2* a : engine::FindObjectsOfType<Aircraft2>())
         if (!a->gameObject().transform().childCount() || !a->gameObject().transform().GetChild(0)->Find("Visual"))
             BuildScriptedAircraftModel(a->gameObject());

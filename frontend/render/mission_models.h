@@ -5,7 +5,8 @@
 
 namespace engine { class GameObject; }
 
-// Draws every scripted aircraft, parachute and flying frame of the scene not drawn yet.
+// Draws every scripted aircraft, parachute, flying frame and hit-point target of the scene not
+// drawn yet.
 void DressMissionObjects();
 
 // The drawing of one scripted aircraft (the root carrying its Aircraft2); exposed for tests.
@@ -17,3 +18,6 @@ void BuildFlyingRectModel(engine::GameObject& root);
 // A target marker's drawing (its first child): a striped ring on the ground and, under it, a beam
 // fading upwards, each with its own material for the marker's texture animation.
 void BuildTargetMarkerModel(engine::GameObject& marker);
+// The hit-point challenges' target "TargetCylinder" on the runway (a child "Visual"): a red and
+// white bull's-eye on the asphalt under a translucent cylinder of its size, 40 m high.
+void BuildHitPointTargetModel(engine::GameObject& target);

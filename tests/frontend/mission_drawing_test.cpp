@@ -130,4 +130,38 @@ TEST_F(MissionDrawing, TargetMarkerRingTurns) {
     EXPECT_GT(far.maxY - far.minY, kH / 3) << "the beam stands tall";
 }
 
+
+// The hit-point target from straight above: a round bull's-eye, red in the middle, a white ring
+// round it, red outside; from the side its translucent cylinder stands 40 m over 24 m across.
+TEST_F(MissionDrawing, HitPointTargetBullsEyeUnderItsCylinder) {
+    GameObject* target = GameObject::Create("TargetCylinder");
+    BuildHitPointTargetModel(*target);
+    engine::Transform* beam = target->transform().FindDeep("Beam", true);
+    ASSERT_NE(beam, nullptr);
+    beam->gameObject().SetActive(false);
+    engine::Camera* cam = Camera(Vector3(0, 40, 0), Vector3(0.f));
+    cam->transform().setEulerAngles({90, 0, 0});
+    const Shot top = Render("hitpoint_target_top.png");
+    ASSERT_GT(top.count, 1000) << "the bull's-eye is drawn";
+    EXPECT_NEAR(static_cast<float>(top.spanX()) / top.spanY(), 1.f, 0.1f) << "round";
+    const int cx = (top.minX + top.maxX) / 2, cy = (top.minY + top.maxY) / 2, r = top.spanX() / 2;
+    auto red = [&](int x, int y) {
+        const std::uint8_t* p = top.At(x, y);
+        return p[0] > p[1] + 60 && p[0] > p[2] + 60;
+    };
+    auto white = [&](int x, int y) {
+        const std::uint8_t* p = top.At(x, y);
+        return p[0] > 150 && p[1] > 150 && p[2] > 150;
+    };
+    EXPECT_TRUE(red(cx, cy)) << "red in the middle";
+    EXPECT_TRUE(white(cx + r / 2, cy)) << "white half way out (4 to 8 m of 12)";
+    EXPECT_TRUE(red(cx + 5 * r / 6, cy)) << "red at the rim";
+
+    beam->gameObject().SetActive(true);
+    Camera(Vector3(0, 20, -120), Vector3(0, 20, 0));
+    const Shot side = Render("hitpoint_target_side.png");
+    ASSERT_GT(side.count, 500) << "the cylinder is drawn";
+    EXPECT_NEAR(static_cast<float>(side.spanY()) / side.spanX(), 40.f / 24.f, 0.25f);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // land on and take off from).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
 #include "flight/flight_fixture.h"
+#include "frontend/render/flight_scene_dressing.h"
+#include "terrain/tree_impostors.h"
 
 namespace {
 
@@ -62,11 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.name); });
 
 // Where each kind belongs.
-enum class Site { Sea, Land, Any };
+enum class Site { Sea, Land, Coast, Any };
 
 Site SiteOf(const std::string& kind) {
     if (kind == "oil_platform" || kind == "ship" || kind == "submarine") return Site::Sea;
-    if (kind == "waypoint" || kind == "bridge" || kind == "arch" || kind == "port") return Site::Any;
+    if (kind == "port") return Site::Coast;  // its quay faces the sea along its heading
+    if (kind == "waypoint" || kind == "bridge" || kind == "arch") return Site::Any;
     return Site::Land;
 }
 
@@ -101,6 +105,11 @@ TEST_P(SceneTargets, EachTargetStandsWhereItsKindBelongs) {
             EXPECT_NEAR(go->transform().position().y, 0.0f, 0.01f) << "on the water";
         } else if (SiteOf(s.kind) == Site::Land) {
             EXPECT_GT(ground, 1.0f) << "on land";
+        } else if (SiteOf(s.kind) == Site::Coast) {
+            const float r = s.heading * 3.14159265f / 180.0f, fx = std::sin(r), fz = std::cos(r);
+            EXPECT_NEAR(ground, 0.0f, 5.0f) << "at the water's edge";
+            EXPECT_GT(terrain.HeightAt(s.x - 150 * fx, s.z - 150 * fz), 1.0f) << "land behind the quay";
+            EXPECT_LT(terrain.HeightAt(s.x + 150 * fx, s.z + 150 * fz), -5.0f) << "water off its edge";
         }
         if (!SceneTargetHasSurface(s.kind)) continue;
         // A surfaced target is what a ground ray finds over its centre and its markers: levelled,
@@ -118,6 +127,32 @@ TEST_P(SceneTargets, EachTargetStandsWhereItsKindBelongs) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneTargets, ::testing::Values("scene1", "scene2", "scene3", "scene4", "scene5"),
                          [](const auto& i) { return std::string(i.param); });
+
+// The scene drawn: no tree of its forests grows on a target's road, strip, pad or apron (nor
+// within 10 m of its edges).
+TEST_P(SceneTargets, NoTreeGrowsOnATargetsSurface) {
+    const ScenarioTerrain terrain = ScenarioTerrain::Load(GetParam());
+    Master::SelectedPlayBox = PlayBox::Find(std::string("0") + GetParam()[5] + "25");
+    Master::Aircraft = "F18";
+    engine_->LoadSceneNow(GetParam());
+    DressFlightScene();
+    std::vector<engine::Vector3> trees;
+    for (DTreeManager* m : engine::FindObjectsOfType<DTreeManager>())
+        for (const DTreeData& t : m->Trees) trees.push_back(t.WorldPosition);
+    ASSERT_GT(trees.size(), 1000u) << "the scene has its forests";
+    for (const SceneTargetSpec& s : terrain.targets) {
+        if (!SceneTargetHasSurface(s.kind)) continue;
+        SCOPED_TRACE(s.name + " (" + s.kind + ")");
+        const float r = s.heading * 3.14159265f / 180.0f, fx = std::sin(r), fz = std::cos(r);
+        const float halfL = 0.5f * SceneTargetLength(s) + 10, halfW = 0.5f * SceneTargetWidth(s) + 10;
+        int on = 0;
+        for (const engine::Vector3& p : trees) {
+            const float dx = p.x - s.x, dz = p.z - s.z;
+            if (std::fabs(dx * fx + dz * fz) < halfL && std::fabs(dx * fz - dz * fx) < halfW) ++on;
+        }
+        EXPECT_EQ(on, 0) << "trees on the surface";
+    }
+}
 
 // The bridge can be flown under: a ray down through the deck stops on it, one beside the towers
 // under the deck reaches the canyon's floor far below.
