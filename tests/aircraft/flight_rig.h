@@ -14,6 +14,7 @@ struct PilotServices : AircraftServices {
     bool intro = false, playing = true, paused = false, keyboard = true, remote = false, simulation = false;
     float time = 100.f;  // seconds since the level loaded
     float throttle = 0.f, rudder = 0.f, stickH = 0.f, stickV = 0.f;
+    int view = 0;  // the level's camera view
     fm::Vec3 pitchYaw;
     std::optional<float> ground;  // ground height under the aircraft; none: open sea at 0 handled as no hit
 
@@ -30,6 +31,7 @@ struct PilotServices : AircraftServices {
     float AxisHorizontal() const override { return stickH; }
     float AxisVertical() const override { return stickV; }
     std::optional<float> GroundHitHeight(const fm::Vec3&, float) const override { return ground; }
+    int CameraView() const override { return view; }
 };
 
 struct FlightRig {

@@ -153,6 +153,24 @@ TEST(Throttle, CrashedOrEmptyGivesNoThrustAndVerticalKeepsTheAfterburnerOff) {
     EXPECT_EQ(a.Potenza, 0.f);
 }
 
+// The engine sound's base pitch by camera view: 0.85 in the chase view, 0.55 in the cockpit,
+// 0.65 in the head-up view and the extra mounts of a nine-entry table, plus 0.8 x the throttle.
+// A view past the table (an aircraft with more than six extra mounts) takes its last entry.
+TEST(Throttle, EngineSoundPitchByViewAlsoPastTheTable) {
+    struct Case {
+        int view;
+        float base;
+    };
+    const Case cases[] = {{0, 0.85f}, {1, 0.55f}, {2, 0.65f}, {3, 0.65f}, {8, 0.65f}, {9, 0.65f}, {40, 0.65f}};
+    FlightRig rig("F18", 200.f, 3000.f);
+    Aircraft& a = rig.a();
+    for (const Case& c : cases) {
+        rig.pilot.view = c.view;
+        a.SetPotenza(0.5f);
+        EXPECT_FLOAT_EQ(a.goAudioTurbina.pitch, c.base + 0.4f) << "view " << c.view;
+    }
+}
+
 struct FlapCase {
     float value;
     int band;  // -1: unchanged

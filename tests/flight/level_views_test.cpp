@@ -11,6 +11,7 @@
 #include "cockpit/control_widgets.h"
 #include "core/camera_helpers.h"
 #include "cockpit/input_action_names.h"
+#include "cockpit/input_manager.h"
 #include "core/level.h"
 #include "core/master.h"
 #include "core/play_box.h"
@@ -202,6 +203,28 @@ TEST_F(Views, MountViewsCarryTheMainCamera) {
     PressViewButton();
     ASSERT_EQ(level->CameraView, 0);
     EXPECT_EQ(main->transform().parent(), &level->CameraGroup.get()->transform());
+}
+
+// The zoom's fields of view: 60 + 30 z degrees on the rig's cameras, 70 + 15 z on the pilot's.
+TEST_F(Views, ZoomSetsTheFieldsOfView) {
+    Level* level = Fly({true, 0}, 0);
+    ASSERT_TRUE(level);
+    engine::GameObject* main = level->MainCamera.get();
+    ASSERT_TRUE(main);
+    auto* cam = main->GetComponent<engine::Camera>();
+    if (!cam) cam = main->AddComponent<engine::Camera>();  // the window dresses it; headless it is bare
+    auto* pilot = level->CockpitCamera.get()->GetComponent<engine::Camera>();
+    ASSERT_TRUE(pilot);
+    InputManager* im = InputManager::ActiveInputManager.get();
+    ASSERT_TRUE(im);
+    struct Case {
+        float zoom, rig, eye;
+    };
+    for (const Case c : {Case{0, 60, 70}, Case{1, 90, 85}, Case{-1, 30, 55}, Case{0.5f, 75, 77.5f}}) {
+        im->setZoom(c.zoom);
+        EXPECT_FLOAT_EQ(cam->fieldOfView, c.rig) << "zoom " << c.zoom;
+        EXPECT_FLOAT_EQ(pilot->fieldOfView, c.eye) << "zoom " << c.zoom;
+    }
 }
 
 // The aircraft's own mounts are the extra views, in hierarchy order.
