@@ -55,6 +55,11 @@ void RocketTransport::Rocket() {
     LOG_INFO("JATO on: " << JATOPower << " N for " << kBurnSeconds << " s");
 }
 
+void RocketTransport::LaunchButton() {
+    Rocket();
+    world_->Shake();
+}
+
 void RocketTransport::StopRocket() {
     JATOPower = 0.f;
     MaxJATOPower = 0.f;  // once a flight

@@ -61,7 +61,7 @@ class RocketTransport : public AircraftModel {
 public:
     explicit RocketTransport(const FlapTable& table) : AircraftModel(table) {}
     void UpdateAircraft(float stepTime) override;
-    void LaunchButton() override { Rocket(); }
+    void LaunchButton() override;  // the rockets, with the camera shake of a launch
     void OnPausedChanged(bool paused) override;
 
     void Rocket();

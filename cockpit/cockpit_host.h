@@ -82,6 +82,8 @@ public:
 
     // The identifier of the selected play box ("0604"), empty without one.
     virtual std::string SelectedPlayBoxId() const { return {}; }
+    // The aircraft is flown from a second device (its panel's controls are left as they are).
+    virtual bool RemoteControlled() const { return false; }
 
     // The running level's pause and resume (the first resume starts the mission).
     virtual void Pause() {}

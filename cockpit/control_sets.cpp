@@ -226,14 +226,14 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
     vertical->SetActive(false);
 
     if (full) {
-        // the engine fire and fuel switches at the top, right of the heading tape and left of the
-        // landing aid, at every screen width
+        // the engine fire and fuel switches under the heading tape, right of its centre and clear of
+        // the in-flight screen's buttons at the top right (which would take their taps)
         GameObject* fire = SmallSwitch(set, "EngineFire", "FIRE");
         fire->AddComponent<GUI_EngineSwitch>();
-        Finish<SingleControlManager_Switch>(*fire, {Side::Top, 0.09f, {285, -84}, 0.12f, {262, -70}}, 70);
+        Finish<SingleControlManager_Switch>(*fire, {Side::Top, 0.09f, {76, -114}, 0.12f, {70, -118}}, 70);
         GameObject* fuel = SmallSwitch(set, "EngineFuel", "FUEL");
         fuel->AddComponent<GUI_FuelSwitch>();
-        Finish<SingleControlManager_Switch>(*fuel, {Side::Top, 0.09f, {357, -84}, 0.12f, {364, -70}}, 70);
+        Finish<SingleControlManager_Switch>(*fuel, {Side::Top, 0.09f, {174, -114}, 0.12f, {170, -118}}, 70);
     }
 
     auto* panel = set.AddComponent<ControlPanelManager>();
@@ -242,6 +242,12 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
     Finish<SingleControlManager_Button>(*launch, {Side::Center, 0.13f, {300, -205}, 0.15f, {300, -180}}, 120);
     launchBg->GetComponent<engine::UIButton>()->onClick.Add([panel] { panel->LaunchClick(); });
     launch->SetActive(false);
+    // the transports' take-off rockets, in the launch button's place (they fly from no catapult)
+    GameObject* rocket = Node(set, "Rocket");
+    GameObject* rocketBg = PushButton(*rocket, "JATO", 120, kAmber);
+    Finish<SingleControlManager_Button>(*rocket, {Side::Center, 0.13f, {300, -205}, 0.15f, {300, -180}}, 120);
+    rocketBg->GetComponent<engine::UIButton>()->onClick.Add([panel] { panel->LaunchClick(); });
+    rocket->SetActive(false);
 
     GameObject* radar = Node(set, "RadarButton");
     GameObject* radarBg = PushButton(*radar, "RDR", 80, kDark);
@@ -261,6 +267,7 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
     panel->LaunchButton = launch;
     panel->ControlsWings = wings;
     panel->ControlsVertical = vertical;
+    panel->ControlsRocket = rocket;
     if (!hud) return;
     for (engine::Transform* t : hud->transform().children()) {
         GameObject* g = &t->gameObject();

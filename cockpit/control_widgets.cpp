@@ -338,8 +338,16 @@ void GUI_Vertical_Widget::Awake() {
 }
 
 void GUI_Vertical_Widget::Sync() {
+    seen_ = CockpitHost::Current().VerticalMode();
     SingleControlManager_SwitchVertical* s = control_switch.get();
-    if (s && s->Inizialized) s->SetChecked(CockpitHost::Current().VerticalMode());
+    if (s && s->Inizialized) s->SetChecked(seen_);
+}
+
+// Only a change of the mode moves the switch, so a tap's own change is not undone before the
+// aircraft has taken it.
+void GUI_Vertical_Widget::Update() {
+    if (Paused() || CockpitHost::Current().VerticalMode() == seen_) return;
+    Sync();
 }
 
 void GUI_Vertical_Widget::OnSwitch() {
@@ -355,12 +363,24 @@ void GUI_Wings_Widget::Awake() {
 
 void GUI_Wings_Widget::Start() {
     if (InputManager* im = Hub()) im->setStatoWings(UP);
+    seen_ = UP;
     if (control_switch) control_switch->SetChecked(false);
 }
 
-void GUI_Wings_Widget::OnEnable() {
+// Checked while swept or sweeping back, also when the set is shown again over swept wings.
+void GUI_Wings_Widget::Sync() {
+    InputManager* im = Hub();
+    seen_ = im ? im->StatoWings : UP;
     SingleControlManager_SwitchWings* s = control_switch.get();
-    if (s && s->Inizialized) s->SetChecked(false);
+    if (s && s->Inizialized) s->SetChecked(seen_ == DOWN || seen_ == TODOWN);
+}
+
+void GUI_Wings_Widget::OnEnable() { Sync(); }
+
+void GUI_Wings_Widget::Update() {
+    InputManager* im = Hub();
+    if (!im || Paused() || im->StatoWings == seen_) return;
+    Sync();
 }
 
 void GUI_Wings_Widget::OnSwitch() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/aircraft_states.h"
 #include "cockpit/touch_controls.h"
 
 class Engine;
@@ -130,6 +131,8 @@ public:
     void Update() override;
 };
 
+// The vertical and wing switches show the aircraft's mode: when it changes by another source
+// (the keys, the pad, a mission) the switch follows, so that its next tap asks for the other mode.
 class GUI_Vertical_Widget : public engine::Component {
 public:
     engine::Ref<SingleControlManager_SwitchVertical> control_switch;
@@ -138,9 +141,11 @@ public:
     void Awake() override;
     void Start() override { Sync(); }
     void OnEnable() override { Sync(); }
+    void Update() override;
 
 private:
     void Sync();
+    bool seen_ = false;
 };
 
 class GUI_Wings_Widget : public engine::Component {
@@ -151,6 +156,11 @@ public:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
+    void Update() override;
+
+private:
+    void Sync();
+    eGearState seen_ = UP;
 };
 
 // The engine fire switch and the fuel switch: each turn sets one engine of the active aircraft on

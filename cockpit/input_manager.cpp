@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "aircraft/aircraft.h"
+#include "aircraft/aircraft_models.h"
 #include "cockpit/cockpit_host.h"
+#include "cockpit/control_widgets.h"
+#include "cockpit/touch_controls.h"
 #include "engine/base/prefs.h"
 #include "engine/input/input.h"
 #include "engine/scene/time.h"
@@ -101,11 +104,23 @@ void InputManager::SetVertical(bool value) {
     if (Aircraft* a = ActiveAircraft()) a->SetVertical(value);
 }
 
-// The control panel's vertical switch comes with the control sets.
-void InputManager::ForceVertical() { SetVertical(true); }
+// A mission's switch to vertical mode shows on the panel's switch without it announcing a tap.
+void InputManager::ForceVertical() {
+    if (ControlPanelManager* panel = ControlPanelManager::instance.get())
+        if (engine::GameObject* g = panel->ControlsVertical.get())
+            if (auto* s = g->GetComponent<SingleControlManager_SwitchVertical>()) s->SetChecked(true);
+    SetVertical(true);
+}
 
+// The aircraft takes the request at its next step: the catapult shot when held ready on it, the
+// take-off rockets on the transports; the rocket button goes once pressed.
 void InputManager::SetLancio() {
-    if (ActiveAircraft()) pending_.launch = true;
+    Aircraft* a = ActiveAircraft();
+    if (!a) return;
+    pending_.launch = true;
+    if (!dynamic_cast<RocketTransport*>(a) || CockpitHost::Current().RemoteControlled()) return;
+    if (ControlPanelManager* panel = ControlPanelManager::instance.get())
+        if (engine::GameObject* g = panel->ControlsRocket.get()) g->SetActive(false);
 }
 
 // Two presses before the aircraft's next step cancel out, as on the real switch.

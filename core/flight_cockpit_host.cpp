@@ -48,6 +48,7 @@ public:
     std::string SelectedPlayBoxId() const override {
         return Master::SelectedPlayBox ? Master::SelectedPlayBox->ID : std::string();
     }
+    bool RemoteControlled() const override { return Master::RemoteControlled; }
     bool LevelActive() const override { return Level::ActiveLevel.get() != nullptr; }
     bool InTutorial() const override {
         const Level* level = Level::ActiveLevel.get();

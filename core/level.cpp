@@ -379,7 +379,8 @@ void Level::InstantiateControls() {
             };
             show(panel->ControlsWings, model == "F14" || model == "TORNADO");
             show(panel->ControlsVertical, model == "HAR" || model == "F35");
-            show(panel->ControlsRocket, model == "C130");
+            // both transports carry the take-off rockets that the launch key fires
+            show(panel->ControlsRocket, model == "C130" || model == "AC130");
         }
     SingleControls.clear();
     if (engine::GameObject* set = Controls.get())

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/audio/audio_source.h"
+#include "aircraft/aircraft_models.h"
 #include "tests/cockpit/touch_fixture.h"
 
 namespace {
@@ -246,6 +247,84 @@ TEST_F(TouchTest, VerticalSwitchOnOnlyBelowItsSpeed) {
     Tap(vertical);  // off at any speed
     EXPECT_EQ(aircraft->verticalCalls, 2);
     EXPECT_FALSE(aircraft->vertical);
+}
+
+// The keys, the pad and the missions switch the wings and the vertical mode without the switches;
+// the switches show what the aircraft does, also when the set is shown again, so that their next
+// tap asks for the other mode.
+TEST_F(TouchTest, WingAndVerticalSwitchesShowTheModeSetElsewhere) {
+    auto aircraftOwner = std::make_unique<RecordingAircraft>();
+    RecordingAircraft* aircraft = aircraftOwner.get();
+    host.aircraft = aircraft;
+    Build(true);
+    engine::GameObject* wings = Control("Wings");
+    engine::GameObject* vertical = Control("Vertical");
+    wings->SetActive(true);
+    vertical->SetActive(true);
+    Frames(1);
+    auto* ws = wings->GetComponent<SingleControlManager_SwitchWings>();
+    auto* vs = vertical->GetComponent<SingleControlManager_SwitchVertical>();
+    ASSERT_FALSE(ws->Checked());
+    ASSERT_FALSE(vs->Checked());
+    aircraft->AnimWingsDown();  // the wings key
+    host.vertical = true;       // the vertical key
+    Frames(3);
+    EXPECT_TRUE(ws->Checked());
+    EXPECT_TRUE(vs->Checked());
+    set->SetActive(false);
+    set->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(ws->Checked()) << "shown again over swept wings";
+    EXPECT_TRUE(vs->Checked());
+    // the two share their place on the screen: one at a time, as the models have them
+    vertical->SetActive(false);
+    Tap(wings);
+    EXPECT_EQ(aircraft->WingsState, UP) << "the tap spreads them";
+    EXPECT_FALSE(ws->Checked());
+    wings->SetActive(false);
+    vertical->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(vs->Checked());
+    aircraft->Stato = INVOLO;
+    host.speed = 130;
+    Tap(vertical);  // off is allowed at any speed
+    EXPECT_EQ(aircraft->verticalCalls, 1);
+    EXPECT_FALSE(aircraft->vertical);
+    EXPECT_FALSE(vs->Checked());
+}
+
+// A mission switching the vertical mode on shows it on the switch, which announces nothing.
+TEST_F(TouchTest, MissionVerticalModeShowsOnTheSwitchWithoutATap) {
+    auto aircraftOwner = std::make_unique<RecordingAircraft>();
+    RecordingAircraft* aircraft = aircraftOwner.get();
+    host.aircraft = aircraft;
+    Build(true);
+    engine::GameObject* vertical = Control("Vertical");
+    vertical->SetActive(true);
+    Frames(1);
+    hub->ForceVertical();
+    EXPECT_TRUE(vertical->GetComponent<SingleControlManager_SwitchVertical>()->Checked());
+    EXPECT_EQ(aircraft->verticalCalls, 1) << "one call, from the hub; none from the switch";
+    EXPECT_TRUE(aircraft->vertical);
+}
+
+// The transports' rocket button: a tap asks the aircraft for its launch (the rockets), and the
+// button goes; flown from a second device the panel is left as it is.
+TEST_F(TouchTest, RocketButtonFiresOnceAndGoes) {
+    std::unique_ptr<Aircraft> c130 = CreateAircraftModel("C130");
+    host.aircraft = c130.get();
+    for (bool remote : {false, true}) {
+        host.remote = remote;
+        Build(remote);
+        engine::GameObject* rocket = Control("Rocket");
+        EXPECT_FALSE(rocket->activeSelf()) << "shown by the level for the transports only";
+        rocket->SetActive(true);
+        Frames(1);
+        Tap(rocket);
+        EXPECT_TRUE(hub->TakePilotRequests().launch) << (remote ? "remote" : "local");
+        EXPECT_EQ(rocket->activeSelf(), remote) << (remote ? "remote" : "local");
+        engine::DestroyImmediate(set);
+    }
 }
 
 TEST_F(TouchTest, LaunchButtonShowsOnTheCatapultAndFires) {

@@ -16,7 +16,7 @@
 
 class TouchHost : public CockpitHost {
 public:
-    bool full = true, tablet = true, level = true, tutorial = false, vertical = false, paused = false;
+    bool full = true, tablet = true, level = true, tutorial = false, vertical = false, paused = false, remote = false;
     float speed = 100;
     Aircraft* aircraft = nullptr;
     bool Playing() const override { return true; }
@@ -26,6 +26,7 @@ public:
     bool InTutorial() const override { return tutorial; }
     bool VerticalMode() const override { return vertical; }
     bool IsTablet() const override { return tablet; }
+    bool RemoteControlled() const override { return remote; }
     Aircraft* ActiveAircraft() const override { return aircraft; }
     bool GuiEnabled() const override { return true; }
     bool Telemetry(FlightTelemetry& t) const override {

@@ -238,7 +238,8 @@ const HubCase kHubCases[] = {
      [](const Aircraft& a) { return std::string(a.HookEnabled() ? "down" : "up"); }, "up", "down",
      // the airport approach: on the carrier's approach the automatic hook lowers it by itself
      "0128"},
-    // Launch in flight: not held on a catapult, so nothing happens.
+    // Launch in flight: not held on a catapult, so no catapult shot; the C-130 lights its take-off
+    // rockets instead, with the launch's camera shake (checked below).
     {"LaunchInFlight", [](InputManager& im) { im.SetLancio(); },
      [](const Aircraft& a) { return std::string(a.Stato == INVOLO ? "flying" : "other"); }, "flying", "flying"},
 };
@@ -268,7 +269,8 @@ TEST_P(HubToAircraft, ReachesTheAircraftAtItsNextStep) {
     o.seed = r.seed;
     o.seconds = 4.5;
     std::string before = "(never set)", after = "(never flown)";
-    bool shook = false;
+    bool shook = false, lit = false;
+    const bool rockets = std::string(r.c->name) == "LaunchInFlight" && std::string(r.aircraft) == "C130";
     o.pilot = [&](double t) {
         InputManager* im = InputManager::ActiveInputManager.get();
         Level* level = Level::ActiveLevel.get();
@@ -280,11 +282,13 @@ TEST_P(HubToAircraft, ReachesTheAircraftAtItsNextStep) {
         }
         after = r.c->read(*a);
         shook = shook || level->IsShacking;
+        lit = lit || a->JATOPower > 0.f;
     };
     ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
     EXPECT_EQ(before, r.c->before);
     EXPECT_EQ(after, r.c->after);
-    EXPECT_FALSE(shook) << "no catapult shot, no camera shake";
+    EXPECT_EQ(lit, rockets) << "the take-off rockets";
+    EXPECT_EQ(shook, rockets) << "no catapult shot, no camera shake; the rockets shake it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, HubToAircraft, ::testing::ValuesIn(HubRuns()), [](const auto& info) {
