@@ -329,6 +329,51 @@ void GUI_Gear_Widget::Update() {
     }
 }
 
+GUI_Gear_WithBrake_Widget::GUI_Gear_WithBrake_Widget() { OnMessage("OnSwitch", [this] { OnSwitch(); }); }
+
+void GUI_Gear_WithBrake_Widget::Awake() {
+    if (!control_switch) control_switch = gameObject().GetComponent<SingleControlManager_Slider_And_Switch>();
+}
+
+void GUI_Gear_WithBrake_Widget::Sync() {
+    InputManager* im = Hub();
+    SingleControlManager_Slider_And_Switch* s = control_switch.get();
+    if (im && s && s->Inizialized) s->SetChecked(im->StatoLandingGear == DOWN);
+}
+
+void GUI_Gear_WithBrake_Widget::OnSwitch() {
+    LOG_DEBUG("Switch");
+    InputManager* im = Hub();
+    SingleControlManager_Slider_And_Switch* s = control_switch.get();
+    if (!im || !s) return;
+    if (im->StatoAereo != INVOLO || isGearMoving) {
+        s->SetChecked(!s->Checked());
+        return;
+    }
+    isGearMoving = true;
+    timeWhenFinishGearChanging = engine::Time::time() + GUI_Gear_Widget::kMovingTime;
+    s->ForceShow = true;
+    if (im->StatoLandingGear != UP) im->AnimLandingGearUp();
+    else im->AnimLandingGearDown();
+}
+
+void GUI_Gear_WithBrake_Widget::Update() {
+    if (Paused()) return;
+    SingleControlManager_Slider_And_Switch* s = control_switch.get();
+    if (isGearMoving) {
+        if (engine::Time::time() > timeWhenFinishGearChanging) {
+            isGearMoving = false;
+            if (s) s->ForceShow = false;
+        }
+        return;
+    }
+    // the keys move the gear through the hub: the switch shows where it goes
+    InputManager* im = Hub();
+    if (!im || !s || !s->Inizialized) return;
+    const bool down = im->StatoLandingGear == TODOWN || im->StatoLandingGear == DOWN;
+    if (s->Checked() != down) s->SetChecked(down);
+}
+
 // --- vertical mode and wings --------------------------------------------------------------------
 
 GUI_Vertical_Widget::GUI_Vertical_Widget() { OnMessage("OnSwitch", [this] { OnSwitch(); }); }

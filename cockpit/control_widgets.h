@@ -131,6 +131,25 @@ public:
     void Update() override;
 };
 
+// The gear switch of the gear-and-brake control: it turns itself back when the gear may not move
+// (on the ground, on the deck, or while it moves), and follows the gear otherwise.
+class GUI_Gear_WithBrake_Widget : public engine::Component {
+public:
+    bool isGearMoving = false;
+    float timeWhenFinishGearChanging = 0;
+    engine::Ref<SingleControlManager_Slider_And_Switch> control_switch;
+
+    GUI_Gear_WithBrake_Widget();
+    void OnSwitch();
+    void Awake() override;
+    void Start() override { Sync(); }
+    void OnEnable() override { Sync(); }
+    void Update() override;
+
+private:
+    void Sync();
+};
+
 // The vertical and wing switches show the aircraft's mode: when it changes by another source
 // (the keys, the pad, a mission) the switch follows, so that its next tap asks for the other mode.
 class GUI_Vertical_Widget : public engine::Component {

@@ -121,6 +121,148 @@ void SingleControlManager_SliderAutoReturn::UpdateControl() {
     if (!isCurrentlyPressed) SpringTowards(ReleasePosition, ReturnVelocity, true);
 }
 
+float SingleControlManager_SliderZoneAutoReturn::Value() const {
+    const engine::UISlider* s = slider.get();
+    return s ? s->value() : 0.0f;
+}
+
+void SingleControlManager_SliderZoneAutoReturn::SetValue(float v) {
+    if (engine::UISlider* s = slider.get()) s->setValue(v);
+}
+
+float SingleControlManager_SliderZoneAutoReturn::PrimaryZoneValue() const {
+    return Clamp01((Value() - ReleasePosition) / (1 - ReleasePosition));
+}
+
+void SingleControlManager_SliderZoneAutoReturn::SetPrimaryZoneValue(float x) {
+    SetValue(Clamp01(ReleasePosition + (1 - ReleasePosition) * x));
+}
+
+float SingleControlManager_SliderZoneAutoReturn::SecondaryZoneValue() const {
+    return 1 - Clamp01(Value() / ReleasePosition);
+}
+
+void SingleControlManager_SliderZoneAutoReturn::CopyState(const SingleControlManager_SliderZoneAutoReturn& other) {
+    SetValue(other.Value());
+}
+
+void SingleControlManager_SliderZoneAutoReturn::UpdateControl() {
+    SingleControlManager_Slider::UpdateControl();
+    if (CockpitHost::Current().Paused() || !slider) return;
+    const float v = Value();
+    if (isCurrentlyPressed && v < ReleasePosition - 0.001f) {
+        for (const auto& l : linkedSlider)
+            if (SingleControlManager_SliderZoneAutoReturn* other = l.get()) {
+                other->SetValue(v);
+                other->linked = true;
+            }
+        haveLinked = true;
+    } else if (haveLinked) {
+        for (const auto& l : linkedSlider)
+            if (SingleControlManager_SliderZoneAutoReturn* other = l.get()) other->linked = false;
+        haveLinked = false;
+    }
+    if (!isCurrentlyPressed && v < ReleasePosition && !linked) SpringTowards(ReleasePosition, ReturnVelocity, false);
+}
+
+// --- gear switch with the brake lever -----------------------------------------------------------
+
+SingleControlManager_Slider_And_Switch::SingleControlManager_Slider_And_Switch() {
+    OnMessage("OnClick", [this] { OnSwitchClick(); });
+}
+
+void SingleControlManager_Slider_And_Switch::RevealWidget() {
+    backgroundWidget = WidgetOf(FindChild("Background"));
+    GameObject* s = FindChild("Slider");
+    sliderWidget = WidgetOf(s);
+    slider = s ? s->GetComponent<engine::UISlider>() : nullptr;
+    thumbWidget = WidgetOf(FindChild("Thumb"));
+    checkmarkWidget = WidgetOf(FindChild("Checkmark"));
+    gearEvidenceWidget = FindChild("gearEvidence");
+    brakeEvidenceWidget = nullptr;
+    if (UIWidget* t = thumbWidget.get())
+        for (engine::Transform* c : t->transform().children())
+            if (c->gameObject().name() == "brakeEvidence") brakeEvidenceWidget = &c->gameObject();
+    if (GameObject* b = brakeEvidenceWidget.get()) brakeEvidenceOriginalPosition = b->transform().localPosition();
+}
+
+// The shown picture takes the tap.
+void SingleControlManager_Slider_And_Switch::SetChecked(bool value) {
+    if (!backgroundWidget || !checkmarkWidget) RevealWidget();
+    if (UIWidget* c = checkmarkWidget.get()) {
+        c->setEnabled(value);
+        if (auto* col = c->gameObject().GetComponent<engine::UICollider>()) col->setEnabled(value && !controlsDisabled_);
+    }
+    if (UIWidget* b = backgroundWidget.get()) {
+        b->setEnabled(!value);
+        if (auto* col = b->gameObject().GetComponent<engine::UICollider>()) col->setEnabled(!value && !controlsDisabled_);
+    }
+    checked_ = value;
+}
+
+void SingleControlManager_Slider_And_Switch::SetupControl() {
+    RevealWidget();
+    ShowWidgets(gearEvidenceWidget.get(), false);
+    ShowWidgets(brakeEvidenceWidget.get(), false);
+    SetChecked(startChecked);
+    SingleControlManager::SetupControl();
+}
+
+void SingleControlManager_Slider_And_Switch::setAlpha(float a) {
+    SetWidgetAlpha(backgroundWidget.get(), a);
+    SetWidgetAlpha(sliderWidget.get(), a);
+    SetWidgetAlpha(thumbWidget.get(), a);
+    SetWidgetAlpha(checkmarkWidget.get(), a);
+}
+
+void SingleControlManager_Slider_And_Switch::showEvidenceVerb(const std::string& verb) {
+    setAlpha(1);
+    ShowWidgets(gearEvidenceWidget.get(), verb == "gear");
+    ShowWidgets(brakeEvidenceWidget.get(), verb == "brakedown");
+}
+
+void SingleControlManager_Slider_And_Switch::setEvidence(float e, const std::string& verb) {
+    if (verb == "brake" || verb == "brakedown") {
+        if (UIWidget* t = thumbWidget.get()) t->setColor(Color(1, e, e, 1));
+    }
+    if (verb == "brakedown")
+        if (GameObject* b = brakeEvidenceWidget.get()) {
+            FadeWidgets(b, e);
+            b->transform().setLocalPosition(brakeEvidenceOriginalPosition - engine::Vector3(0, e * evidenceArrowMoveAmount, 0));
+        }
+    if (verb == "gear") TintWidgets(gearEvidenceWidget.get(), Color(1, 1, 1, e));
+}
+
+void SingleControlManager_Slider_And_Switch::hideEvidenceVerb(const std::string&) {
+    ShowWidgets(gearEvidenceWidget.get(), false);
+    if (GameObject* b = brakeEvidenceWidget.get()) {
+        ShowWidgets(b, false);
+        b->transform().setLocalPosition(brakeEvidenceOriginalPosition);
+    }
+    if (UIWidget* t = thumbWidget.get()) t->setColor(Color::White());
+}
+
+void SingleControlManager_Slider_And_Switch::OnSwitchClick() {
+    SetChecked(!checked_);
+    gameObject().SendMessage("OnSwitch");
+}
+
+// The lever keeps its own state; only the control and its pictures stop taking taps.
+void SingleControlManager_Slider_And_Switch::setIsControlEnabled(bool on) {
+    SingleControlManager::setIsControlEnabled(on);
+    SetChecked(checked_);
+}
+
+void SingleControlManager_Slider_And_Switch::UpdateControl() {
+    SingleControlManager::UpdateControl();
+    if (CockpitHost::Current().Paused() || !AutoReturn || isCurrentlyPressed) return;
+    engine::UISlider* s = slider.get();
+    if (!s || s->value() == ReleasePosition) return;
+    float v = s->value() + (ReleasePosition - s->value()) * Clamp01(engine::Time::deltaTime() * ReturnVelocity);
+    if (std::fabs(v - ReleasePosition) < 0.01f) v = ReleasePosition;
+    s->setValue(v);
+}
+
 // --- switches -----------------------------------------------------------------------------------
 
 SingleControlManager_SwitchBase::SingleControlManager_SwitchBase() {

@@ -5,6 +5,8 @@
 // (control_widgets.h) turns it into an action on the input hub.
 #pragma once
 
+#include <vector>
+
 #include "cockpit/single_control_manager.h"
 #include "engine/ui/ui.h"
 
@@ -36,6 +38,61 @@ public:
     float ReleasePosition = 0;
     float ReturnVelocity = 5;
     void UpdateControl() override;
+};
+
+// A lever split at `ReleasePosition`: above it the primary zone stays where it is left, below it
+// the secondary zone springs back to the border. Pushed below the border it drags its linked
+// levers along; released, all of them spring back together.
+class SingleControlManager_SliderZoneAutoReturn : public SingleControlManager_Slider {
+public:
+    float ReleasePosition = 0.2f;
+    float ReturnVelocity = 10;
+    bool linked = false;      // another lever drives this one
+    bool haveLinked = false;  // this lever drives its linked ones
+    std::vector<engine::Ref<SingleControlManager_SliderZoneAutoReturn>> linkedSlider;
+
+    float PrimaryZoneValue() const;
+    void SetPrimaryZoneValue(float x);
+    float SecondaryZoneValue() const;
+    void CopyState(const SingleControlManager_SliderZoneAutoReturn& other);
+    void UpdateControl() override;
+
+private:
+    float Value() const;
+    void SetValue(float v);
+};
+
+// The gear switch and the brake lever in one control: the pictures "Background" (off) and
+// "Checkmark" (on), each taking the tap only while shown, the lever "Slider" with its "Thumb",
+// springing back to `ReleasePosition` when let go. A tap toggles and sends "OnSwitch".
+class SingleControlManager_Slider_And_Switch : public SingleControlManager {
+public:
+    float ReleasePosition = 0;
+    float ReturnVelocity = 10;
+    bool AutoReturn = true;
+    float evidenceArrowMoveAmount = 30;
+    engine::Ref<engine::UISlider> slider;
+    engine::Ref<engine::UIWidget> backgroundWidget, sliderWidget, thumbWidget, checkmarkWidget;
+    engine::Vector3 brakeEvidenceOriginalPosition{0.0f};
+    engine::Ref<engine::GameObject> brakeEvidenceWidget, gearEvidenceWidget;
+    bool startChecked = false;
+
+    SingleControlManager_Slider_And_Switch();
+    bool Checked() const { return checked_; }
+    void SetChecked(bool value);
+    void RevealWidget();
+    virtual void OnSwitchClick();
+
+    void SetupControl() override;
+    void setAlpha(float a) override;
+    void showEvidenceVerb(const std::string& verb) override;
+    void setEvidence(float e, const std::string& verb) override;
+    void hideEvidenceVerb(const std::string& verb) override;
+    void setIsControlEnabled(bool on) override;
+    void UpdateControl() override;
+
+private:
+    bool checked_ = true;
 };
 
 // Common part of the switch kinds: an off picture "Background", an on picture "Checkmark".
