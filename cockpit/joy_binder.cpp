@@ -6,10 +6,24 @@
 #include "cockpit/input_manager.h"
 #include "engine/input/input.h"
 
+namespace {
+const char* TypeName(JoyMappingType t) {
+    switch (t) {
+        case JoyMappingType::Brake: return "Brake";
+        case JoyMappingType::Throttle: return "Throttle";
+        case JoyMappingType::MultiThrootle: return "MultiThrootle";
+        case JoyMappingType::Flap: return "Flap";
+        case JoyMappingType::Rudder: return "Rudder";
+    }
+    return "?";
+}
+}  // namespace
+
+// The last value in brackets after the axis, then the type, the target and the value now.
 std::string JoyMapping::ToString(float value) const {
     std::ostringstream s;
-    s << "[KeyMapping] " << AxisName << " (" << static_cast<int>(MapType) << ") " << (SceneSlider ? "slider" : "none")
-      << " " << value << " " << lastValue;
+    s << "[KeyMapping] " << AxisName << " (" << lastValue << ") " << TypeName(MapType) << " "
+      << (SceneSlider ? "slider" : "none") << " " << value;
     return s.str();
 }
 

@@ -21,7 +21,7 @@ struct JoyMapping {
     float lastValue = 0;
     bool started = false;
 
-    // "[KeyMapping] axis (type) target value last", for logs.
+    // "[KeyMapping] axis (last value) type target value", for logs.
     std::string ToString(float value) const;
 };
 

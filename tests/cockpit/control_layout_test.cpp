@@ -11,6 +11,7 @@
 
 #include "cockpit/flight_hud.h"
 #include "cockpit/ui_helpers.h"
+#include "engine/base/log.h"
 #include "engine/scene/time.h"
 #include "tests/cockpit/touch_fixture.h"
 
@@ -285,6 +286,50 @@ TEST_F(TouchTest, FadeInEnabledAtGameTimeZeroStillFades) {
     fade->setEnabled(false);
     fade->setEnabled(true);
     EXPECT_FLOAT_EQ(s->color().a, 0.0f);
+}
+
+// The default spinner turns its object once clockwise about z every 360 s of real time, also while
+// the game is paused (time scale 0).
+TEST_F(TouchTest, SpinnerTurnsInRealTimeAlsoWhilePaused) {
+    auto* obj = engine::GameObject::Create("Spinner", &gui->transform());
+    obj->AddComponent<SimpleRotation>();
+    auto z = [&] { return std::remainder(obj->transform().localEulerAngles().z, 360.0f); };
+    Seconds(3.0f);
+    EXPECT_NEAR(z(), -3.0f, 0.05f);
+    engine::Time::setTimeScale(0.0f);
+    Seconds(2.0f);
+    EXPECT_NEAR(z(), -5.0f, 0.05f);
+    engine::Time::setTimeScale(1.0f);
+}
+
+// A highlight whose verb names no part is logged with the control's name and the verb; the control
+// stays highlighting and draws nothing.
+TEST_F(TouchTest, HighlightOfAMissingPartIsLogged) {
+    Build(false);
+    auto* c = Get<SingleControlManager_Sprite>("RudderLeft");
+    ASSERT_TRUE(c);
+    c->Evidence("nowhere");
+    EXPECT_EQ(engine::log::lastLine().find("RudderLeft ha un problema con l'evidenza 'nowhere'") != std::string::npos, true)
+        << engine::log::lastLine();
+    Frames(5);
+    EXPECT_TRUE(c->IsEvidencing());
+    c->StopEvidence();
+    EXPECT_FALSE(c->IsEvidencing());
+}
+
+// The safe scale: 2 - screen height / safe height; a long screen whose safe area is the whole
+// screen takes 0.95. No control uses it.
+TEST(SafeArea, ScaleFromTheSafeHeight) {
+    struct Case {
+        float w, h, sw, sh, scale;
+    };
+    for (const Case c : {Case{1920, 1080, 1920, 1080, 1.0f}, Case{1920, 1080, 1920, 1000, 0.92f},
+                         Case{2160, 1080, 2160, 1080, 0.95f}, Case{2160, 1080, 2000, 1080, 1.0f}}) {
+        const engine::Vector3 s = SafeAreaConf::GetSafeScale(c.w, c.h, c.sw, c.sh);
+        EXPECT_NEAR(s.x, c.scale, 1e-4f) << c.w << "x" << c.h << " safe " << c.sw << "x" << c.sh;
+        EXPECT_FLOAT_EQ(s.y, s.x);
+        EXPECT_FLOAT_EQ(s.z, 1.0f);
+    }
 }
 
 TEST_F(TouchTest, EventForwardPassesOnlyFlaggedEvents) {

@@ -3,6 +3,9 @@
 // aircraft comes with a cockpit camera, so the cycle is 0, 1, 2 and the extra mounts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "cockpit/input_action_names.h"
 #include "cockpit/input_manager.h"
 #include "core/level.h"
+#include "core/manager.h"
 #include "core/master.h"
 #include "core/play_box.h"
 #include "core/quality_set.h"
@@ -224,6 +228,58 @@ TEST_F(Views, ZoomSetsTheFieldsOfView) {
         im->setZoom(c.zoom);
         EXPECT_FLOAT_EQ(cam->fieldOfView, c.rig) << "zoom " << c.zoom;
         EXPECT_FLOAT_EQ(pilot->fieldOfView, c.eye) << "zoom " << c.zoom;
+    }
+}
+
+// One shake: four sine wobbles on the cameras' pitch, of 4, 2, 1 and 0.5 degrees, each 2 pi / 55 s
+// long (to the physics step that ends it), then the rest angles back exactly.
+TEST_F(Views, ShakeWobblesFourTimesHalvingAndComesToRest) {
+    Level* level = Fly({true, 0}, 0);
+    ASSERT_TRUE(level);
+    engine::GameObject* main = level->MainCamera.get();
+    engine::GameObject* eye = level->CockpitCamera.get();
+    ASSERT_TRUE(main && eye);
+    const engine::Vector3 rest = main->transform().localEulerAngles();
+    const engine::Vector3 eyeRest = eye->transform().localEulerAngles();
+    level->Shake();
+    ASSERT_TRUE(level->IsShacking);
+    const double start = engine::Time::time();
+    float largest[4] = {0, 0, 0, 0};
+    while (level->IsShacking && engine::Time::time() - start < 2.0) {
+        const int wobble = 4 - static_cast<int>(level->wobbleNumber);
+        engine_->Tick();
+        if (!level->IsShacking) break;
+        const float dx = std::fabs(std::remainder(main->transform().localEulerAngles().x - rest.x, 360.0f));
+        const float ex = std::fabs(std::remainder(eye->transform().localEulerAngles().x - eyeRest.x, 360.0f));
+        EXPECT_NEAR(dx, ex, 1e-3f) << "the cameras shake together";
+        if (wobble >= 0 && wobble < 4) largest[wobble] = std::max(largest[wobble], dx);
+    }
+    EXPECT_FALSE(level->IsShacking);
+    const double wobbleTime = 2 * 3.14159265358979 / 55;
+    const double step = engine::Time::fixedDeltaTime();
+    EXPECT_GE(engine::Time::time() - start, 4 * wobbleTime);
+    EXPECT_LE(engine::Time::time() - start, 4 * (wobbleTime + step) + 2 / 60.0);
+    // sampled once a physics step, a sine of 55 rad/s shows at least cos(0.55 x 1.1) of its peak
+    for (int k = 0; k < 4; ++k) {
+        const float amplitude = 4.0f / static_cast<float>(1 << k);
+        EXPECT_LE(largest[k], amplitude + 1e-3f) << "wobble " << k + 1;
+        EXPECT_GE(largest[k], 0.8f * amplitude) << "wobble " << k + 1;
+    }
+    EXPECT_NEAR(glm::length(main->transform().localEulerAngles() - rest), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(eye->transform().localEulerAngles() - eyeRest), 0.0f, 1e-4f);
+}
+
+// The reconnaissance inset and its recording timer show while the level records.
+TEST_F(Views, RecordingShowsTheInsetAndItsTimer) {
+    Level* level = Fly({true, 0}, 0);
+    ASSERT_TRUE(level);
+    Manager* m = Manager::instance.get();
+    ASSERT_TRUE(m && m->TargetCamera.get() && m->TargetCameraTimeRec.get());
+    for (bool on : {true, false}) {
+        level->SetRecording(on);
+        EXPECT_EQ(level->Recording, on);
+        EXPECT_EQ(m->TargetCamera->activeSelf(), on);
+        EXPECT_EQ(m->TargetCameraTimeRec->activeSelf(), on);
     }
 }
 
