@@ -196,6 +196,27 @@ TEST_F(TouchTest, RudderLeverSpringsBackToCentre) {
     EXPECT_FLOAT_EQ(hub->Rudder, 0.0f);
 }
 
+// A lesson's lock on the spring-back rudder lever holds it at its centre and announces that once.
+TEST_F(TouchTest, LockedRudderLeverIsHeldAtItsCentreAndSaysSoOnce) {
+    Build(true);
+    engine::GameObject* lever = Control("Rudder");
+    auto* slider = lever->GetComponent<engine::UISlider>();
+    int changes = 0;
+    struct Listener : engine::Component {};
+    lever->AddComponent<Listener>()->OnMessage("OnSliderChange", [&] { ++changes; });
+    slider->setValue(0.9f);
+    lever->GetComponent<SingleControlManager>()->SetControlsDisabled(true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f) << "at once";
+    Frames(30);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(root->PointerDown(0, LeverPx(lever, 0.5f, true))) << "takes no touch";
+    root->PointerUp(0, LeverPx(lever, 0.5f, true));
+    Frames(5);
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+    EXPECT_EQ(changes, 1);
+}
+
 // --- wings, vertical mode, launch, radar --------------------------------------------------------
 
 TEST_F(TouchTest, WingsSwitchSweepsAndSpreadsButNotWhileMoving) {
