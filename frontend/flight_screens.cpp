@@ -11,6 +11,7 @@
 #include "engine/ui/widget.h"
 #include "frontend/menu_master.h"
 #include "frontend/menu_music.h"
+#include "frontend/rate_prompt.h"
 #include "frontend/screen_kit.h"
 #include "frontend/screen_loading_terrain.h"
 #include "frontend/ui_popup.h"
@@ -72,7 +73,7 @@ MenuMaster& Build() {
 
 bool IsMenuScreen(const std::string& name) {
     static const char* const kMenu[] = {"Home", "Career", "Competitions", "Contents", "FlightSimulator", "World",
-                                        "Meteo", "Aircraft", "Extra", "Settings", "UISettings", "Moregames",
+                                        "Meteo", "Aircraft", "Aircraft1", "Extra", "Settings", "UISettings", "Moregames",
                                         "Remote", "Server", "Reset", "Keys", "Exit"};
     for (const char* m : kMenu)
         if (name == m) return true;
@@ -112,6 +113,9 @@ Top OnTop() {
     if (UIPopup* p = UIPopup::Instance.get(); p && p->isShowed()) {
         top.screen = "Popup";
         view = p;
+    } else if (RatePrompt* r = RatePrompt::Instance.get(); r && r->isShowed()) {
+        top.screen = "RatePrompt";
+        view = r;
     } else if ((view = OpenPanel(m))) {
         top.screen = view->gameObject().name();
     } else if (m && (view = m->TopView())) {
@@ -128,6 +132,7 @@ bool Press(const std::string& button) {
     MenuView* view = nullptr;
     MenuMaster* m = MenuMaster::instance.get();
     if (UIPopup* p = UIPopup::Instance.get(); p && p->isShowed()) view = p;
+    else if (RatePrompt* r = RatePrompt::Instance.get(); r && r->isShowed()) view = r;
     else if (!(view = OpenPanel(m)) && m) view = m->TopView();
     if (view && view->Press(button)) {
         LOG_DEBUG("screens: pressed " << button << " on " << view->gameObject().name());

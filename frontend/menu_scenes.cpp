@@ -12,6 +12,7 @@
 #include "frontend/flight_screens.h"
 #include "frontend/menu_art.h"
 #include "frontend/menu_music.h"
+#include "frontend/rate_prompt.h"
 #include "frontend/screen_career.h"
 #include "frontend/screen_home.h"
 #include "frontend/screen_intro.h"
@@ -34,6 +35,10 @@ void MenuMasterMenu::Start() {
         Master::IntroMusicPlayed = true;
         MenuMusic::Get().PlayClips(0, 1);
     }
+    // the prompt keeps its own rule; asked once the menu has settled
+    Invoke("RatePrompt", [] {
+        if (RatePrompt* p = RatePrompt::Instance.get()) p->ShowIfDue();
+    }, 2.0f);
 }
 
 namespace {
@@ -71,6 +76,7 @@ void BuildMenuScene() {
     FlightScreens::BuildMenuSceneScreens(*master);
     Loading* loading = BuildLoadingPanel(*gui);
     master->Loading = &loading->gameObject();
+    RatePrompt::Instance = BuildRatePrompt(*gui);
 }
 
 }  // namespace

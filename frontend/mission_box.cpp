@@ -4,6 +4,7 @@
 #include "engine/base/culture.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
+#include "engine/base/prefs.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/widget.h"
@@ -121,6 +122,30 @@ void MissionBox::Play() {
     if (menu && menu->Loading) menu->Loading->SetActive(true);
     else LOG_WARN("menu: no pre-flight panel in this scene");
     DAnalytics::DesignEvents("PLAY", "View", Master::GetAnalyticsMissionType(), Master::GetAnalyticsMissionID());
+}
+
+// --- FreeFlightBox, TutorialBox -----------------------------------------------------------------
+
+namespace {
+
+engine::UIButton* ButtonOf(const engine::Component& c) { return c.gameObject().GetComponent<engine::UIButton>(); }
+
+}  // namespace
+
+bool FreeFlightBox::Open() const {
+    for (const AircraftItemPtr& a : Master::Aircrafts)
+        if (a && a->ID == Master::Aircraft) return a->CarrierEnabled || !OnlyCarrierEnabled;
+    return true;  // an unknown aircraft is replaced before a flight; the box stays open
+}
+
+void FreeFlightBox::Apply() {
+    if (engine::UIButton* b = ButtonOf(*this)) b->setIsEnabled(Open());
+}
+
+void TutorialBox::Apply() {
+    const bool done = engine::Prefs::GetFloat("time_" + MissionID, 0.0f) > 0.0f;
+    SetText(LblTime, done ? engine::Localization::Get("COMPLETED") : "");
+    if (engine::UIButton* b = ButtonOf(*this)) b->setIsEnabled(true);
 }
 
 MissionBox* BuildMissionBox(engine::GameObject& parent, const std::string& name, float x, float y) {

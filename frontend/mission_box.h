@@ -33,5 +33,28 @@ public:
     static constexpr float kGreen[4] = {0.375f, 0.6875f, 0.375f, 1.0f};
 };
 
+// Companions of a hand-placed MissionBox (same object), each applying its rule when enabled and
+// again after the box has filled itself before its first frame.
+// A free flight that needs the carrier: closed to a player's aircraft that cannot use it.
+class FreeFlightBox : public BaseBox {
+public:
+    bool OnlyCarrierEnabled = false;
+    void OnEnable() override { Apply(); }
+    void Start() override { Apply(); }
+    void Apply();
+    // Whether the box's button is open to the player's aircraft (Master::Aircraft).
+    bool Open() const;
+};
+
+// A tutorial: "COMPLETED" once a time is stored under "time_{MissionID}".
+class TutorialBox : public BaseBox {
+public:
+    engine::Ref<engine::UILabel> LblTime;
+    std::string MissionID;
+    void OnEnable() override { Apply(); }
+    void Start() override { Apply(); }
+    void Apply();
+};
+
 // The box's objects (a button named `name`) under `parent`, 300 x 150 UI units at (x, y).
 MissionBox* BuildMissionBox(engine::GameObject& parent, const std::string& name, float x, float y);

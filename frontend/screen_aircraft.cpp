@@ -405,7 +405,12 @@ MenuViewAircraft* BuildAircraftScreen(engine::GameObject& parent) {
 
     engine::UIButton* home = menu_controls::Button(*go, "Home", "menu_back", 520, -320, 220, 56);
     home->onClick.Add([view] { view->Home(); });
-    LinkFocusRing({&prev->gameObject(), &next->gameObject(), &fuel->gameObject(), &home->gameObject()});
+    engine::UIButton* showcase = menu_controls::Button(*go, "Showcase", "aircraft_showcase", 520, -250, 220, 56);
+    showcase->onClick.Add([] {
+        if (MenuMaster* m = MenuMaster::instance.get()) m->LoadView("Aircraft1");
+    });
+    LinkFocusRing({&prev->gameObject(), &next->gameObject(), &fuel->gameObject(), &showcase->gameObject(),
+                   &home->gameObject()});
     view->FirstControlFocus = &next->gameObject();
     // a page change shows the new aircraft's sheet and fuel
     slide->onPageChanged = [view] { view->ShowAircraft(); };

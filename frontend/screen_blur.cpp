@@ -107,7 +107,9 @@ engine::UIImage BlurDarken(const engine::UIImage& frame, float scale, float dark
 
 void ScreenBlurBase::Awake() { uiTexture_ = gameObject().GetComponent<engine::UITexture>(); }
 
-void ScreenBlurBase::OnEnable() {
+void ScreenBlurBase::OnEnable() { Restart(); }
+
+void ScreenBlurBase::Restart() {
     if (engine::UITexture* t = uiTexture_.get()) {
         t->ownedTexture.reset();
         t->mainTexture = nullptr;
@@ -142,7 +144,7 @@ void ScreenBlurBase::blurEffect() {
         Show(std::move(picture));
         BlurPass(*texture_);  // the first pass right after the capture
         passes_ = 1;
-    });
+    }, stage);
 }
 
 void ScreenBlurBase::Update() {

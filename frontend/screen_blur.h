@@ -12,6 +12,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
+#include "engine/ui/frame_source.h"
 #include "engine/ui/image.h"
 
 namespace engine { class UITexture; }
@@ -30,6 +31,8 @@ engine::UIImage BlurDarken(const engine::UIImage& frame, float scale = 0.25f, fl
 class ScreenBlurBase : public engine::Component {
 public:
     static constexpr int kPasses = 10;
+    // Which frame it takes: the scene under the widgets, or the whole frame as drawn.
+    engine::UIFrameStage stage = engine::UIFrameStage::Scene;
     engine::Ref<engine::GameObject> AtEndTargetObject;
     std::string AtEndTargetMessage;
 
@@ -37,10 +40,13 @@ public:
     std::shared_ptr<engine::UIImage> GetBlurredTexture() const { return texture_; }
     int passesDone() const { return passes_; }
     bool done() const { return passes_ >= kPasses; }
+    // Drops the picture and takes a new one from the next frame (as each enabling does).
+    void Restart();
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override { StopListening(); }
     void Update() override;
 
 protected:

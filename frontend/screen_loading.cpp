@@ -17,6 +17,7 @@
 #include "frontend/in_flight_screens.h"
 #include "frontend/menu_master.h"
 #include "frontend/screen_kit.h"
+#include "frontend/screen_blur.h"
 #include "frontend/screen_results.h"
 #include "frontend/ui_widgets.h"
 #include "services/d_analytics.h"
@@ -141,6 +142,19 @@ void Loading::OnEnable() {
 }
 
 void Loading::StartLoading() {
+    // the blurred picture of the screen under the panel: the flight's first screens stand on it
+    pictureFrames_ = -1;
+    if (ScreenBlurBase* blur = gameObject().GetComponentInChildren<ScreenBlurBase>(true)) {
+        blur->Restart();
+        Master::LoadingTexture = blur->GetBlurredTexture();
+        blur->AtEndTargetObject = &gameObject();
+        blur->AtEndTargetMessage = "PictureTaken";
+        if (!blur->done()) {
+            // unseen for the frame the picture is taken in, so that the picture holds the menu only
+            pictureFrames_ = 0;
+            if (auto* p = gameObject().GetComponent<engine::UIPanel>()) p->alpha = 0;
+        }
+    }
     Enable(true);
     if (engine::UILabel* l = LoadingText.get()) l->gameObject().SetActive(false);
     if (engine::GameObject* focus = FirstControlFocus.get(); focus && Master::InputKeyboard) {
@@ -153,7 +167,19 @@ void Loading::StartLoading() {
         if (engine::UIPanel* p = BriefingPanel()) p->alpha = 1;
         s->init(true);
     }
+    if (!waitingForPicture()) showMenuUnder(false);
+}
+
+void Loading::ShowPanel() {
+    if (!waitingForPicture()) return;
+    pictureFrames_ = -1;
+    if (auto* p = gameObject().GetComponent<engine::UIPanel>()) p->alpha = 1;
     showMenuUnder(false);
+}
+
+void Loading::PictureTaken() {
+    if (ScreenBlurBase* blur = gameObject().GetComponentInChildren<ScreenBlurBase>(true))
+        Master::LoadingTexture = blur->GetBlurredTexture();
 }
 
 void Loading::showMenuUnder(bool show) {
@@ -202,6 +228,10 @@ void Loading::Back() {
 }
 
 void Loading::Update() {
+    if (waitingForPicture()) {
+        const ScreenBlurBase* blur = gameObject().GetComponentInChildren<ScreenBlurBase>(true);
+        if (!blur || blur->passesDone() > 0 || ++pictureFrames_ > kPictureFrames) ShowPanel();
+    }
     if (fade_ == Fade::None) return;
     const double now = engine::Time::realtimeAsDouble();
     if (now - lastStep_ < kStep && now > fadeStart_) return;
@@ -237,6 +267,9 @@ Loading* BuildLoadingPanel(engine::GameObject& parent) {
     auto* panel = go->AddComponent<engine::UIPanel>();
     panel->depth = 600;
     auto* view = go->AddComponent<Loading>();
+    view->OnMessage("PictureTaken", [view] { view->PictureTaken(); });
+    // the picture of the screen under the panel, as drawn; kept for the flight, not shown here
+    Node(*go, "LoadingPicture")->AddComponent<ScreenBlurBase>()->stage = engine::UIFrameStage::Drawn;
     FullScreen(*Node(*go, "Shade"), engine::Color(0, 0, 0, 0.35f), 0);
 
     engine::GameObject* brief = Node(*go, "StartPanel");

@@ -62,8 +62,16 @@ public:
 
     enum class Fade { None, Start, Hide };
     Fade fade() const { return fade_; }
+    // The panel waits for its picture of the screen under it before it shows: at most this many
+    // frames (a process that draws nothing never sends one).
+    static constexpr int kPictureFrames = 3;
+    bool waitingForPicture() const { return pictureFrames_ >= 0; }
+    // The picture is blurred: it becomes the loading picture.
+    void PictureTaken();
 
 private:
+    void ShowPanel();
+    int pictureFrames_ = -1;
     void StartRoutine();
     void Enable(bool on);
     engine::UIPanel* BriefingPanel() const;

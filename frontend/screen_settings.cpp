@@ -20,6 +20,7 @@
 #include "frontend/menu_master.h"
 #include "frontend/screen_kit.h"
 #include "services/d_analytics.h"
+#include "services/game_services.h"
 
 extern char** environ;
 
@@ -143,7 +144,29 @@ void MenuViewSettings::InitView() {
     SetText(Title, Master::ProductName() + " " + Master::Version);
     SetText(LabelResult, LandingStatistics());
     SetText(LblLanguage, LanguageName(Master::CurrentLanguage));
+    for (auto* b : {&BtnAchievements, &BtnLeaderboards})
+        if (engine::GameObject* o = b->get()) o->SetActive(GameServices::Available());
     opening = false;
+}
+
+namespace {
+
+void GameServicesScreen(bool (*show)()) {
+    if (GameServices::IsSignedIn()) {
+        show();
+        return;
+    }
+    engine::Prefs::SetInt("SocialUserCancelled", 0);
+    GameServices::SignIn(&MenuViewSettings::AuthenticationResult);
+}
+
+}  // namespace
+
+void MenuViewSettings::Achievements() { GameServicesScreen(&GameServices::ShowAchievements); }
+void MenuViewSettings::Leaderboards() { GameServicesScreen(&GameServices::ShowLeaderboards); }
+
+void MenuViewSettings::AuthenticationResult(bool success) {
+    LOG_INFO((success ? "SOCIAL AUTHENTICATED" : "SOCIAL NOT AUTHENTICATED"));
 }
 
 void MenuViewSettings::ShowPanel(const std::string& name) {
@@ -304,6 +327,14 @@ MenuViewSettings* BuildSettingsScreen(engine::GameObject& parent) {
         stats->setAlignment(engine::TextAlignment::Left);
         stats->setOverflow(engine::UILabel::Overflow::ClampContent);
         view->LabelResult = stats;
+        engine::UIButton* ach = menu_controls::Button(panel(0), "Achievements", "settings_achievements", -100, -230, 300, 52);
+        engine::UIButton* lead = menu_controls::Button(panel(0), "Leaderboards", "settings_leaderboards", 240, -230, 300, 52);
+        ach->onClick.Add([view] { view->Achievements(); });
+        lead->onClick.Add([view] { view->Leaderboards(); });
+        view->BtnAchievements = &ach->gameObject();
+        view->BtnLeaderboards = &lead->gameObject();
+        panelRings[0].push_back(&ach->gameObject());
+        panelRings[0].push_back(&lead->gameObject());
     }
     // System
     {

@@ -42,6 +42,8 @@ public:
     engine::Ref<engine::UILabel> LblQuality, LblLanguage, Title, LabelResult;
     engine::Ref<UITextField> InpPilot;
     engine::Ref<engine::GameObject> ActivePanel, nextPanel;
+    // Shown only where the platform has a games service.
+    engine::Ref<engine::GameObject> BtnAchievements, BtnLeaderboards;
     std::string originalQuality;
     bool opening = false;  // the sliders being set from the state: their events change nothing
 
@@ -63,6 +65,11 @@ public:
     void Privacy();
     void OpenControlMapper();
     void Home();
+    // The games service's screens when the player is signed in; otherwise "SocialUserCancelled"
+    // = 0 and a sign-in answered by AuthenticationResult (the screen does not open afterwards).
+    void Achievements();
+    void Leaderboards();
+    static void AuthenticationResult(bool success);
 
     // The quality tier stored, or what the quality set-up applies when none is ("Details Low").
     static std::string DetailLevel();

@@ -10,9 +10,42 @@ bool signedIn = false;
 std::vector<GameServices::ScoreReport> scores;
 std::vector<GameServices::ProgressReport> progress;
 constexpr std::size_t kHistory = 512;
+GameServices::Platform platform;
 
 std::string scoreKey(const std::string& id) { return "GameServices_Score_" + id; }
 }  // namespace
+
+void GameServices::SetPlatform(Platform p) { platform = std::move(p); }
+
+bool GameServices::Available() { return static_cast<bool>(platform.signIn); }
+
+void GameServices::SignIn(std::function<void(bool)> answer) {
+    if (!platform.signIn) {
+        LOG_INFO("game services: sign-in failed: this platform has no games service");
+        if (answer) answer(false);
+        return;
+    }
+    platform.signIn([answer = std::move(answer)](bool ok) {
+        if (ok) signedIn = true;
+        LOG_INFO("game services: sign-in " << (ok ? "succeeded" : "failed"));
+        if (answer) answer(ok);
+    });
+}
+
+namespace {
+bool ShowScreen(const std::function<void()>& show, const char* what) {
+    if (!signedIn || !show) {
+        LOG_INFO("game services: no " << what << " screen to open (" << (show ? "not signed in" : "no games service")
+                                      << ")");
+        return false;
+    }
+    show();
+    return true;
+}
+}  // namespace
+
+bool GameServices::ShowAchievements() { return ShowScreen(platform.showAchievements, "achievements"); }
+bool GameServices::ShowLeaderboards() { return ShowScreen(platform.showLeaderboards, "leaderboards"); }
 
 bool GameServices::IsSignedIn() { return signedIn; }
 
@@ -50,6 +83,7 @@ const std::vector<GameServices::ProgressReport>& GameServices::ProgressReports()
 
 void GameServices::ResetForTests() {
     signedIn = false;
+    platform = {};
     scores.clear();
     progress.clear();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,24 @@ public:
         std::string achievementId;
         double percent = 0.0;
     };
+
+    // What a platform's games service offers; the desktop has none (the default). A platform (or
+    // a test) installs its own; an empty one puts the desktop's back.
+    struct Platform {
+        // Asks the player to sign in; the answer (success) comes later, on the main thread.
+        std::function<void(std::function<void(bool)> answer)> signIn;
+        std::function<void()> showAchievements, showLeaderboards;
+    };
+    static void SetPlatform(Platform platform);
+    // Whether a games service exists on this platform (false on the desktop).
+    static bool Available();
+    // Starts a sign-in; `answer` gets the result. Without a service it fails at once, with a log
+    // line. A success marks the player signed in.
+    static void SignIn(std::function<void(bool)> answer);
+    // Opens the service's own screen; false (and a log line) when there is none to open or the
+    // player is not signed in.
+    static bool ShowAchievements();
+    static bool ShowLeaderboards();
 
     static bool IsSignedIn();
     static void SetSignedIn(bool signedIn, const std::string& playerName = "");

@@ -291,6 +291,14 @@ void Window::RenderFrame() {
         list.height = h;
         renderer_->DrawUI(list, 0);
     }
+    if (UIFrameSource::Wanted(UIFrameStage::Drawn)) {
+        std::vector<std::uint8_t> up(static_cast<std::size_t>(w) * h * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
+        UIFrameSource::PublishBottomUp(w, h, up.data(), UIFrameStage::Drawn);
+    }
 }
 
 std::vector<std::uint8_t> Window::ReadPixels() const {

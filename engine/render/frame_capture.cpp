@@ -48,6 +48,11 @@ void FrameCapture::Capture() {
         list.height = context_->height();
         context_->renderer().DrawUI(list, context_->framebuffer());
     }
+    if (UIFrameSource::Wanted(UIFrameStage::Drawn)) {
+        UIImage frame(context_->width(), context_->height());
+        frame.mutablePixels() = context_->ReadPixels();
+        UIFrameSource::Publish(frame, UIFrameStage::Drawn);
+    }
     ok_ = context_->WritePng(path_);
     if (ok_) LOG_INFO("screenshot: " << path_ << " at " << clock_() << " s");
 }
