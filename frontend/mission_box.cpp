@@ -112,7 +112,7 @@ void MissionBox::Play() {
     if (box->ID == "0604") {
         Master::SelectedPlayBox = box;
         Master::requestAutoSetMap = true;
-        DW_Main::FlightPlan = DW_Main::ChallengeFlightPlan;
+        DW_Main::FlightPlan = DW_Main::ChallengeFlightPlan();
         if (menu) menu->LoadView("World");
         DAnalytics::DesignEvents("PLAY", "View", Master::GetAnalyticsMissionType(), Master::GetAnalyticsMissionID());
         return;

@@ -420,7 +420,7 @@ TextMessageEntityPtr Level6_Mission03::FlyToMessage() {
 void SelectWorldFlightPlan(const std::string& boxID) {
     if (boxID != "0601" && boxID != "0602" && boxID != "0603" && boxID != "0604") return;
     DW_Main::Init();
-    DW_Main::FlightPlan = boxID == "0604" ? DW_Main::ChallengeFlightPlan : DW_Main::UserFlightPlan;
+    DW_Main::FlightPlan = boxID == "0604" ? DW_Main::ChallengeFlightPlan() : DW_Main::UserFlightPlan;
 }
 
 void RegisterWorldLevels() {

@@ -10,14 +10,15 @@
 #include "world/dw_utc.h"
 
 bool DW_Main::initialized = false;
-std::vector<DW_City> DW_Main::Cities;
+std::vector<DW_City> DW_Main::cities;
+bool DW_Main::citiesLoaded = false;
 std::vector<DW_AirportPtr> DW_Main::Airports;
 std::vector<DW_BuildingPtr> DW_Main::Buildings;
 std::vector<std::shared_ptr<DW_Weather>> DW_Main::Weathers;
 std::vector<DW_ZoneHD> DW_Main::ZoneHDs;
 DW_FlightPlanPtr DW_Main::FlightPlan;
 DW_FlightPlanPtr DW_Main::UserFlightPlan;
-DW_FlightPlanPtr DW_Main::ChallengeFlightPlan;
+DW_FlightPlanPtr DW_Main::challengeFlightPlan;
 std::unordered_map<std::string, DW_AirportPtr> DW_Main::airportCache;
 bool DW_Main::airportsLoaded = false;
 bool DW_Main::buildingsLoaded = false;
@@ -71,14 +72,15 @@ float Repeat(float t, float length) {
 
 void DW_Main::Reset() {
     initialized = false;
-    Cities.clear();
+    cities.clear();
+    citiesLoaded = false;
     Airports.clear();
     Buildings.clear();
     Weathers.clear();
     ZoneHDs.clear();
     FlightPlan.reset();
     UserFlightPlan.reset();
-    ChallengeFlightPlan.reset();
+    challengeFlightPlan.reset();
     airportCache.clear();
     identIndex.clear();
     airportsLoaded = buildingsLoaded = false;
@@ -86,9 +88,7 @@ void DW_Main::Reset() {
 
 void DW_Main::Init() {
     if (initialized) return;
-    Cities.clear();
     Weathers.clear();
-    Cities = LoadCities();
     LoadAirports();  // fills Airports itself: the list and its load-once cache are one object
     Buildings = LoadBuildings();
     LoadZoneHDs();
@@ -100,17 +100,30 @@ void DW_Main::Init() {
         UserFlightPlan->SaveData();
     }
     FlightPlan = UserFlightPlan;
+    challengeFlightPlan.reset();
+    initialized = true;
+    LOG_INFO("world database: " << Airports.size() << " airports, " << Buildings.size() << " buildings");
+}
 
+const DW_FlightPlanPtr& DW_Main::ChallengeFlightPlan() {
+    if (challengeFlightPlan) return challengeFlightPlan;
+    Init();
     const DW_UtcTime now = DW_UtcTime::FromSeconds(DW_UtcTime::Now());
     const auto [origin, destination] = WeeklyChallengeIndices(now.year, now.dayOfYear / 7);
-    ChallengeFlightPlan = std::make_shared<DW_FlightPlan>();
+    challengeFlightPlan = std::make_shared<DW_FlightPlan>();
     if (origin >= 0) {
-        ChallengeFlightPlan->AddTarget(Airports[std::size_t(origin)]);
-        ChallengeFlightPlan->AddTarget(Airports[std::size_t(destination)]);
+        challengeFlightPlan->AddTarget(Airports[std::size_t(origin)]);
+        challengeFlightPlan->AddTarget(Airports[std::size_t(destination)]);
     }
-    initialized = true;
-    LOG_INFO("world database: " << Airports.size() << " airports, " << Cities.size() << " cities, "
-                                << Buildings.size() << " buildings");
+    return challengeFlightPlan;
+}
+
+const std::vector<DW_City>& DW_Main::Cities() {
+    if (!citiesLoaded) {
+        citiesLoaded = true;
+        cities = LoadCities();
+    }
+    return cities;
 }
 
 std::vector<DW_City> DW_Main::LoadCities() {

@@ -32,7 +32,6 @@ public:
 class DW_Main {
 public:
     static bool initialized;
-    static std::vector<DW_City> Cities;
     // Every airport of the world database, in file order; filled by Init. The same list that
     // LoadAirports returns.
     static std::vector<DW_AirportPtr> Airports;
@@ -43,7 +42,9 @@ public:
     static std::vector<DW_ZoneHD> ZoneHDs;
     static DW_FlightPlanPtr FlightPlan;  // the active plan
     static DW_FlightPlanPtr UserFlightPlan;
-    static DW_FlightPlanPtr ChallengeFlightPlan;
+    // The weekly challenge's plan (origin, destination), routed the first time it is asked for
+    // after Init: a flight that never flies the challenge never routes it.
+    static const DW_FlightPlanPtr& ChallengeFlightPlan();
     static std::unordered_map<std::string, DW_AirportPtr> airportCache;
 
     // Loads the world database once; a second call returns at once. Never fails: a missing or
@@ -52,6 +53,8 @@ public:
     // Back to the state at process start, so that the next Init loads again (tests, data reload).
     static void Reset();
 
+    // The cities, read the first time they are asked for (no flight reads them).
+    static const std::vector<DW_City>& Cities();
     static std::vector<DW_City> LoadCities();
     static const std::vector<DW_AirportPtr>& LoadAirports();
     static const std::vector<DW_BuildingPtr>& LoadBuildings();
@@ -82,5 +85,8 @@ public:
 private:
     static bool airportsLoaded;
     static bool buildingsLoaded;
+    static bool citiesLoaded;
+    static std::vector<DW_City> cities;
+    static DW_FlightPlanPtr challengeFlightPlan;
     static std::unordered_map<std::string, std::size_t> identIndex;  // first airport of each ident
 };

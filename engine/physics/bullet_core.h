@@ -248,6 +248,16 @@ struct BulletCore {
         lo -= btVector3(reach, reach, reach);
         hi += btVector3(reach, reach, reach);
         const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+        // The broadphase's two trees hold one leaf per object when every object has one: walking
+        // them skips the far parts of the world a branch at a time (a parent's bounds hold its
+        // children's) and gives the linear walk's answer.
+        if (broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves == objects.size()) {
+            const btDbvtVolume ray = btDbvtVolume::FromMM(lo, hi);
+            int unsure = 0;
+            for (const btDbvt& set : broadphase.m_sets)
+                if (leafMet(set.m_root, ray, ignore, unsure)) return true;
+            if (unsure == 0) return false;
+        }
         for (int i = 0; i < objects.size(); ++i) {
             const btCollisionObject* o = objects[i];
             if (o->getUserIndex() == kTagBody && o->getUserPointer() == ignore) continue;
@@ -257,6 +267,41 @@ struct BulletCore {
             if (lo.x() <= v.Maxs().x() && hi.x() >= v.Mins().x() && lo.y() <= v.Maxs().y() && hi.y() >= v.Mins().y() &&
                 lo.z() <= v.Maxs().z() && hi.z() >= v.Mins().z())
                 return true;
+        }
+        return false;
+    }
+
+    // Whether a leaf under `root` other than one of `ignore`'s meets `volume`; the comparisons
+    // are those of the linear walk. A leaf that is not an object's, or a tree too deep for the
+    // stack, counts in `unsure` (the caller walks the objects instead).
+    static bool leafMet(const btDbvtNode* root, const btDbvtVolume& volume, const PhysicsBody* ignore, int& unsure) {
+        if (!root) return false;
+        const btDbvtNode* stack[128];
+        int n = 0;
+        stack[n++] = root;
+        while (n > 0) {
+            const btDbvtNode* node = stack[--n];
+            const btDbvtVolume& v = node->volume;
+            if (!(volume.Mins().x() <= v.Maxs().x() && volume.Maxs().x() >= v.Mins().x() &&
+                  volume.Mins().y() <= v.Maxs().y() && volume.Maxs().y() >= v.Mins().y() &&
+                  volume.Mins().z() <= v.Maxs().z() && volume.Maxs().z() >= v.Mins().z()))
+                continue;
+            if (node->isleaf()) {
+                const auto* proxy = static_cast<const btDbvtProxy*>(node->data);
+                const auto* o = proxy ? static_cast<const btCollisionObject*>(proxy->m_clientObject) : nullptr;
+                if (!o || proxy->leaf != node) {
+                    ++unsure;
+                    continue;
+                }
+                if (o->getUserIndex() == kTagBody && o->getUserPointer() == ignore) continue;
+                return true;
+            }
+            if (n + 2 > int(sizeof stack / sizeof stack[0])) {
+                ++unsure;
+                continue;
+            }
+            stack[n++] = node->childs[0];
+            stack[n++] = node->childs[1];
         }
         return false;
     }

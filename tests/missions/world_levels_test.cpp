@@ -139,15 +139,15 @@ class ApproachFlight : public WorldBoxFlight {};
 TEST_P(WeeklyFlight, WeeklyChallengeTakesOffAtTheWeeksOrigin) {
     const BoxCase& c = GetParam();
     DW_Main::Init();
-    ASSERT_TRUE(DW_Main::ChallengeFlightPlan);
-    const std::vector<DW_WaypointPtr> targets = DW_Main::ChallengeFlightPlan->targets;
+    ASSERT_TRUE(DW_Main::ChallengeFlightPlan());
+    const std::vector<DW_WaypointPtr> targets = DW_Main::ChallengeFlightPlan()->targets;
     ASSERT_EQ(targets.size(), 2u);
     // A second load of the database (another run) draws the same pair.
     DW_Main::Reset();
     DW_Main::Init();
-    ASSERT_EQ(DW_Main::ChallengeFlightPlan->targets.size(), 2u);
-    EXPECT_EQ(DW_Main::ChallengeFlightPlan->targets[0]->Ident, targets[0]->Ident);
-    EXPECT_EQ(DW_Main::ChallengeFlightPlan->targets[1]->Ident, targets[1]->Ident);
+    ASSERT_EQ(DW_Main::ChallengeFlightPlan()->targets.size(), 2u);
+    EXPECT_EQ(DW_Main::ChallengeFlightPlan()->targets[0]->Ident, targets[0]->Ident);
+    EXPECT_EQ(DW_Main::ChallengeFlightPlan()->targets[1]->Ident, targets[1]->Ident);
 
     std::string takeOffAt, landAt;
     float lastDistance = 0, startDistance = -1;

@@ -29,7 +29,7 @@ TEST_F(DW_MainTest, InitLoadsOnceAndTheListIsTheCache) {
     DW_Main::Init();
     EXPECT_TRUE(DW_Main::initialized);
     ASSERT_EQ(DW_Main::Airports.size(), 4u);
-    EXPECT_EQ(DW_Main::Cities.size(), 2u);
+    EXPECT_EQ(DW_Main::Cities().size(), 2u);
     EXPECT_EQ(&DW_Main::LoadAirports(), &DW_Main::Airports);
     // A second Init does not read the files again.
     WriteWorld("");
@@ -60,7 +60,7 @@ TEST_F(DW_MainTest, MissingFilesGiveAnEmptyWorldNotACrash) {
     EXPECT_TRUE(DW_Main::initialized);
     EXPECT_TRUE(DW_Main::Airports.empty());
     EXPECT_TRUE(DW_Main::UserFlightPlan->targets.empty());  // LIPX not found: no target added
-    EXPECT_TRUE(DW_Main::ChallengeFlightPlan->targets.empty());
+    EXPECT_TRUE(DW_Main::ChallengeFlightPlan()->targets.empty());
 }
 
 TEST_F(DW_MainTest, AirportLookUpCachesAndLogsMisses) {
@@ -164,9 +164,9 @@ TEST_F(DW_MainTest, WeeklyChallengeDrawIsSafeForAnyAirportCount) {
 TEST_F(DW_MainTest, InitWithOneAirportBuildsAOneAirportChallenge) {
     WriteWorld("4366;LIPX;Verona;45.39496;10.8873;EU;Italy;Caselle (VR);46;3068");
     DW_Main::Init();
-    ASSERT_EQ(DW_Main::ChallengeFlightPlan->targets.size(), 2u);
-    EXPECT_EQ(DW_Main::ChallengeFlightPlan->targets[0]->Ident, "LIPX");
-    EXPECT_EQ(DW_Main::ChallengeFlightPlan->targets[1]->Ident, "LIPX");
+    ASSERT_EQ(DW_Main::ChallengeFlightPlan()->targets.size(), 2u);
+    EXPECT_EQ(DW_Main::ChallengeFlightPlan()->targets[0]->Ident, "LIPX");
+    EXPECT_EQ(DW_Main::ChallengeFlightPlan()->targets[1]->Ident, "LIPX");
 }
 
 TEST_F(DW_MainTest, UserPlanStartsAtVeronaAndIsStored) {
@@ -233,8 +233,8 @@ TEST_F(DW_MainTest, AirportOffTheGlobeIsSkippedAndInitEnds) {
     EXPECT_EQ(DW_Main::getAirport("HUGE"), nullptr);
     EXPECT_EQ(DW_Main::getAirport("WIDE"), nullptr);
     // the challenge is drawn from the airports that were read
-    ASSERT_EQ(DW_Main::ChallengeFlightPlan->targets.size(), 2u);
-    for (const auto& t : DW_Main::ChallengeFlightPlan->targets) EXPECT_TRUE(DW_Coordinate::IsOnGlobe(t->Latitude, t->Longitude));
+    ASSERT_EQ(DW_Main::ChallengeFlightPlan()->targets.size(), 2u);
+    for (const auto& t : DW_Main::ChallengeFlightPlan()->targets) EXPECT_TRUE(DW_Coordinate::IsOnGlobe(t->Latitude, t->Longitude));
 }
 
 // Points the parsers refuse can still be made in code (or a split distance set near 0): the
@@ -300,7 +300,7 @@ TEST(DW_ShippedWorldTest, LoadsCompletely) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("skipped broken line"), std::string::npos) << err.substr(0, 400);
     EXPECT_GT(DW_Main::Airports.size(), 5000u);
-    EXPECT_GT(DW_Main::Cities.size(), 5000u);
+    EXPECT_GT(DW_Main::Cities().size(), 5000u);
     EXPECT_GT(DW_Main::Weathers.size(), 1000u);
     auto lipx = DW_Main::getAirport("LIPX");
     ASSERT_TRUE(lipx);
