@@ -39,6 +39,13 @@ void Aircraft::SetPosition(float x, float y, float z) {
     lastPosition = {x, y, z};
 }
 
+void Aircraft::SetPosition(const DW_Coordinate& at, float Altitude) {
+    const std::optional<fm::Vec3> p = services_->WorldPositionFromCoords(at.Latitude, at.Longitude);
+    if (!p) LOG_WARN("Aircraft: no world to place " << at.ToString() << " in; the position keeps its x and z");
+    const fm::Vec3 here = body_->position();
+    SetPosition(p ? p->x : here.x, Altitude, p ? p->z : here.z);
+}
+
 float Aircraft::CurrentThrust() const {
     float f = Altitude < AltTang ? 0.8f + 0.2f * Altitude / AltTang : 1.f - (Altitude - AltTang) / 6000.f;
     // Above the ceiling band the engines give nothing rather than pulling backwards.

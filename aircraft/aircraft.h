@@ -5,6 +5,7 @@
 #pragma once
 
 #include "aircraft/aircraft_base.h"
+#include "world/dw_coordinate.h"
 
 class Aircraft : public AircraftBase {
 public:
@@ -33,6 +34,9 @@ public:
     // The pilot's controls and requests from the input hub, once per step.
     void ReadPilotControls();
     void SetPosition(float x, float y, float z);
+    // At a latitude and longitude (from the coordinate), `Altitude` metres up: x and z from the
+    // running world manager; without one the aircraft keeps its x and z (logged).
+    void SetPosition(const DW_Coordinate& coordinate, float Altitude);
     void SetAutoPilot(bool Enabled);
     void PlaySkid(bool force = false);
     void Reload();

@@ -60,6 +60,12 @@ public:
         return std::nullopt;
     }
 
+    // The scene position (y 0) of a latitude and longitude in the running world's frame; none
+    // without a world manager.
+    virtual std::optional<fm::Vec3> WorldPositionFromCoords(float /*latitude*/, float /*longitude*/) const {
+        return std::nullopt;
+    }
+
     // Carrier and landing guidance for the automatic hook: the carrier object's position, and
     // the guidance heading while the current ILS target is the carrier ("CAR").
     virtual std::optional<fm::Vec3> CarrierPosition() const { return std::nullopt; }

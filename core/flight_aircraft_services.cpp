@@ -9,6 +9,7 @@
 #include "core/state_manager.h"
 #include "engine/base/random.h"
 #include "engine/scene/time.h"
+#include "terrain/dw_world_manager.h"
 #include "world/dw_navigation.h"
 
 bool FlightAircraftServices::IsIntro() const { return Master::GameState == eGameState::INTRO; }
@@ -103,6 +104,13 @@ std::optional<float> FlightAircraftServices::GroundHitHeight(const fm::Vec3& ori
     if (!LevelAircraft::GroundRay(engine::Vector3(origin.x, origin.y, origin.z), maxDistance, 0x8000, h))
         return std::nullopt;
     return h;
+}
+
+std::optional<fm::Vec3> FlightAircraftServices::WorldPositionFromCoords(float latitude, float longitude) const {
+    const DW_WorldManager* world = DW_WorldManager::instance();
+    if (!world) return std::nullopt;
+    const engine::Vector3 p = world->WorldPositionFromCoords(latitude, longitude);
+    return fm::Vec3{p.x, 0.0f, p.z};
 }
 
 std::optional<fm::Vec3> FlightAircraftServices::CarrierPosition() const {

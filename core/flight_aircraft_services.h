@@ -28,6 +28,7 @@ public:
     void ToggleCameraOrbit() override;
     void RefreshFuelGauges() override;
     std::optional<float> GroundHitHeight(const fm::Vec3& origin, float maxDistance) const override;
+    std::optional<fm::Vec3> WorldPositionFromCoords(float latitude, float longitude) const override;
     std::optional<fm::Vec3> CarrierPosition() const override;
     std::optional<float> CarrierGuidanceHeading() const override;
     float RandomValue() override;

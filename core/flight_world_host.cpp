@@ -5,10 +5,12 @@
 #include "core/flight_presentation.h"
 #include "core/level.h"
 #include "core/dw_additional_objects.h"
+#include "core/dw_reference_point.h"
 #include "core/level_step_navigation.h"
 #include "core/master.h"
 #include "core/state_manager.h"
 #include "core/target_tag.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "terrain/dw_streamed_world.h"
 
@@ -76,6 +78,11 @@ void FlightWorldHost::TagTarget(engine::GameObject& object, const std::string& n
 
 void FlightWorldHost::AirportPlaced(const std::string& ident, engine::Transform& container) {
     if (Level* level = Level::ActiveLevel.get()) LoadAdditionalObjecs(ident, container, level->worldAdditionalObjects);
+}
+
+void FlightWorldHost::WorldReloaded() {
+    for (DW_ReferencePoint* p : engine::FindObjectsOfType<DW_ReferencePoint>())
+        if (p->isActiveAndEnabled()) p->UpdateEvery();
 }
 
 void FlightWorldHost::InstallForFlights() {

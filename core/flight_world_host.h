@@ -17,6 +17,8 @@ public:
     void TagTarget(engine::GameObject& object, const std::string& name, bool isWaypoint) override;
     // The active level's additional objects of that airport (LoadAdditionalObjecs).
     void AirportPlaced(const std::string& ident, engine::Transform& container) override;
+    // Every reference point re-attaches at once.
+    void WorldReloaded() override;
 
     // Installs one host for the process (idempotent).
     static void InstallForFlights();

@@ -18,6 +18,7 @@
 #include "engine/base/prefs.h"
 #include "engine/base/random.h"
 #include "engine/scene/resources.h"
+#include "missions/world_level_steps.h"
 #include "services/game_services.h"
 #include "services/leaderboard_ids.h"
 #include "terrain/dw_streamed_world.h"
@@ -28,24 +29,9 @@ namespace {
 
 using engine::Prefs;
 
-template <class Step>
-std::shared_ptr<Step> MakeStep(const std::string& target, float distance, const std::string& briefingKey,
-                               const std::string& messageKey, const std::string& radio) {
-    auto step = std::make_shared<Step>();
-    step->TargetName = target;
-    step->Distance = distance;
-    if (!briefingKey.empty()) step->MessageBriefing = engine::Localization::Get(briefingKey);
-    step->Message = TextMessageEntity::CreateLocalized(messageKey);
-    step->AudioClipName = radio;
-    return step;
-}
-
-DW_StreamedWorld* World() { return DW_StreamedWorld::Active.get(); }
-
-void LoadWorldAt(float lat, float lon, const char* level) {
-    if (DW_StreamedWorld* world = World()) world->LoadWorld(lat, lon);
-    else LOG_WARN(level << ": no streamed world in the scene");
-}
+using world_levels::LoadWorldAt;
+using world_levels::MakeStep;
+using world_levels::World;
 
 void AddWaypoint(const DW_WaypointPtr& p) {
     DW_StreamedWorld* world = World();
@@ -201,9 +187,7 @@ void Level6_PlanFlight::BuildLevel() {
         ::Aircraft* aircraft = ActiveAircraft.get();
         engine::GameObject* go = ActiveAircraft.gameObject();
         if (aircraft && go) {
-            engine::Vector3 p(0.0f);
-            if (DW_StreamedWorld* world = World()) p = world->WorldPositionFromCoords(saved->latitude, saved->longitude);
-            aircraft->SetPosition(p.x, saved->altitude, p.z);
+            aircraft->SetPosition(DW_Coordinate(saved->longitude, saved->latitude), saved->altitude);
             aircraft->Velocita = saved->speed;
             aircraft->Stato = INVOLO;
             StartPotenza = 0.7f;
@@ -329,8 +313,14 @@ void Level6_Mission04::Win() {
     Level6_PlanFlight::Win();
     const DW_FlightPlanPtr& plan = DW_Main::FlightPlan;
     Score = WeeklyChallengeScore(plan ? plan->TotalDistance : 0.0f, levelTime);
-    if (GameServices::IsSignedIn())
-        GameServices::ReportScore(LeaderboardIds::IdOf(LeaderboardIds::challenge_of_the_week), WeeklyChallengeReport(Score));
+    ReportWeeklyChallenge(Score);
+}
+
+void ReportWeeklyChallenge(float score) {
+    // Signed out, the score is only shown: nothing reported, nothing stored, nothing reloaded.
+    if (!GameServices::IsSignedIn()) return;
+    GameServices::ReportScore(LeaderboardIds::IdOf(LeaderboardIds::challenge_of_the_week), WeeklyChallengeReport(score));
+    SocialStartup::LoadLeaderboard();
 }
 
 // --- approach levels ----------------------------------------------------------------------------

@@ -106,6 +106,9 @@ protected:
 float WeeklyChallengeScore(float totalDistanceKm, float levelTimeSeconds);
 // What the leaderboard gets: the score in metres per minute, halves to even.
 long long WeeklyChallengeReport(float score);
+// After a win: with a signed-in player the report goes to the weekly leaderboard, which the menus
+// then load again.
+void ReportWeeklyChallenge(float score);
 
 // Approach and landing at an airport: the world loads around it and the aircraft starts 10 to
 // 16 km out along one of its runway ends, 2000 to 5000 m up, heading back towards it.

@@ -4,11 +4,13 @@
 
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
+#include "services/leaderboard_ids.h"
 
 namespace {
 bool signedIn = false;
 std::vector<GameServices::ScoreReport> scores;
 std::vector<GameServices::ProgressReport> progress;
+std::vector<std::string> loads;
 constexpr std::size_t kHistory = 512;
 GameServices::Platform platform;
 
@@ -68,6 +70,17 @@ void GameServices::ReportProgress(const std::string& achievementId, double perce
     progress.push_back({achievementId, percent});
 }
 
+void GameServices::LoadLeaderboard(const std::string& leaderboardId) {
+    LOG_INFO("game services: would load leaderboard " << leaderboardId);
+    if (loads.size() >= kHistory) loads.erase(loads.begin());
+    loads.push_back(leaderboardId);
+}
+
+void SocialStartup::LoadLeaderboard() {
+    if (!GameServices::IsSignedIn()) return;
+    GameServices::LoadLeaderboard(LeaderboardIds::IdOf(LeaderboardIds::challenge_of_the_week));
+}
+
 std::int64_t GameServices::StoredScore(const std::string& leaderboardId) {
     const std::string text = engine::Prefs::GetString(scoreKey(leaderboardId), "0");
     try {
@@ -80,10 +93,12 @@ std::int64_t GameServices::StoredScore(const std::string& leaderboardId) {
 
 const std::vector<GameServices::ScoreReport>& GameServices::ScoreReports() { return scores; }
 const std::vector<GameServices::ProgressReport>& GameServices::ProgressReports() { return progress; }
+const std::vector<std::string>& GameServices::LeaderboardLoads() { return loads; }
 
 void GameServices::ResetForTests() {
     signedIn = false;
     platform = {};
     scores.clear();
     progress.clear();
+    loads.clear();
 }

@@ -44,11 +44,23 @@ public:
     static void ReportScore(const std::string& leaderboardId, std::int64_t score);
     static void ReportProgress(const std::string& achievementId, double percent);
 
+    // Asks for a leaderboard's scores (this week's, ranks 1 to 5) and then their players'
+    // profiles; with no service nothing arrives.
+    static void LoadLeaderboard(const std::string& leaderboardId);
+
     // The last score stored for a leaderboard (0 when none).
     static std::int64_t StoredScore(const std::string& leaderboardId);
 
     // Reports of this process, oldest first; for tests and diagnostics.
     static const std::vector<ScoreReport>& ScoreReports();
     static const std::vector<ProgressReport>& ProgressReports();
+    static const std::vector<std::string>& LeaderboardLoads();
     static void ResetForTests();
+};
+
+// The menus' copy of the weekly leaderboard.
+class SocialStartup {
+public:
+    // When the player is signed in, loads the weekly leaderboard again; signed out, nothing.
+    static void LoadLeaderboard();
 };

@@ -44,6 +44,7 @@ void DW_TerrainManagerHD::LoadWorld(DW_TerrainProgress* progress) {
     const double lat = double(Latitude) * kDeg2Rad;
     m_per_deg_lat = float(111132.95 - 559.822 * std::cos(2 * lat) + 1.175 * std::cos(4 * lat));
     m_per_deg_lon = float(111132.95 * std::cos(lat));
+    engine::Resources::UnloadUnusedAssets();
     LOG_INFO("LoadWorldHD " << TerrainHDName);
 }
 
@@ -99,9 +100,12 @@ void DW_TerrainManagerHD::Update() {
                                                engine::Vector3(engine::Random::Range(-1.0f, 1.0f) * 62500, 0,
                                                                engine::Random::Range(-1.0f, 1.0f) * 62500));
     }
+    engine::Resources::UnloadUnusedAssets();
     Loaded = true;
     IsLoading = false;
     if (DW_StreamedWorld* w = DW_StreamedWorld::Active.get()) w->Repos();
+    // The sky reflection needs no refresh: the sea mirrors the live sky every frame.
+    DW_WorldFlightHost::Get().WorldReloaded();
     if (updateProgress) updateProgress->Completed();
 }
 

@@ -43,6 +43,9 @@ public:
     // A tile has placed airport `ident` (its container, the runway ends under it): the level's
     // additional objects of that airport go on it.
     virtual void AirportPlaced(const std::string& /*ident*/, engine::Transform& /*container*/) {}
+    // A high-detail load is in place, its frame new: the anchored objects (reference points)
+    // re-attach now rather than at their next interval.
+    virtual void WorldReloaded() {}
 
     // The installed host, or the default one.
     static DW_WorldFlightHost& Get();

@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "frontend/menu_master.h"
 #include "engine/scene/scene_manager.h"
+#include "missions/world_dev_levels.h"
 #include "missions/world_levels.h"
 #include "terrain/dw_streamed_world.h"
 
@@ -21,6 +22,7 @@ int PrepareFlight(const FlightOptions& o, FlightStart& start, std::string& error
     RegisterFlightContent();
 
     start.box = PlayBox::Find(o.box.empty() ? "0101" : o.box);  // none asked: the scenes' test box
+    if (!start.box) start.box = WorldDeveloperBox(o.box);           // outside the catalogue
     if (!o.box.empty() && !start.box) {
         error = "--box: no play box '" + engine::MessageText(o.box) + "'";
         return 2;

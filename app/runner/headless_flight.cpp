@@ -49,6 +49,7 @@
 #include "missions/landing_competitions.h"
 #include "missions/refuel_practice.h"
 #include "missions/tutorial_levels.h"
+#include "missions/world_dev_levels.h"
 #include "missions/world_levels.h"
 #include "terrain/dw_world_manager.h"
 #include "world/dw_navigation.h"
@@ -320,6 +321,7 @@ void RegisterFlightContent() {
     RegisterTutorialLevels();
     RegisterRefuelPractice();
     RegisterWorldLevels();
+    RegisterWorldDeveloperLevels();
     RegisterChallengeLevels();
     RegisterLandingCompetitions();
     RegisterCareerMissions();

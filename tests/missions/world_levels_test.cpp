@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "aircraft/aircraft.h"
 #include "app/runner/headless_flight.h"
@@ -19,6 +21,7 @@
 #include "flight/flight_fixture.h"
 #include "missions/world_levels.h"
 #include "services/game_services.h"
+#include "services/leaderboard_ids.h"
 #include "terrain/dw_streamed_world.h"
 #include "world/dw_ils.h"
 #include "world/dw_main.h"
@@ -113,6 +116,42 @@ TEST(WeeklyScore, KilometresPerMinuteAndItsReport) {
     for (float t : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
         EXPECT_EQ(WeeklyChallengeScore(300, t), 0.0f) << t;
         EXPECT_EQ(WeeklyChallengeReport(WeeklyChallengeScore(300, t)), 0);
+    }
+}
+
+// After a win: signed out nothing is reported or reloaded; signed in, the score in metres per
+// minute (halves to even) goes to the weekly leaderboard, which is loaded again once.
+class WeeklyReport : public FlightTest {
+protected:
+    void TearDown() override {
+        GameServices::ResetForTests();
+        FlightTest::TearDown();
+    }
+};
+
+TEST_F(WeeklyReport, OnlyASignedInPlayerReportsAndReloadsTheLeaderboard) {
+    const std::string board = LeaderboardIds::IdOf(LeaderboardIds::challenge_of_the_week);
+    const struct {
+        bool signedIn;
+        float score;
+        std::int64_t reported;  // -1: nothing
+    } cases[] = {{false, 6.0f, -1}, {true, 6.0f, 6000}, {true, 0.0625f, 62}, {true, 0.1875f, 188}, {false, 0.0f, -1}};
+    for (const auto& c : cases) {
+        GameServices::ResetForTests();
+        GameServices::SetSignedIn(c.signedIn);
+        ReportWeeklyChallenge(c.score);
+        SCOPED_TRACE(testing::Message() << (c.signedIn ? "signed in, " : "signed out, ") << c.score);
+        if (c.reported < 0) {
+            EXPECT_TRUE(GameServices::ScoreReports().empty());
+            EXPECT_TRUE(GameServices::LeaderboardLoads().empty());
+            EXPECT_FALSE(Prefs::HasKey("GameServices_Score_" + board)) << "nothing stored";
+            continue;
+        }
+        ASSERT_EQ(GameServices::ScoreReports().size(), 1u);
+        EXPECT_EQ(GameServices::ScoreReports()[0].leaderboardId, board);
+        EXPECT_EQ(GameServices::ScoreReports()[0].score, c.reported);
+        EXPECT_EQ(GameServices::LeaderboardLoads(), std::vector<std::string>{board});
+        Prefs::DeleteKey("GameServices_Score_" + board);
     }
 }
 

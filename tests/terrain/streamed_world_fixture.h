@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/flight_world_host.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/engine.h"
@@ -49,6 +50,8 @@ struct WorldHost : DW_WorldFlightHost {
     void TagTarget(engine::GameObject&, const std::string& name, bool) override { tagged.push_back(name); }
     std::vector<std::string> placedAirports;
     void AirportPlaced(const std::string& ident, engine::Transform&) override { placedAirports.push_back(ident); }
+    // As in a flight: the reference points re-attach.
+    void WorldReloaded() override { FlightWorldHost().WorldReloaded(); }
 };
 
 class StreamedWorldTest : public ::testing::Test {

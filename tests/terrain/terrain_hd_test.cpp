@@ -9,7 +9,9 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/resources.h"
 #include "streamed_world_fixture.h"
+#include "core/dw_reference_point.h"
 #include "terrain/dw_terrain_manager_hd.h"
+#include "world/dw_ils.h"
 #include "world/dw_main.h"
 
 namespace {
@@ -18,6 +20,7 @@ using engine::GameObject;
 using engine::Vector3;
 
 constexpr float kLat = 45.39496f, kLon = 10.8873f;  // LIPX
+const Vector3 kZoneEnds[] = {Vector3(-1200, 20, -900), Vector3(1200, 20, 900)};
 
 class TerrainHDTest : public StreamedWorldTest {
 protected:
@@ -31,7 +34,17 @@ protected:
             });
         engine::Resources::Register("dworld/HD/TEST_HD/Elements", [](GameObject& root) {
             root.setName("Elements");
-            GameObject::Create("LIPX", &root.transform());
+            GameObject* airport = GameObject::Create("LIPX", &root.transform());
+            // The zone's own runway ends of runway 0.
+            for (int order = 0; order < 2; ++order) {
+                GameObject* end = GameObject::Create("ILS" + std::to_string(order), &airport->transform());
+                end->transform().setLocalPosition(kZoneEnds[order]);
+                end->transform().setLocalRotation(engine::Quat::Euler(0, 50.0f + 180.0f * float(order), 0));
+                auto* ils = end->AddComponent<DW_ILS>();
+                ils->runwayIndex = 0;
+                ils->runwayOrder = order;
+                ils->ILS_ID = "LIPX_0_" + std::to_string(order);
+            }
         });
         DW_Main::ZoneHDs = {DW_ZoneHD("TEST_HD", kLat, kLon, 3, 40000, 45000)};
     }
@@ -98,6 +111,40 @@ TEST_F(TerrainHDTest, LeavingTheZonesRangeBringsTheStandardWindowBack) {
     host.aircraft->transform().setPosition(Vector3(centre.x, 1000, centre.z));
     PhysicsStep();
     EXPECT_EQ(world->TerrainMode, DW_TerrainMode::HD);
+}
+
+// Anchors made over the standard window re-attach as soon as the zone is in place, in the frame
+// where it completes, not at their next interval: one on a coordinate takes the zone's flat frame,
+// one on a runway end follows the zone's own marker of that end.
+TEST_F(TerrainHDTest, ReferencePointsReattachWhenTheZoneIsInPlace) {
+    DW_Main::ZoneHDs.clear();
+    Load(kLat, kLon);
+    ASSERT_EQ(world->TerrainMode, DW_TerrainMode::Standard);
+    engine::Transform* onPoint = DW_ReferencePoint::CreateLinkedToWorldPoint(kLat + 0.1f, kLon - 0.2f, 1500, 30, "hd");
+    engine::Transform* onEnd = DW_ReferencePoint::CreateLinkedToILS("LIPX", false, "hd");
+    ASSERT_TRUE(onPoint);
+    ASSERT_TRUE(onEnd) << "the standard tile's runway ends";
+    DW_Main::ZoneHDs = {DW_ZoneHD("TEST_HD", kLat, kLon, 3, 40000, 45000)};
+    world->LoadWorld(kLat, kLon);
+    ASSERT_EQ(world->TerrainMode, DW_TerrainMode::HD);
+    for (int i = 0; i < 10 && world->IsLoading(); ++i) Step();
+    ASSERT_TRUE(hd().Loaded);
+    ASSERT_EQ(host.progress.calls.back(), "done");
+
+    const double phi = kLat * 3.14159265358979 / 180;
+    const double perLat = 111132.95 - 559.822 * std::cos(2 * phi) + 1.175 * std::cos(4 * phi);
+    const double perLon = 111132.95 * std::cos(phi);
+    const Vector3 p = onPoint->position();
+    EXPECT_NEAR(p.x, -0.2 * perLon, 1.0);
+    EXPECT_NEAR(p.y, 1500, 0.01);
+    EXPECT_NEAR(p.z, 0.1 * perLat, 1.0);
+    // Runway end 0 of the zone, 10 m above it (the guidance camera's pose).
+    const engine::Transform* end = engine::GameObject::Find("ILS0") ? &engine::GameObject::Find("ILS0")->transform() : nullptr;
+    ASSERT_TRUE(end);
+    const Vector3 want = end->position() + Vector3(0, 10, 0);
+    EXPECT_NEAR(onEnd->position().x, want.x, 0.01);
+    EXPECT_NEAR(onEnd->position().y, want.y, 0.01);
+    EXPECT_NEAR(onEnd->position().z, want.z, 0.01);
 }
 
 }  // namespace
