@@ -20,7 +20,9 @@ FrameCapture::FrameCapture(std::string path, double seconds, int width, int heig
 FrameCapture::~FrameCapture() = default;
 
 void FrameCapture::Install(Engine& eng) {
-    eng.setRenderHook([this] {
+    // the engine may tick on after this capture is gone (one capture per picture of a run)
+    eng.setRenderHook([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired()) return;
         if (!done_ && clock_() + 1e-9 >= seconds_) Capture();
     });
 }

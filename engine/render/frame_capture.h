@@ -3,7 +3,8 @@
 // with the UI root's widgets over the scene as the window draws them.
 //
 //   engine::FrameCapture shot("shot.png", 3.0, 1280, 720);
-//   shot.Install(eng);              // before the frames run (replaces the render hook)
+//   shot.Install(eng);              // before the frames run (replaces the render hook; a hook
+//                                   // left behind by a capture that is gone does nothing)
 //   ... eng.Tick() until the run ends ...
 //   shot.Finish();                  // a run that ended early writes its last frame
 //   return shot.ok() ? 0 : 1;
@@ -40,6 +41,8 @@ private:
     std::unique_ptr<HeadlessContext> context_;
     bool done_ = false;
     bool ok_ = false;
+    // Lives as long as this capture; the hook it installed checks it first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // the headless screenshot of a run.
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include <stb_image.h>
 
@@ -88,6 +89,22 @@ TEST(Screenshot, WritesTheFrameAtTheRequestedTime) {
     EXPECT_EQ(data[0], 255);
     stbi_image_free(data);
     std::filesystem::remove(path);
+}
+
+// A run that takes several pictures, each with a capture of its own: the frames ticked after a
+// capture has gone never reach it.
+TEST(Screenshot, FramesAfterACaptureIsGoneDoNotReachIt) {
+    engine::Engine eng;
+    int reads = 0;
+    {
+        auto shot = std::make_unique<engine::FrameCapture>("/nonexistent-dir/unused.png", 1e9, 16, 16,
+                                                           [&reads] { return ++reads, 0.0; });
+        shot->Install(eng);
+        eng.Tick();
+        EXPECT_EQ(reads, 1);
+    }
+    for (int i = 0; i < 5; ++i) eng.Tick();
+    EXPECT_EQ(reads, 1);
 }
 
 TEST(Screenshot, UnwritablePathIsReportedNotFatal) {
