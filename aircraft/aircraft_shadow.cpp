@@ -302,6 +302,7 @@ bool shadowsDrawn = true;
 }  // namespace
 
 void SetShadowsDrawn(bool on) { shadowsDrawn = on; }
+bool ShadowsDrawn() { return shadowsDrawn; }
 
 void CharacterShadow::LateUpdate() {
     engine::Transform* t = target.get();

@@ -100,6 +100,7 @@ private:
 // draws no frame (a headless flight without a picture): painting the silhouette was most of a
 // low flight's time there.
 void SetShadowsDrawn(bool on);
+bool ShadowsDrawn();
 
 // The real-time shadow (template "Aircrafts/Shared/BlobShadowHD").
 class CharacterShadow : public engine::Component {

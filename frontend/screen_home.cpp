@@ -6,18 +6,26 @@
 #include "core/master.h"
 #include "core/play_box.h"
 #include "core/quality_set.h"
+#include "core/rotators.h"
 #include "engine/base/culture.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "frontend/flight_screens.h"
 #include "frontend/menu_art.h"
 #include "frontend/menu_master.h"
+#include "frontend/menu_sun_shadow.h"
 #include "frontend/screen_intro.h"
 #include "frontend/screen_kit.h"
 #include "frontend/ui_widgets.h"
@@ -87,11 +95,64 @@ void MenuViewHome::OnEnable() {
     }
 }
 
+void MenuViewHome::ShowBackground(bool show) {
+    if (show) {
+        if (engine::GameObject* b = hiddenBackground_.get()) b->SetActive(true);
+        hiddenBackground_ = nullptr;
+        return;
+    }
+    // the menu's painted background would cover the scene's camera
+    if (!Main) return;
+    if (engine::UIRoot* ui = engine::UIRoot::Find(gameObject()))
+        if (engine::Transform* back = ui->gameObject().transform().Find("MenuBackground")) {
+            hiddenBackground_ = &back->gameObject();
+            back->gameObject().SetActive(false);
+        }
+}
+
+void MenuViewHome::PreCloseView() {
+    MenuView::PreCloseView();
+    ShowBackground(true);
+}
+
+void MenuViewHome::CloseView() {
+    MenuView::CloseView();
+    ShowBackground(true);
+}
+
+void MenuViewHome::ApplySunShadows() {
+    engine::GameObject* sun = Master::FindGO(Main.get(), "Sun");
+    MenuSunShadow* shadow = sun ? sun->GetComponent<MenuSunShadow>() : nullptr;
+    if (!shadow) return;
+    shadow->shadows = QualitySet::RealtimeShadows ? MenuSunShadow::Shadows::Hard : MenuSunShadow::Shadows::None;
+    shadow->shadowDistance = 30.0f;
+}
+
+void MenuViewHome::ShowAircraft() {
+    engine::Transform* table = showcase.get();
+    if (!table || (aircraft && aircraftId == Master::Aircraft)) return;
+    if (engine::GameObject* old = aircraft.get()) engine::DestroyImmediate(old);
+    aircraft = nullptr;
+    aircraftId = Master::Aircraft;
+    const std::string name = "Aircrafts/" + aircraftId + "/AircraftMenu";
+    if (!engine::Resources::Exists(name)) return;
+    engine::GameObject* model = engine::Instantiate(engine::Resources::Load(name), table);
+    if (!model) return;
+    model->transform().setLocalPosition({0, 0, 0});
+    model->transform().setLocalRotation(engine::Quaternion(1, 0, 0, 0));
+    // the deck takes the sun's shadow; the model's own dark floor goes
+    if (engine::GameObject* floor = Master::FindGO(model, "Shadow")) floor->SetActive(false);
+    aircraft = model;
+}
+
 void MenuViewHome::InitView() {
     MenuUtils::StopActivityIndicator();
     Master::ReleaseInGameResources();
     MenuView::InitView();
+    ShowBackground(false);
     if (engine::GameObject* b = BtnsPro.get()) b->SetActive(true);
+    ApplySunShadows();
+    ShowAircraft();
 
     int land = 0;
     for (int i = 1; i <= 10; ++i) land += engine::Prefs::GetInt("LandScore" + std::to_string(i), 0);
@@ -200,6 +261,38 @@ MenuView* BuildHome(engine::GameObject& parent) {
     }
     view->FirstControlFocus = ring.front();
     BuildBuildCodeLabel(*go, 560, -365);
+
+    // the 3D part: the chosen aircraft on a deck in the sunlight, between the two blocks
+    engine::GameObject* scene = engine::GameObject::Create("HomeScene");
+    scene->transform().setPosition({-4000, 3000, 0});  // clear of the other showcases
+    view->Main = scene;
+    engine::GameObject* cam = engine::GameObject::Create("Camera", &scene->transform());
+    cam->transform().setLocalPosition({0, 9, 24});
+    cam->transform().setLocalEulerAngles({16, 180, 0});
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView = 60;
+    camera->depth = 20;
+    camera->nearClipPlane = 0.5f;
+    camera->farClipPlane = 2000;
+    camera->clearFlags = engine::CameraClearFlags::Skybox;
+    engine::GameObject* deck = engine::GameObject::Create("Deck", &scene->transform());
+    deck->transform().setLocalPosition({0, -2.2f, 0});
+    deck->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Plane(90, 1);
+    auto* deckLook = deck->AddComponent<engine::MeshRenderer>();
+    deckLook->material = std::make_shared<engine::Material>("Standard");
+    deckLook->material->setColor({0.30f, 0.32f, 0.35f});
+    engine::GameObject* table = engine::GameObject::Create("Showcase", &scene->transform());
+    table->transform().setLocalPosition({0, 0, 0});
+    table->AddComponent<RotateAR1>()->AutoRotate = true;
+    view->showcase = &table->transform();
+    engine::GameObject* sunGo = engine::GameObject::Create("Sun", &scene->transform());
+    sunGo->transform().setLocalEulerAngles({55, 150, 0});
+    sunGo->AddComponent<engine::Light>()->intensity = 1.0f;
+    auto* shadow = sunGo->AddComponent<MenuSunShadow>();
+    shadow->caster = &table->transform();
+    shadow->receiver = &deck->transform();
+    shadow->camera = camera;
+    scene->SetActive(false);
     return view;
 }
 

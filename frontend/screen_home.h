@@ -10,6 +10,7 @@
 #include "frontend/menu_view.h"
 
 namespace engine {
+class Transform;
 class UILabel;
 class UISprite;
 }  // namespace engine
@@ -23,8 +24,14 @@ public:
     engine::Ref<engine::GameObject> SprScenario;  // the scenario picture's slot
     engine::Ref<engine::GameObject> BtnsPro;
     engine::Ref<engine::UILabel> LblAirportStart, LblAirportStartName;
+    // The 3D part (Main): the chosen aircraft on a deck under the "Sun", turning.
+    engine::Ref<engine::Transform> showcase;
+    engine::Ref<engine::GameObject> aircraft;
+    std::string aircraftId;
 
     void InitView() override;
+    void PreCloseView() override;
+    void CloseView() override;
     void OnEnable() override;
     void Update() override;
 
@@ -42,8 +49,15 @@ public:
     // no aircraft of its identifier.
     static void AircraftCheck();
 
+    // The sun's shadows by the quality tier: hard, as far as 30 m, with real-time shadows; none
+    // without.
+    void ApplySunShadows();
+
 private:
     void Open(const std::string& screen);
+    void ShowBackground(bool show);
+    void ShowAircraft();
+    engine::Ref<engine::GameObject> hiddenBackground_;
     std::string picture_;
 };
 

@@ -10,6 +10,8 @@
 // options_reset.png, options_keys.png, options_server.png
 // options_aircraft1.png   the showcase of the chosen aircraft
 // options_extra.png       the extra flights (a completed tutorial, an aircraft without a carrier)
+// menu_home_sun.png       the home screen on the real-time shadow tier: the aircraft's hard
+//                         shadow on the deck
 // menu_rate_prompt.png    the rate prompt over the home screen
 // menu_loading_picture.png  the pre-flight panel's blurred picture of the career screen, shown
 //                         at the screen's size as the flight's first screens show it
@@ -23,6 +25,7 @@
 #include "app/runner/headless_flight.h"
 #include "core/master.h"
 #include "core/play_box.h"
+#include "core/quality_set.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
@@ -96,6 +99,9 @@ int main(int argc, char** argv) {
     Master::Scenario = "Canyon";
     shoot("Extra", "options_extra.png", nullptr);
     Master::Aircraft = "F18";
+    QualitySet::RealtimeShadows = true;
+    shoot("Home", "menu_home_sun.png", nullptr);
+    QualitySet::RealtimeShadows = false;
     // the rate prompt, over the home screen
     if (RatePrompt* prompt = BuildRatePrompt(*gui)) {
         RatePrompt::Instance = prompt;
