@@ -30,6 +30,10 @@ protected:
         std::filesystem::create_directories(dir_);
         engine::Prefs::Open((dir_ / "prefs.db").string());
         engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
+        // The game's state read from the store (the scenario, the aircraft and its fuel, the
+        // catalogue's records) is read again from this one, as at a first start: a flight must
+        // not fly the last test's choices.
+        Master::ResetForTests();
         Master::EnsureInitialised();
         engine::Input::Reset();
         engine_ = std::make_unique<engine::Engine>();
