@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "core/scenes/scenario_terrain.h"
 #include "engine/base/log.h"
@@ -15,6 +16,8 @@ struct Shape {
     float minTop;     // the highest ground is at least this high (m)
     bool hasSea;      // some of the field lies below the sea surface
 };
+
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.scene; }
 
 class Terrain : public ::testing::TestWithParam<Shape> {};
 
@@ -48,6 +51,29 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Terrain,
                                            Shape{"scene4", 400, true},   // arc of islands
                                            Shape{"scene5", 1500, true}), // volcano
                          [](const auto& info) { return std::string(info.param.scene); });
+
+// A runway an aircraft can land on: over at least one of its ends the ground stays under a
+// glide path out to 8 km (5 degrees: a steep approach; the usual one is 3).
+TEST_P(Terrain, EveryAirportHasAnApproachClearOfTheGround) {
+    const ScenarioTerrain t = ScenarioTerrain::Load(GetParam().scene);
+    const float slope = std::tan(5.0f * 3.14159265f / 180);
+    for (const AirportSite& a : t.airports) {
+        const float hr = a.heading * 3.14159265f / 180;
+        const float fx = std::sin(hr), fz = std::cos(hr);
+        float worst[2] = {-1e9f, -1e9f};  // ground above the path, beyond the far and the near end
+        for (int end = 0; end < 2; ++end) {
+            const float sign = end == 0 ? 1.0f : -1.0f;
+            for (float out = 0; out <= 8000; out += 50) {
+                const float along = sign * (0.5f * a.length + out);
+                const float ground = std::max(t.HeightAt(a.x + along * fx, a.z + along * fz), 0.0f);
+                worst[end] = std::max(worst[end], ground - (a.elevation + slope * out));
+            }
+        }
+        EXPECT_LT(std::min(worst[0], worst[1]), 0.0f)
+            << GetParam().scene << " " << a.name << ": the ground is " << worst[0] << " m over the path to the far end and "
+            << worst[1] << " m over the one to the near end";
+    }
+}
 
 TEST(TerrainData, BrokenOrMissingDescriptionFallsBackToAnIsland) {
     engine::log::setStderr(false);

@@ -111,7 +111,7 @@ public:
                     Set("flaps_down", 1);
                     ++flapTaps_;
                 }
-                HoldHeading(s, heading_ - std::clamp(0.03f * cross, -30.0f, 30.0f));
+                HoldHeading(s, heading_ - std::clamp(0.03f * cross, -30.0f, 30.0f) + Drift(s));
                 const float slope = std::tan(4.0f / 57.29578f);
                 const float glide = threshold_.y + 2 + slope * std::max(0.0f, -along);
                 if (s.altitude < 40 && along < -900)  // high ground short of the runway
@@ -126,7 +126,10 @@ public:
                 break;
             }
             case 2:  // flare: the sink rate shrinks with the height
-                HoldHeading(s, heading_, 5);
+                // the crab down to 12 m: below 10 m the wind is a tenth
+                HoldHeading(s, crab ? heading_ - std::clamp(0.05f * cross, -5.0f, 5.0f) + (s.altitude > 12 ? Drift(s) : 0.0f)
+                                    : heading_,
+                            crab ? 10.0f : 5.0f, crab ? 2.0f : 1.2f);
                 HoldVerticalSpeed(s, -(0.2f + 0.1f * s.altitude));
                 HoldSpeed(s, approach_ * s.stallSpeed);
                 break;
@@ -140,12 +143,40 @@ public:
                 Set("throttle", t - touchdown_ < 1.5 ? 0.55f : 0.0f);
                 Set("brake", t - touchdown_ >= 1.5 ? 1 : 0);
                 Set("pitch", std::clamp(0.3f * s.pitchUp, -1.0f, 0.0f));  // keep the nose off the runway
-                Set("roll", 0);
+                // the nose wheel back onto the runway's heading and line
+                // (gently: at landing speed the stick still rolls the wings)
+                if (crab) {
+                    const float err = engine::Mathf::DeltaAngle(s.heading, heading_ - std::clamp(0.5f * cross, -10.0f, 10.0f));
+                    const float most = s.speed < s.stallSpeed ? 1.0f : 0.3f;
+                    Set("roll", std::clamp(0.2f * err, -most, most));
+                } else {
+                    Set("roll", 0);
+                }
                 break;
         }
     }
 
+    // Steer the track over the ground, not the heading: a crosswind's drift taken out on the
+    // final and in the flare, the nose wheel on the runway's line after touchdown.
+    bool crab = false;
+
 private:
+    // Heading minus track, degrees (0 unless `crab`); the track from the positions over the
+    // last seconds (the wind moves the body without being part of its velocity).
+    float Drift(const Sense& s) {
+        if (!crab) return 0;
+        if (!tracking_) trackFrom_ = s.position, tracking_ = true;
+        const engine::Vector3 d = s.position - trackFrom_;
+        if (std::hypot(d.x, d.z) > 150) {
+            drift_ = std::clamp(engine::Mathf::DeltaAngle(std::atan2(d.x, d.z) * 57.29578f, s.heading), -25.0f, 25.0f);
+            trackFrom_ += (s.position - trackFrom_) * 0.5f;
+        }
+        return drift_;
+    }
+    engine::Vector3 trackFrom_{0.0f};
+    float drift_ = 0;
+    bool tracking_ = false;
+
     engine::Vector3 threshold_, dir_, right_;
     float heading_, cruise_;
     int phase_ = 0, flapTaps_ = 0;
