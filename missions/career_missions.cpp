@@ -338,7 +338,9 @@ public:
 
 void Level1_Mission02::BuildLevel() {
     BuildRunner(*this);
-    ParkOnRunway(*this, "ARP1", {{engine::Vector3(2500, 300, -1000), 120, ""}, {engine::Vector3(5000, 800, -5000), 150, ""},
+    // up from the runway's middle and over the island's hill beyond its end
+    ParkOnRunway(*this, "ARP1", {{engine::Vector3(-1300, 120, -1000), 120, ""}, {engine::Vector3(0, 650, -1000), 140, ""},
+                                 {engine::Vector3(5000, 800, -5000), 150, ""},
                                  {engine::Vector3(3000, 600, -11000), 150, "FollowCompleted"}});
     ScriptWingman(false);
     // After the patrol the wingman's path goes on from its last point to the carrier ("TRJCAR",
@@ -394,8 +396,8 @@ void Level1_Mission05::BuildLevel() {
 
 void Level1_Mission06::BuildLevel() {
     BuildRunner(*this);
-    ParkOnRunway(*this, "ARP1", {{engine::Vector3(2500, 300, -1000), 120, ""}, {engine::Vector3(6000, 900, 2000), 150, "failure"},
-                                 {engine::Vector3(9000, 900, 6000), 150, ""}});
+    ParkOnRunway(*this, "ARP1", {{engine::Vector3(-1300, 120, -1000), 120, ""}, {engine::Vector3(0, 650, -1000), 140, ""},
+                                 {engine::Vector3(6000, 900, 2000), 150, "failure"}, {engine::Vector3(9000, 900, 6000), 150, ""}});
     // the wingman's start only: this follow ends with the failure
     Invoke("startF182", [this] { StartF182(0, 60, false, true); }, 6.0f);
     OnMessage("failure", [this] { failure(); });
@@ -622,7 +624,8 @@ void Level4_Mission05::BuildLevel() {
 
 void Level4_Mission06::BuildLevel() {
     BuildRunner(*this);
-    ParkOnRunway(*this, "ARP1", {{engine::Vector3(3500, 300, 6000), 120, ""}, {engine::Vector3(6000, 800, 2000), 150, "Failure"},
+    // over the hill of the arc east of the field
+    ParkOnRunway(*this, "ARP1", {{engine::Vector3(3500, 700, 6000), 120, ""}, {engine::Vector3(6000, 800, 2000), 150, "Failure"},
                                  {engine::Vector3(4000, 800, -3000), 150, "Message1"}, {engine::Vector3(1000, 600, -7000), 140, "FollowCompleted"}});
     ScriptWingman(false);
     OnMessage("Failure", [this] { Failure(); });

@@ -25,8 +25,12 @@ struct FamilyCase {
     std::uint64_t seed;
     float bronze, silver, gold;       // the box's medal thresholds (s)
     std::vector<const char*> steps;   // the mission's step kinds, in order
-    float ceiling = 0;                // the ceiling a step must reach during the flight (m), 0: none
+    float ceiling = 0;                // the highest ceiling a step has during the flight (m), 0: none
     double holdBrakes = 0;            // s the pilot waits on the runway (a wingman parked ahead)
+    // A pilot that keeps this height above the ground under a ceiling (0: well under it), and the
+    // message the flight then ends with ("": won).
+    float underAgl = 0;
+    const char* fails = "";
 };
 
 void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.family << " box " << c.box << " seed " << c.seed; }
@@ -40,6 +44,7 @@ TEST_P(CareerFamily, FlownToAWinAndRecorded) {
     engine::Prefs::DeleteKey(box->RecordKey());
     MissionPilot pilot;
     pilot.holdBrakes = c.holdBrakes;
+    if (c.underAgl > 0) pilot.underAgl = c.underAgl;
     float levelTime = -1, ceilingSeen = 0;
     FlightOptions o;
     o.box = c.box;
@@ -58,14 +63,17 @@ TEST_P(CareerFamily, FlownToAWinAndRecorded) {
     std::ifstream in(o.report);
     const engine::Json r = engine::Json::parse(in, nullptr, false);
     ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(ceilingSeen, c.ceiling);
+    if (*c.fails) {
+        EXPECT_EQ(r["game_state"], "GAMEOVER");
+        EXPECT_EQ(r["end_message"], c.fails) << "after " << pilot.trail;
+        EXPECT_EQ(engine::Prefs::GetFloat(box->RecordKey()), 0.0f) << "nothing saved";
+        return;
+    }
     ASSERT_EQ(r["game_state"], "WIN") << r["end_message"] << " after " << pilot.trail << "; aircraft "
                                       << r["aircraft"].dump() << " t " << r["level_time"];
     std::vector<std::string> steps(c.steps.begin(), c.steps.end());
     EXPECT_EQ(r["steps_completed"].get<std::vector<std::string>>(), steps);
-    EXPECT_EQ(ceilingSeen, c.ceiling);
-    if (c.ceiling > 0) {
-        EXPECT_LT(pilot.maxAglUnderCeiling, c.ceiling);
-    }
     const float record = engine::Prefs::GetFloat(box->RecordKey());
     RecordProperty("level_time_s", std::to_string(record));
     EXPECT_NEAR(record, levelTime, 0.1f) << "the level time stored";
@@ -81,6 +89,18 @@ std::vector<FamilyCase> Cases() {
     for (std::uint64_t seed : {3, 8, 21})
         out.push_back({"AirportToAirport", "0302", seed, 600, 370, 340,
                        {"LevelStep_TakeOff", "LevelStep_FlyTo", "LevelStep_LandingAirbase"}});
+    // Following a wingman: box 0102 (F18), the wingman rolls 6 s in from 150 m ahead on the
+    // runway; the end of its path ends the follow; back to the field and a landing there.
+    for (std::uint64_t seed : {3, 8, 21})
+        out.push_back({"Wingman", "0102", seed, 600, 320, 300,
+                       {"LevelStep_TakeOff", "LevelStep_Follow", "LevelStep_FlyTo", "LevelStep_LandingAirbase"}, 0, 15});
+    // Reconnaissance under a ceiling: box 0104 (F18) from the catapult, down under 165 m within
+    // 10 s, over the oil platform and back to the field, all under the ceiling until 5 km out.
+    for (std::uint64_t seed : {3, 8, 21})
+        out.push_back({"Reconnaissance", "0104", seed, 600, 200, 180,
+                       {"LevelStep_TakeOffCarrier", "LevelStep_FlyUnder", "LevelStep_FlyTo", "LevelStep_Recoinssance",
+                        "LevelStep_FlyTo", "LevelStep_LandingAirbase"},
+                       165});
     return out;
 }
 

@@ -107,6 +107,35 @@ TEST_P(Wingmen, WaitsSixSecondsThenGoesAndOnlyItsPathEndsTheFollow) {
     }
 }
 
+// A wingman to be followed flies where a follower can: from its parked spot and along its path's
+// points, every stretch more than 1.5 km from where it parked (its roll and lift-off) is at least
+// 30 m above the ground under it (the sea counts as 0).
+TEST_P(Wingmen, ItsPathFliesClearOfTheGround) {
+    for (std::uint64_t seed : kSeeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level* level = Fly(GetParam().box, seed);
+        ASSERT_NE(level, nullptr);
+        auto* follower = Follower();
+        ASSERT_NE(follower, nullptr);
+        engine::Transform* path = level->gameObject().transform().Find("Trajectory");
+        ASSERT_NE(path, nullptr);
+        const engine::Vector3 parked = follower->transform().position();
+        std::vector<engine::Vector3> points{parked};
+        for (int i = 0; i < path->childCount(); ++i)
+            if (path->GetChild(i)->gameObject().name().rfind("TRJ", 0) == 0) points.push_back(path->GetChild(i)->position());
+        ASSERT_GE(points.size(), 3u);
+        for (std::size_t leg = 0; leg + 1 < points.size(); ++leg)
+            for (int i = 0; i <= 100; ++i) {
+                const engine::Vector3 p = points[leg] + (points[leg + 1] - points[leg]) * (i / 100.0f);
+                if (std::hypot(p.x - parked.x, p.z - parked.z) < 1500) continue;
+                float ground = 0;
+                if (!Level::GroundBelow(p.x, p.z, 10000, 20000, ground)) continue;
+                ASSERT_GE(p.y - std::max(ground, 0.0f), 30.0f)
+                    << "leg " << leg << " at (" << p.x << ", " << p.y << ", " << p.z << ") over ground at " << ground;
+            }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Boxes, Wingmen,
                          ::testing::Values(WingmanCase{"0101", true, 100}, WingmanCase{"0102", false, 60},
                                            WingmanCase{"0201", true, 100}, WingmanCase{"0202", false, 60},

@@ -26,9 +26,9 @@ inline float GroundUnderLine(const engine::Vector3& a, const engine::Vector3& b)
 }
 
 // Lands at the airport object `airport` over the runway end whose approach has the lower ground:
-// the circuit pilot's pattern (out along the reverse of the landing direction, back onto the
-// centre line, the glide path, flare and roll-out), high enough over the ground about it, gear
-// down on the final. False when the airport has no thresholds.
+// straight to a point 10 km out on its extended centre line, then the circuit pilot's final
+// (the glide path, flare and roll-out, its track held in a crosswind), high enough over the
+// ground about it, gear down on the final. False when the airport has no thresholds.
 class AirportLandingPilot : public TestPilot {
 public:
     explicit AirportLandingPilot(engine::GameObject* airport) {
@@ -42,12 +42,24 @@ public:
         const float cruise = std::max(p1.y + 500, std::max(before1, before2) + 300);
         final_ = std::make_unique<RunwayLandingPilot>(p1, std::atan2(p2.x - p1.x, p2.z - p1.z) * 57.29578f, cruise);
         final_->crab = true;
+        entry_ = p1 - (p2 - p1) * (10000.0f / engine::Vec3::Magnitude(p2 - p1));
+        entry_.y = cruise;
     }
     explicit operator bool() const { return final_ != nullptr; }
     const RunwayLandingPilot* final() const { return final_.get(); }
 
     void Fly(double t) {
-        if (!final_) return;
+        Sense s;
+        if (!final_ || !Read(s)) return;
+        // first straight to the entry point 10 km out on the extended centre line, at cruise height
+        if (!atEntry_) {
+            const engine::Vector3 d = entry_ - s.position;
+            HoldHeading(s, std::atan2(d.x, d.z) * 57.29578f);
+            HoldHeight(s, entry_.y, 15);
+            HoldSpeed(s, 130);
+            atEntry_ = std::hypot(d.x, d.z) < 1500;
+            if (!atEntry_) return;
+        }
         if (final_->phase() >= 1) {
             // the gear switch toggles: once
             Level* level = Level::ActiveLevel.get();
@@ -60,7 +72,8 @@ public:
 
 private:
     std::unique_ptr<RunwayLandingPilot> final_;
-    bool gearLowered_ = false;
+    engine::Vector3 entry_{0.0f};
+    bool gearLowered_ = false, atEntry_ = false;
 };
 
 class MissionPilot : public TestPilot {
@@ -121,9 +134,10 @@ public:
             FlyToCarrier(*level, t);
             return;
         }
-        // the leg to an airport to be landed at is already the landing's circuit
+        // the leg to an airport to be landed at is already the landing's circuit (a leg under a
+        // ceiling stays low until it is done)
         const std::string airport = LandingAirport(*level);
-        if (!airport.empty()) {
+        if (!airport.empty() && !(kind == "LevelStep_FlyTo" && step->AltLimit > 0)) {
             if (!airfield_ || airfieldName_ != airport) {
                 airfield_ = std::make_unique<AirportLandingPilot>(engine::GameObject::Find(airport));
                 airfieldName_ = airport;
@@ -183,31 +197,42 @@ private:
         HoldHeight(s, GroundAhead(s, ahead) + agl, 15);
     }
 
-    // Formation behind the followed aircraft: a point `followGap` behind it, its speed plus a
-    // closing term; its height, kept under the step's ceiling and over the ground.
+    // Formation behind the followed aircraft: towards a point `followGap` behind it (straight at
+    // it when far), at its speed plus a closing term; past that point (a lead slower than this
+    // aircraft can fly) along the lead's own course at the slowest safe speed, so that it draws
+    // ahead again. Its height, over the ground ahead and under the step's ceiling.
     void Follow(const Sense& s, const LevelStep& step) {
         engine::GameObject* lead = step.TargetGO.get();
         if (!lead) return;
         const engine::Vector3 w = lead->transform().position();
-        auto* body = lead->GetComponent<engine::Rigidbody>();
-        engine::Vector3 v = body ? body->velocity() : engine::Vector3(0.0f);
-        if (engine::Vec3::Magnitude(v) < 1) v = lead->transform().forward() * 1.0f;
+        if (lastLeadT_ >= 0 && s.position != lastSelf_) {
+            const engine::Vector3 moved = w - lastLead_;
+            if (engine::Vec3::Magnitude(moved) > 1) leadVelocity_ += (moved * 60.0f - leadVelocity_) * 0.1f;
+        }
+        lastLead_ = w;
+        lastSelf_ = s.position;
+        lastLeadT_ = 0;
+        engine::Vector3 v = leadVelocity_;
         v.y = 0;
         const float speed = engine::Vec3::Magnitude(v);
-        const engine::Vector3 dir = v * (1.0f / std::max(speed, 1e-3f));
+        engine::Vector3 dir = lead->transform().forward();
+        dir.y = 0;
+        if (speed > 5) dir = v * (1.0f / speed);
+        else dir = dir * (1.0f / std::max(engine::Vec3::Magnitude(dir), 1e-3f));
         const engine::Vector3 d = w - s.position;
-        const float gap = std::hypot(d.x, d.z);
         maxFollowGap = std::max(maxFollowGap, engine::Vec3::Magnitude(d));
-        const engine::Vector3 aim = gap > 2 * followGap ? w : w - dir * followGap;
+        const engine::Vector3 aim = std::hypot(d.x, d.z) > 2 * followGap ? w : w - dir * followGap;
         const engine::Vector3 to = aim - s.position;
-        HoldHeading(s, std::atan2(to.x, to.z) * 57.29578f, 40);
-        const float ground = GroundAhead(s, 800);
-        float height = std::max(w.y, ground + 60);
-        if (step.AltLimit > 0) height = std::min(height, ground + underAgl);
-        HoldHeight(s, height, 20);
         // along the lead's track: positive while the aim point is still ahead
         const float behind = engine::Vec3::Dot(to, dir);
-        HoldSpeed(s, std::clamp(speed + 0.08f * behind, 1.4f * s.stallSpeed, 260.0f));
+        const float course = std::atan2(dir.x, dir.z) * 57.29578f;
+        if (behind > -200) HoldHeading(s, std::atan2(to.x, to.z) * 57.29578f, 40);
+        else HoldHeading(s, course, 20);
+        const float ground = GroundAhead(s, 1500);
+        float height = std::max(w.y, ground + 80);
+        if (step.AltLimit > 0) height = std::min(height, ground + underAgl);
+        HoldHeight(s, height, 30);
+        HoldSpeed(s, std::clamp(speed + 0.08f * behind, 1.3f * s.stallSpeed, 260.0f));
     }
 
     // Full power on the catapult, the launch, then a climb away from the ship with the gear up.
@@ -245,6 +270,8 @@ private:
     std::unique_ptr<AirportLandingPilot> airfield_;
     std::unique_ptr<CarrierLandingPilot> carrier_;
     std::string airfieldName_;
+    engine::Vector3 lastLead_{0.0f}, lastSelf_{0.0f}, leadVelocity_{0.0f};
+    float lastLeadT_ = -1;
     int lastIndex_ = -1, takeOffIndex_ = -1;
     double start_ = -1, launchAt_ = -1;
     bool launched_ = false;
