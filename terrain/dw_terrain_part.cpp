@@ -13,6 +13,7 @@
 #include "terrain/dw_streamed_world.h"
 #include "terrain/dw_terrain_manager.h"
 #include "world/dw_height_cells.h"
+#include "world/dw_runway_layout.h"
 
 using engine::Vector3;
 
@@ -103,12 +104,17 @@ void DW_TerrainPart::Step1(int ox, int oy) {
         return;
     }
     const float sx = float(m->PxStartX + 16 * ox), sy = float(m->PxStartY + 16 * oy);
+    float xs[N], ys[N];
+    for (int k = 0; k < N; ++k) {
+        xs[k] = sx + float(k) / 4.0f;
+        ys[k] = sy + float(k) / 4.0f;
+    }
+    w->World.SampleGrid(xs, ys, N, ColorData.data());
     HasWater = false;
     for (int i = 0; i < N; ++i)
         for (int k = 0; k < N; ++k) {
-            const Vector3 c = w->World.Sample(sx + float(k) / 4.0f, sy + float(i) / 4.0f);
             const std::size_t at = std::size_t(i * N + k);
-            ColorData[at] = c;
+            const Vector3 c = ColorData[at];
             float d = c.x;
             if (c.y != 0.0f) HasWater = true;
             // The noise grows with the height above sea level, so lowlands stay low.
@@ -125,7 +131,9 @@ void DW_TerrainPart::Step1(int ox, int oy) {
     for (const DW_AirportPtr& a : w->Airports) {
         if (!a) continue;
         const Vector3 p = w->WorldPositionFromCoords(a->Latitude, a->Longitude);
-        const float flat = RunwayOf(*a).length / 2 + FlatMargin, reach = flat + BlendReach;
+        // The runway's length alone: the whole layout of each of the window's airports (names,
+        // designators) was a tenth of the tile's load.
+        const float flat = RunwayLengthOf(*a) / 2 + FlatMargin, reach = flat + BlendReach;
         if (p.x < corner.x - reach || p.x > corner.x + W + reach || p.z < corner.z - reach || p.z > corner.z + H + reach)
             continue;
         const float elevation = std::max(2.0f, DW_HeightCells::ReliefHeight(a->Latitude, a->Longitude).value_or(2.0f));

@@ -1,7 +1,9 @@
 #include "terrain/dw_world_part.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "terrain/dw_streamed_world.h"
 #include "world/dw_height_cells.h"
@@ -37,6 +39,42 @@ engine::Vector3 DW_WorldImage::Sample(float x, float y) const {
     const engine::Vector3 a = Pixel(x0, y0) * (1 - tx) + Pixel(x0 + 1, y0) * tx;
     const engine::Vector3 b = Pixel(x0, y0 + 1) * (1 - tx) + Pixel(x0 + 1, y0 + 1) * tx;
     return a * (1 - ty) + b * ty;
+}
+
+void DW_WorldImage::SampleGrid(const float* xs, const float* ys, int n, engine::Vector3* out) const {
+    // byte / 255 as Pixel divides it, so the results are Sample's to the bit.
+    static const std::array<float, 256> unit = [] {
+        std::array<float, 256> u{};
+        for (int b = 0; b < 256; ++b) u[std::size_t(b)] = float(b) / 255.0f;
+        return u;
+    }();
+    struct Axis {
+        int i0, i1;
+        float t;
+    };
+    const auto axis = [](float v) {
+        const float f = v - 0.5f;
+        const int i = int(std::floor(f));
+        return Axis{std::clamp(i, 0, Size - 1), std::clamp(i + 1, 0, Size - 1), f - float(i)};
+    };
+    std::vector<Axis> cols(static_cast<std::size_t>(n)), rows(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) cols[std::size_t(k)] = axis(xs[k]);
+    for (int i = 0; i < n; ++i) rows[std::size_t(i)] = axis(ys[i]);
+    const auto px = [&](const std::uint8_t* row, int x) {
+        const std::uint8_t* p = row + std::size_t(x) * 3;
+        return engine::Vector3(unit[p[0]], unit[p[1]], unit[p[2]]);
+    };
+    for (int i = 0; i < n; ++i) {
+        const Axis& r = rows[std::size_t(i)];
+        const std::uint8_t* r0 = &rgb_[std::size_t(r.i0) * Size * 3];
+        const std::uint8_t* r1 = &rgb_[std::size_t(r.i1) * Size * 3];
+        for (int k = 0; k < n; ++k) {
+            const Axis& c = cols[std::size_t(k)];
+            const engine::Vector3 a = px(r0, c.i0) * (1 - c.t) + px(r0, c.i1) * c.t;
+            const engine::Vector3 b = px(r1, c.i0) * (1 - c.t) + px(r1, c.i1) * c.t;
+            out[std::size_t(i) * std::size_t(n) + std::size_t(k)] = a * (1 - r.t) + b * r.t;
+        }
+    }
 }
 
 std::string DW_WorldPart::GetWorldArea(int code) {

@@ -23,6 +23,9 @@ public:
     void Put(int x0, int y0, const engine::RgbPicture& cell);
     // Bilinear between pixel centres at a continuous pixel position, clamped at the edges.
     engine::Vector3 Sample(float x, float y) const;
+    // Sample at every (xs[k], ys[i]) into out[i * n + k], the same values as Sample: the pixel
+    // columns, rows and weights worked out once per column and row, the bytes read straight.
+    void SampleGrid(const float* xs, const float* ys, int n, engine::Vector3* out) const;
     engine::Vector3 Pixel(int x, int y) const;
 
 private:

@@ -25,6 +25,10 @@ std::string RunwayEndDesignator(float heading) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
+float RunwayLengthOf(const DW_Airport& a) {
+    return std::isfinite(a.Lenght) && a.Lenght > 0 ? std::max(a.Lenght, 800.0f) : 2000.0f;
+}
+
 World_airport AirportLayoutOf(const DW_Airport& a) {
     World_airport w;
     w.Ident = a.Ident;
@@ -35,7 +39,7 @@ World_airport AirportLayoutOf(const DW_Airport& a) {
     w.City = a.City;
     w.Heading = a.Orientation;
     World_runway r;
-    r.Lenght = std::isfinite(a.Lenght) && a.Lenght > 0 ? std::max(a.Lenght, 800.0f) : 2000.0f;
+    r.Lenght = RunwayLengthOf(a);
     r.Heading = std::isfinite(a.Orientation) ? a.Orientation : 0.0f;
     r.LEIdent = RunwayEndDesignator(r.Heading);
     r.HEIdent = RunwayEndDesignator(r.Heading + 180.0f);

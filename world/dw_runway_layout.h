@@ -59,6 +59,8 @@ std::string RunwayEndDesignator(float heading);
 // of its length (2000 m when the record has none, at least 800 m), its ends named by their
 // designators. Every airport of the data has one.
 World_airport AirportLayoutOf(const DW_Airport& airport);
+// The length of the layout's runway: the record's, at least 800 m; 2000 m when it has none.
+float RunwayLengthOf(const DW_Airport& airport);
 
 // A runway's drawn width: 50 m and a whole 0..9 m more, the same for an airport on every load.
 float RunwayWidthOf(const std::string& airportIdent, int runwayIndex);

@@ -2,6 +2,7 @@
 // loading screen, coordinates to scene positions and back, and the floating origin that keeps the
 // aircraft near the scene origin while latitude and longitude run on without a jump.
 #include <cmath>
+#include <vector>
 
 
 #include "streamed_world_fixture.h"
@@ -378,3 +379,33 @@ TEST_F(StreamedWorldTest, LowlandsKeepTheirLowRelief) {
 }
 
 }  // namespace
+
+// The tile loader's grid sampling of the world window gives the single samples' values to the
+// bit, at pixel centres the pixels themselves and between them their means, clamped at the edges.
+TEST(WorldImageGrid, IsTheBilinearSampleEverywhere) {
+    engine::RgbPicture cell;
+    cell.width = cell.height = 256;
+    cell.rgb.resize(std::size_t(256 * 256 * 3));
+    for (std::size_t i = 0; i < cell.rgb.size(); ++i) cell.rgb[i] = std::uint8_t((i * 37 + i / 768 * 11) % 256);
+    DW_WorldImage image;
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{256, 0}, std::pair{0, 256}, std::pair{256, 256}}) image.Put(x, y, cell);
+    // Columns and rows across the left and right edges and the middle, at quarter pixels.
+    for (float start : {-2.0f, 240.0f, 496.0f}) {
+        float xs[65], ys[65];
+        for (int k = 0; k < 65; ++k) xs[k] = ys[k] = start + float(k) / 4.0f;
+        std::vector<engine::Vector3> grid(65 * 65);
+        image.SampleGrid(xs, ys, 65, grid.data());
+        for (int i = 0; i < 65; ++i)
+            for (int k = 0; k < 65; ++k) {
+                const engine::Vector3 one = image.Sample(xs[k], ys[i]), g = grid[std::size_t(i * 65 + k)];
+                ASSERT_TRUE(one.x == g.x && one.y == g.y && one.z == g.z) << start << " " << i << "," << k;
+            }
+    }
+    // Pixel (10, 20)'s centre is its value; halfway to (11, 20) the mean of the two.
+    const engine::Vector3 p = image.Pixel(10, 20), q = image.Pixel(11, 20);
+    float x[2] = {10.5f, 11.0f}, y[2] = {20.5f, 20.5f};
+    engine::Vector3 out[4];
+    image.SampleGrid(x, y, 2, out);
+    EXPECT_FLOAT_EQ(out[0].x, p.x);
+    EXPECT_FLOAT_EQ(out[1].y, (p.y + q.y) / 2);
+}
