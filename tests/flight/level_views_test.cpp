@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <ostream>
 #include <string>
@@ -156,6 +157,30 @@ TEST_P(AircraftViews, CycleShowsTheCockpitOnlyInTheInnerView) {
 
 INSTANTIATE_TEST_SUITE_P(EveryAircraft, AircraftViews, ::testing::ValuesIn(AircraftIds()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+// The view button does nothing while paused, during a replay or before the mission has started.
+TEST_F(Views, ViewButtonWaitsForPlay) {
+    Level* level = Fly({true, 0}, 0);
+    ASSERT_TRUE(level);
+    struct Case {
+        const char* name;
+        std::function<void()> set, unset;
+    };
+    const Case cases[] = {
+        {"paused", [] { Master::SetPaused(true); }, [] { Master::SetPaused(false); }},
+        {"replay", [] { Master::Replay = true; }, [] { Master::Replay = false; }},
+        {"intro", [] { Master::GameState = eGameState::INTRO; }, [] { Master::GameState = eGameState::PLAYING; }},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        level->NextCameraView();
+        c.unset();
+        EXPECT_EQ(level->CameraView, 0) << c.name;
+        EXPECT_EQ(Master::CameraView(), 0) << c.name;
+    }
+    level->NextCameraView();
+    EXPECT_EQ(level->CameraView, 1) << "playing";
+}
 
 // The stored preference holds only the chase, cockpit and head-up views.
 TEST_F(Views, StoredPreferenceHoldsOnlyTheRememberedViews) {
