@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,16 +17,13 @@
 #include "engine/base/prefs.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
+#include "support/test_folder.h"
 
 class FlightTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::log::setStderr(false);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("skydeck_flight_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = FreshTestFolder("skydeck_flight_");
         engine::Prefs::Open((dir_ / "prefs.db").string());
         engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
         // The game's state read from the store (the scenario, the aircraft and its fuel, the

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -22,16 +21,13 @@
 #include "engine/scene/scene.h"
 #include "frontend/flight_screens.h"
 #include "frontend/menu_master.h"
+#include "support/test_folder.h"
 
 class MenuSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::log::setStderr(false);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("skydeck_menu_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = FreshTestFolder("skydeck_menu_");
         engine::Prefs::Open((dir_ / "prefs.db").string());
         engine::Localization::Load(std::string(SKYDECK_DATA_DIR) + "/locale");
         Master::EnsureInitialised();
