@@ -267,7 +267,11 @@ void ParkOnRunway(Level_MissionWithF182& level, const std::string& airport, cons
     if (!marker) LOG_WARN("career mission: no take-off marker at '" << airport << "' for the wingman");
     const engine::Vector3 at = marker ? Ahead(marker->transform(), 150) : engine::Vector3(0.0f);
     const float yaw = marker ? marker->transform().eulerAngles().y : 0;
-    level.MakeF182(BoxModel(), "RED2", nullptr, at, yaw, path);
+    // It rolls at 60 m/s, slower than a follower can fly: its path begins where it lifts off,
+    // 1.5 km down the runway and 120 m up, at 120 m/s.
+    std::vector<CareerPathPoint> points = path;
+    if (marker) points.insert(points.begin(), {Ahead(marker->transform(), 1650) + engine::Vector3(0, 120, 0), 120, ""});
+    level.MakeF182(BoxModel(), "RED2", nullptr, at, yaw, points);
 }
 
 }  // namespace
@@ -338,8 +342,8 @@ public:
 
 void Level1_Mission02::BuildLevel() {
     BuildRunner(*this);
-    // up from the runway's middle and over the island's hill beyond its end
-    ParkOnRunway(*this, "ARP1", {{engine::Vector3(-1300, 120, -1000), 120, ""}, {engine::Vector3(0, 650, -1000), 140, ""},
+    // up over the island's hill beyond the runway's end
+    ParkOnRunway(*this, "ARP1", {{engine::Vector3(0, 650, -1000), 140, ""},
                                  {engine::Vector3(5000, 800, -5000), 150, ""},
                                  {engine::Vector3(3000, 600, -11000), 150, "FollowCompleted"}});
     ScriptWingman(false);
@@ -396,7 +400,7 @@ void Level1_Mission05::BuildLevel() {
 
 void Level1_Mission06::BuildLevel() {
     BuildRunner(*this);
-    ParkOnRunway(*this, "ARP1", {{engine::Vector3(-1300, 120, -1000), 120, ""}, {engine::Vector3(0, 650, -1000), 140, ""},
+    ParkOnRunway(*this, "ARP1", {{engine::Vector3(0, 650, -1000), 140, ""},
                                  {engine::Vector3(6000, 900, 2000), 150, "failure"}, {engine::Vector3(9000, 900, 6000), 150, ""}});
     // the wingman's start only: this follow ends with the failure
     Invoke("startF182", [this] { StartF182(0, 60, false, true); }, 6.0f);

@@ -13,6 +13,7 @@
 #include "core/level.h"
 #include "core/play_box.h"
 #include "engine/base/json.h"
+#include "engine/base/localization.h"
 #include "engine/base/prefs.h"
 #include "flight/flight_fixture.h"
 #include "missions/mission_pilots.h"
@@ -28,7 +29,7 @@ struct FamilyCase {
     float ceiling = 0;                // the highest ceiling a step has during the flight (m), 0: none
     double holdBrakes = 0;            // s the pilot waits on the runway (a wingman parked ahead)
     // A pilot that keeps this height above the ground under a ceiling (0: well under it), and the
-    // message the flight then ends with ("": won).
+    // key of the message the flight then ends with ("": won).
     float underAgl = 0;
     const char* fails = "";
 };
@@ -45,6 +46,7 @@ TEST_P(CareerFamily, FlownToAWinAndRecorded) {
     MissionPilot pilot;
     pilot.holdBrakes = c.holdBrakes;
     if (c.underAgl > 0) pilot.underAgl = c.underAgl;
+    pilot.followLow = c.ceiling > 0;  // as the briefing says, the ceiling comes on the way
     float levelTime = -1, ceilingSeen = 0;
     FlightOptions o;
     o.box = c.box;
@@ -66,7 +68,7 @@ TEST_P(CareerFamily, FlownToAWinAndRecorded) {
     EXPECT_EQ(ceilingSeen, c.ceiling);
     if (*c.fails) {
         EXPECT_EQ(r["game_state"], "GAMEOVER");
-        EXPECT_EQ(r["end_message"], c.fails) << "after " << pilot.trail;
+        EXPECT_EQ(r["end_message"], engine::Localization::Get(c.fails)) << "after " << pilot.trail;
         EXPECT_EQ(engine::Prefs::GetFloat(box->RecordKey()), 0.0f) << "nothing saved";
         return;
     }
@@ -94,6 +96,13 @@ std::vector<FamilyCase> Cases() {
     for (std::uint64_t seed : {3, 8, 21})
         out.push_back({"Wingman", "0102", seed, 600, 320, 300,
                        {"LevelStep_TakeOff", "LevelStep_Follow", "LevelStep_FlyTo", "LevelStep_LandingAirbase"}, 0, 15});
+    // Following under a ceiling: box 0202 (F16), the wingman's path brings the 165 m ceiling
+    // ("StartAltitude"); a pilot who stays 250 m up is caught by it.
+    const std::vector<const char*> follow = {"LevelStep_TakeOff", "LevelStep_Follow", "LevelStep_FlyTo",
+                                             "LevelStep_LandingAirbase"};
+    for (std::uint64_t seed : {3, 8, 21})
+        out.push_back({"UnderTheCeiling", "0202", seed, 600, 380, 360, follow, 165, 15});
+    out.push_back({"AboveTheCeiling", "0202", 3, 600, 380, 360, {}, 165, 15, 250, "msg_radarfailed"});
     // Reconnaissance under a ceiling: box 0104 (F18) from the catapult, down under 165 m within
     // 10 s, over the oil platform and back to the field, all under the ceiling until 5 km out.
     for (std::uint64_t seed : {3, 8, 21})

@@ -109,7 +109,8 @@ TEST_P(Wingmen, WaitsSixSecondsThenGoesAndOnlyItsPathEndsTheFollow) {
 
 // A wingman to be followed flies where a follower can: from its parked spot and along its path's
 // points, every stretch more than 1.5 km from where it parked (its roll and lift-off) is at least
-// 30 m above the ground under it (the sea counts as 0).
+// 30 m above the ground under it (the sea counts as 0); one rolling from a runway at 60 m/s, too
+// slow for a jet to fly behind, is at 100 m/s or more from its first point on, within 2 km.
 TEST_P(Wingmen, ItsPathFliesClearOfTheGround) {
     for (std::uint64_t seed : kSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -124,6 +125,13 @@ TEST_P(Wingmen, ItsPathFliesClearOfTheGround) {
         for (int i = 0; i < path->childCount(); ++i)
             if (path->GetChild(i)->gameObject().name().rfind("TRJ", 0) == 0) points.push_back(path->GetChild(i)->position());
         ASSERT_GE(points.size(), 3u);
+        if (!GetParam().fromDeck) {
+            EXPECT_LT(std::hypot(points[1].x - parked.x, points[1].z - parked.z), 2000.0f);
+            auto* first = path->GetChild(0)->gameObject().GetComponent<TrajectoryTriggerAircraft2>();
+            ASSERT_NE(first, nullptr);
+            EXPECT_TRUE(first->OverridesSpeed);
+            EXPECT_GE(first->TargetSpeed, 100.0f);
+        }
         for (std::size_t leg = 0; leg + 1 < points.size(); ++leg)
             for (int i = 0; i <= 100; ++i) {
                 const engine::Vector3 p = points[leg] + (points[leg + 1] - points[leg]) * (i / 100.0f);

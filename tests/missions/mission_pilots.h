@@ -83,6 +83,7 @@ public:
     float followGap = 700;    // behind the wingman (m)
     double holdBrakes = 0;    // s on the brakes at the start (a wingman parked ahead on the runway)
     float legSpeed = 130;     // m/s
+    bool followLow = false;   // a follow flown `underAgl` up from its start (a ceiling to come)
 
     // What the flight showed: the highest height above the ground while a ceiling held, the
     // widest gap to a followed aircraft, and the steps in the order they became current.
@@ -230,7 +231,7 @@ private:
         else HoldHeading(s, course, 20);
         const float ground = GroundAhead(s, 1500);
         float height = std::max(w.y, ground + 80);
-        if (step.AltLimit > 0) height = std::min(height, ground + underAgl);
+        if (step.AltLimit > 0 || followLow) height = std::min(height, ground + underAgl);
         HoldHeight(s, height, 30);
         HoldSpeed(s, std::clamp(speed + 0.08f * behind, 1.3f * s.stallSpeed, 260.0f));
     }
