@@ -85,9 +85,7 @@ public:
     float legSpeed = 130;     // m/s
     bool followLow = false;   // a follow flown `underAgl` up from its start (a ceiling to come)
 
-    // What the flight showed: the highest height above the ground while a ceiling held, the
-    // widest gap to a followed aircraft, and the steps in the order they became current.
-    float maxAglUnderCeiling = 0, maxFollowGap = 0;
+    // The steps in the order they became current (for a failure's message).
     std::string trail;
 
     void Fly(double t) {
@@ -101,7 +99,6 @@ public:
             lastIndex_ = level->CurrentStepIndex;
             trail += (trail.empty() ? "" : " > ") + kind;
         }
-        if (step->AltLimit > 0 && s.state == INVOLO) maxAglUnderCeiling = std::max(maxAglUnderCeiling, s.altitude);
 
         // The runway take-off flies on until 100 m over the runway, whatever step is current then.
         if (kind == "LevelStep_TakeOff" || (takeOff_ && takeOff_->climbedAt < 0 && takeOff_->crash.empty())) {
@@ -221,7 +218,6 @@ private:
         if (speed > 5) dir = v * (1.0f / speed);
         else dir = dir * (1.0f / std::max(engine::Vec3::Magnitude(dir), 1e-3f));
         const engine::Vector3 d = w - s.position;
-        maxFollowGap = std::max(maxFollowGap, engine::Vec3::Magnitude(d));
         const engine::Vector3 aim = std::hypot(d.x, d.z) > 2 * followGap ? w : w - dir * followGap;
         const engine::Vector3 to = aim - s.position;
         // along the lead's track: positive while the aim point is still ahead
