@@ -186,7 +186,7 @@ TEST_P(RunwayTestFlight, LogsItsTestAndStepsToTheNextOnAKey) {
     const Level6_Mission06* first = nullptr;
     std::string firstLog, secondLog;
     int frames = 0, secondIndex = -2, secondSeq = -2;
-    float aboveAirport = 0, offAirport = 1e9f, fromEnd = 1e9f;
+    float aboveAirport = 0, offAirport = 1e9f, fromEnd = 1e9f, pitch = 1e9f;
     bool tour = false, stripped = false;
     const int key = engine::KeyCodeFromName(c.key);
     FlightOptions o;
@@ -217,6 +217,7 @@ TEST_P(RunwayTestFlight, LogsItsTestAndStepsToTheNextOnAKey) {
             if (airport && go) {
                 const engine::Vector3 a = airport->transform().position(), p = go->transform().position();
                 aboveAirport = p.y - a.y;
+                pitch = engine::Mathf::DeltaAngle(0.0f, go->transform().eulerAngles().x);
                 offAirport = std::hypot(p.x - a.x, p.z - a.z);
                 const std::vector<engine::GameObject*> ends = level->RunwayEnds();
                 if (level->takeoff && !ends.empty()) {
@@ -241,6 +242,7 @@ TEST_P(RunwayTestFlight, LogsItsTestAndStepsToTheNextOnAKey) {
     EXPECT_EQ(firstLog, Fill(c.wantLog, i, n));
     if (c.sequential == -1) {
         EXPECT_NEAR(aboveAirport, 5000, 20) << "5000 m above the airport";
+        EXPECT_LT(std::fabs(pitch), 1.0f) << "level, not diving at the airport";
         EXPECT_LT(offAirport, 20);
     } else if (c.stripEnds) {
         EXPECT_TRUE(tour) << "the camera tours the airport's buildings";
@@ -268,6 +270,33 @@ std::vector<RunwayTestCase> RunwayTests() {
 INSTANTIATE_TEST_SUITE_P(CaseAircraftSeed, RunwayTestFlight, testing::ValuesIn(RunwayTests()), [](const auto& i) {
     return std::string(i.param.name) + "_" + i.param.flight.aircraft + "_seed" + std::to_string(i.param.flight.seed);
 });
+
+class RunwayTestStart : public DevLevelTest, public testing::WithParamInterface<Flight> {};
+
+// A stored airport index the database does not reach (another database) starts the cycle again at
+// the first airport's fly-over: the data's first line, Honiara on the Solomon Islands (AGGH).
+TEST_P(RunwayTestStart, AnIndexBeyondTheDatabaseStartsAtTheFirstAirport) {
+    const Flight& f = GetParam();
+    Prefs::SetInt(Level6_Mission06::TEST_AIRPORT_INDEX, int(DW_Main::Airports.size()) + 5);
+    Prefs::SetInt(Level6_Mission06::TEST_AIRPORT_SEQ, 3);
+    std::string log;
+    FlightOptions o;
+    o.box = "0606";
+    o.aircraft = f.aircraft;
+    o.seed = f.seed;
+    o.seconds = 1;
+    o.pressStart = false;
+    o.pilot = [&](double) {
+        auto* level = dynamic_cast<Level6_Mission06*>(Level::ActiveLevel.get());
+        if (level && level->Started && log.empty()) log = level->log;
+    };
+    engine_.reset();
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+    EXPECT_EQ(log, "TESTING AIRPORT  0/" + std::to_string(DW_Main::Airports.size()) + " AGGH FLY OVER ");
+}
+
+INSTANTIATE_TEST_SUITE_P(AircraftSeed, RunwayTestStart, testing::ValuesIn(kFlights),
+                         [](const auto& i) { return i.param.aircraft + "_seed" + std::to_string(i.param.seed); });
 
 // --- Level6_Mission05 ---------------------------------------------------------------------------
 
