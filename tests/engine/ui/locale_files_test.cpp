@@ -25,7 +25,7 @@ std::set<std::string> Placeholders(const std::string& s) {
     return out;
 }
 
-TEST(LocaleFiles, EveryLanguageTranslatesOnlyEnglishKeysWithTheirPlaceholders) {
+TEST(LocaleFiles, EveryLanguageTranslatesEveryEnglishKeyWithItsPlaceholders) {
     const nlohmann::json en = Read("english");
     ASSERT_TRUE(en.is_object());
     for (const char* key : {"msg_timeout", "msg_freeflight", "msg_refuel", "msg_refueling", "Continue", "meteo_NORMAL", "meteo_CLOUDS", "meteo_FOG",
@@ -34,15 +34,13 @@ TEST(LocaleFiles, EveryLanguageTranslatesOnlyEnglishKeysWithTheirPlaceholders) {
     for (const char* lang : {"italian", "french", "german", "spanish", "portuguese", "russian", "japanese", "korean", "chinese"}) {
         const nlohmann::json tr = Read(lang);
         ASSERT_TRUE(tr.is_object()) << lang;
-        EXPECT_GT(tr.size(), en.size() / 2) << lang;
         for (const auto& [key, value] : tr.items()) {
             ASSERT_TRUE(en.contains(key)) << lang << ": " << key;
             ASSERT_TRUE(value.is_string()) << lang << ": " << key;
             EXPECT_FALSE(value.get<std::string>().empty()) << lang << ": " << key;
             EXPECT_EQ(Placeholders(value.get<std::string>()), Placeholders(en[key].get<std::string>())) << lang << ": " << key;
         }
-        for (const char* key : {"msg_timeout", "msg_refuel", "msg_refueling"})
-            EXPECT_TRUE(tr.contains(key)) << lang << ": " << key;
+        for (const auto& [key, value] : en.items()) EXPECT_TRUE(tr.contains(key)) << lang << " lacks " << key;
     }
 }
 
