@@ -99,6 +99,7 @@ std::string DW_Waypoint::ToString() const {
 
 std::string DW_Airport::ShortenName(std::string name) {
     constexpr std::size_t kMax = 35;
+    if (name.size() <= kMax) return name;  // never more UTF-16 units than bytes
     if (engine::Utf16Length(name) > kMax) ReplaceAll(name, " - ", "-");
     if (engine::Utf16Length(name) > kMax) ReplaceAll(name, " / ", "/");
     if (engine::Utf16Length(name) > kMax) ReplaceAll(name, " Airport", "");
@@ -106,8 +107,16 @@ std::string DW_Airport::ShortenName(std::string name) {
 }
 
 bool DW_Airport::TryParse(std::string_view Value, DW_Airport& out) {
-    auto f = dw_text::Split(Value, ';');
-    if (f.size() < 10) return false;
+    // The ten fields read, split in place (thousands of lines at start-up); more are ignored.
+    std::string_view f[10];
+    std::size_t count = 0, start = 0;
+    for (;;) {
+        const std::size_t p = Value.find(';', start);
+        f[count++] = Value.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start);
+        if (p == std::string_view::npos || count == 10) break;
+        start = p + 1;
+    }
+    if (count < 10) return false;
     auto lat = dw_text::ToFloat(f[3]);
     auto lon = dw_text::ToFloat(f[4]);
     auto orientation = dw_text::ToFloat(f[8]);

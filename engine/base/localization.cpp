@@ -22,7 +22,10 @@ const std::string kEnglish = "english";
 
 struct State {
     std::shared_mutex mutex;
-    std::map<std::string, Table> languages;
+    std::map<std::string, Table> languages;  // the files read
+    // The language files found and not read yet: a file is read when its language is first
+    // chosen or asked about (English, the fallback, at once).
+    std::map<std::string, std::filesystem::path> unread;
     std::string current = kEnglish;
 };
 
@@ -70,10 +73,20 @@ const std::string* find(const std::map<std::string, Table>& languages, const std
     return it == lang->second.end() ? nullptr : &it->second;
 }
 
+// Reads the file of `language` if it was found and not read yet; the caller holds the lock.
+void readPending(State& s, const std::string& language) {
+    const auto it = s.unread.find(language);
+    if (it == s.unread.end()) return;
+    const std::filesystem::path file = it->second;
+    s.unread.erase(it);
+    Table table;
+    if (readTable(file, table)) s.languages[language] = std::move(table);
+}
+
 }  // namespace
 
 bool Localization::Load(const std::string& folder) {
-    std::map<std::string, Table> loaded;
+    std::map<std::string, std::filesystem::path> found;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     if (ec) {
@@ -83,15 +96,17 @@ bool Localization::Load(const std::string& folder) {
             const auto& path = entry.path();
             if (lower(path.extension().string()) != ".json") continue;
             if (!entry.is_regular_file(ec)) continue;
-            Table table;
-            if (readTable(path, table)) loaded[lower(path.stem().string())] = std::move(table);
+            found[lower(path.stem().string())] = path;
         }
     }
-    const bool hasEnglish = loaded.count(kEnglish) != 0;
-    if (!hasEnglish) LOG_WARN("localization: no english.json in " << folder << "; keys will show as themselves");
     State& s = state();
     std::unique_lock lock(s.mutex);
-    s.languages = std::move(loaded);
+    s.languages.clear();
+    s.unread = std::move(found);
+    readPending(s, kEnglish);
+    readPending(s, s.current);
+    const bool hasEnglish = s.languages.count(kEnglish) != 0;
+    if (!hasEnglish) LOG_WARN("localization: no english.json in " << folder << "; keys will show as themselves");
     return hasEnglish;
 }
 
@@ -99,6 +114,7 @@ void Localization::SetLanguage(const std::string& language) {
     State& s = state();
     std::unique_lock lock(s.mutex);
     s.current = lower(language);
+    readPending(s, s.current);
 }
 
 const std::string& Localization::Language() {
@@ -123,8 +139,10 @@ bool Localization::Has(const std::string& key) {
 
 bool Localization::HasLanguage(const std::string& language) {
     State& s = state();
-    std::shared_lock lock(s.mutex);
-    return s.languages.count(lower(language)) != 0;
+    std::unique_lock lock(s.mutex);
+    const std::string name = lower(language);
+    readPending(s, name);
+    return s.languages.count(name) != 0;
 }
 
 }  // namespace engine

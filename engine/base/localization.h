@@ -10,7 +10,9 @@ namespace engine {
 
 class Localization {
 public:
-    // Loads every language file in `folder`; returns false when English is missing.
+    // Finds the language files in `folder` and reads English and the current language; every
+    // other file is read when its language is first set or asked about (a broken file is logged
+    // then). Returns false when English is missing.
     static bool Load(const std::string& folder);
     // Lower-case English language name: "english", "italian", ...
     static void SetLanguage(const std::string& language);
@@ -19,7 +21,7 @@ public:
     static std::string Get(const std::string& key);
     // True when Get finds a text (current language or English) rather than echoing the key.
     static bool Has(const std::string& key);
-    // True when a file for `language` was loaded.
+    // True when a file for `language` was found and reads as a table of texts.
     static bool HasLanguage(const std::string& language);
 };
 

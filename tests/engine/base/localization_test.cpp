@@ -45,16 +45,24 @@ TEST(Localization, FallsBackToEnglishThenTheKey) {
     Localization::SetLanguage("english");
 }
 
+// A language file is read when its language is first set or asked about: that is when a broken
+// one is named.
 TEST(Localization, BrokenFilesAreSkippedAndNamed) {
-    const std::string log = logOf([] { ASSERT_TRUE(Localization::Load(kFixtures)); });
+    bool german = true, spanish = true;
+    const std::string log = logOf([&] {
+        ASSERT_TRUE(Localization::Load(kFixtures));
+        german = Localization::HasLanguage("german");
+        spanish = Localization::HasLanguage("spanish");
+        Localization::SetLanguage("french");
+    });
     EXPECT_NE(log.find("german.json"), std::string::npos) << log;   // not valid JSON
     EXPECT_NE(log.find("spanish.json"), std::string::npos) << log;  // not an object
+    EXPECT_FALSE(german);
+    EXPECT_FALSE(spanish);
     EXPECT_FALSE(Localization::HasLanguage("german"));
-    EXPECT_FALSE(Localization::HasLanguage("spanish"));
 
     // A value that is not a text is skipped; the rest of its file stays.
     EXPECT_NE(log.find("\"count\""), std::string::npos) << log;
-    Localization::SetLanguage("french");
     EXPECT_EQ(Localization::Get("hello"), "Bonjour");
     EXPECT_EQ(Localization::Get("count"), "count");
     Localization::SetLanguage("english");
