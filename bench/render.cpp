@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -91,7 +92,10 @@ void Percentiles(benchmark::State& state, std::vector<double> ms, const std::str
 
 // Flies `o` headless at 1280x720 with the flight scene dressed and drawn each frame, timing each
 // frame from one frame's input to the next (physics steps, updates, dressing, drawing and waiting
-// for the GPU) and the draw alone. `input`, when given, is written as the flight's timeline.
+// for the GPU), the draw alone, and the work before the draw (`work_`: physics, scripts, updates;
+// its `work_cpu_` is that thread's processor time, which other load on the machine barely moves).
+// With SKYDECK_BENCH_FRAMES=file.csv each frame's figures are written there, to find the slow ones.
+// `input`, when given, is written as the flight's timeline.
 // With `profile`, each pass is timed on its own (the GPU waited for after each: slower frames) and its
 // pixels counted: the counters give milliseconds and megapixels per frame by pass.
 void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* folder, const char* input,
@@ -118,13 +122,14 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
         o.input = (dir / "input.txt").string();
     }
     // the draw's processor time on the calling thread: the part that more render threads cannot share
-    std::vector<double> ms, drawMs, drawCpuMs;
+    std::vector<double> ms, drawMs, drawCpuMs, workMs, workCpuMs, flownDrawMs, flownDrawCpuMs;
     auto threadCpuMs = [] {
         timespec ts{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
         return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
     };
     auto last = std::chrono::steady_clock::now();
+    double lastCpu = 0.0;
     bool running = false;
     int drops = 0;
     using Stats = engine::Renderer::Stats;
@@ -136,10 +141,18 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
         eng.setRenderHook([&] {
             const auto t0 = std::chrono::steady_clock::now();
             const double cpu0 = threadCpuMs();
+            if (running) {
+                workMs.push_back(std::chrono::duration<double, std::milli>(t0 - last).count());
+                workCpuMs.push_back(cpu0 - lastCpu);
+            }
             ctx->RenderFrame();
             ctx->Finish();
             drawMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             drawCpuMs.push_back(threadCpuMs() - cpu0);
+            if (running) {
+                flownDrawMs.push_back(drawMs.back());
+                flownDrawCpuMs.push_back(drawCpuMs.back());
+            }
             const Stats& st = ctx->renderer().stats();
             drops = std::max(drops, st.particles);  // rain and snow are particle systems
             for (int p = 0; p < Stats::kPasses; ++p)
@@ -152,20 +165,34 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
         if (running) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         running = true;
         last = now;
+        lastCpu = threadCpuMs();
     };
     int status = 0;
     for (auto _ : state) {
         ms.clear();
         drawMs.clear();
         drawCpuMs.clear();
+        workMs.clear();
+        workCpuMs.clear();
+        flownDrawMs.clear();
+        flownDrawCpuMs.clear();
         running = false;
         status = RunHeadlessFlight(o);
     }
     if (status != 0) state.SkipWithError(LastHeadlessFlightError().c_str());
+    if (const char* csv = std::getenv("SKYDECK_BENCH_FRAMES")) {
+        std::ofstream f(csv);
+        f << "frame,ms,work_ms,work_cpu_ms,draw_ms,draw_cpu_ms\n";
+        for (std::size_t i = 0; i < ms.size() && i < workMs.size() && i < flownDrawMs.size(); ++i)
+            f << i << ',' << ms[i] << ',' << workMs[i] << ',' << workCpuMs[i] << ',' << flownDrawMs[i] << ','
+              << flownDrawCpuMs[i] << '\n';
+    }
     state.counters["frames"] = static_cast<double>(ms.size());
     Percentiles(state, ms);
     Percentiles(state, drawMs, "draw_");
     Percentiles(state, drawCpuMs, "draw_cpu_");
+    Percentiles(state, workMs, "work_");
+    Percentiles(state, workCpuMs, "work_cpu_");
     state.counters["drops"] = drops;
     state.counters["cloud_cover"] = engine::RenderSettings::cloudCover;
     state.counters["triangles"] = ctx->renderer().stats().triangles;

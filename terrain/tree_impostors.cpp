@@ -71,11 +71,15 @@ void DTreeManager::Compute() {
         const float r = engine::Vec3::Distance(transform().position(), cam->transform().position());
         nextExecutionTime = now + (r - Range) / 1000.0f;
         if (r < Range + offDistance) {
-            activated = true;
+            if (!activated) {
+                activated = true;
+                if (OnActivated) OnActivated(true);
+            }
         } else if (activated) {
             activated = false;
             for (DTreeData& t : Trees)
                 if (t.TreeGo.alive()) Release(t);
+            if (OnActivated) OnActivated(false);
         }
         Process(now);
     } else if (activated) {

@@ -6,6 +6,7 @@
 // stipple fade between the first two and fewer checks when far.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     float nextExecutionTime = 0.0f;
     bool activated = false;
     float offDistance = 4000.0f;
+    // Told the new state each time `activated` changes (a far batch drawn in place of the
+    // objects, say), so nothing has to watch it every frame.
+    std::function<void(bool)> OnActivated;
 
     void Start() override;
     // The distance check and the pass over the trees (every 0.1 s).

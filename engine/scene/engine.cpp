@@ -206,6 +206,7 @@ void Engine::RefreshComponent(Component& c) {
 }
 
 void Engine::Refresh(GameObject& root) {
+    ++hierarchyVersion_;
     if (root.pending_) return;
     std::vector<Ref<GameObject>> order;
     CollectSubtree(root, order);

@@ -21,6 +21,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -113,6 +116,8 @@ public:
     // Changes whenever a component is registered or unlisted, and no two engines share a value:
     // a list of components kept while it holds still names live memory.
     std::uint64_t componentSetVersion() const { return componentSetVersion_; }
+    // Changes whenever an object is switched on or off or moves to another parent.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
@@ -121,6 +126,20 @@ public:
             if (c->destroyQueued_) continue;
             if (auto* t = detail::ComponentCast<T>(c); t && (includeInactive || c->gameObject().activeInHierarchy()))
                 out.push_back(t);
+        }
+        return out;
+    }
+    // The components of each of the types T..., in one walk of the scene: its lists in the order
+    // of T..., each in creation order (what a FindObjectsOfType of each would give).
+    template <class... T>
+    std::tuple<std::vector<T*>...> FindObjectsOfTypes(bool includeInactive = false) const {
+        std::tuple<std::vector<T*>...> out;
+        for (const detail::ComponentList::Entry& e : components_.entries()) {
+            Component* c = e.component;
+            if (c->destroyQueued_) continue;
+            const std::uint32_t kinds = detail::ComponentKinds<T...>(c);
+            if (kinds == 0 || (!includeInactive && !c->gameObject().activeInHierarchy())) continue;
+            AppendKinds(out, c, kinds, std::index_sequence_for<T...>{});
         }
         return out;
     }
@@ -212,6 +231,14 @@ private:
     std::function<void()> renderHook_;
     PhysicsHook* physicsHook_ = nullptr;
 
+    template <class Tuple, std::size_t... I>
+    static void AppendKinds(Tuple& out, Component* c, std::uint32_t kinds, std::index_sequence<I...>) {
+        ((kinds & (1u << I)
+              ? std::get<I>(out).push_back(detail::ComponentCast<
+                                           std::remove_pointer_t<typename std::tuple_element_t<I, Tuple>::value_type>>(c))
+              : void()),
+         ...);
+    }
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     // Every registered component, and those that can get each per-frame callback: live (enabled,
     // active, OnEnable ran) and started; a hook list drops a component for good once it turns out
@@ -220,6 +247,7 @@ private:
     std::uint64_t nextComponentSerial_ = 1;
     std::uint64_t freedCount_ = 0;  // components unlisted so far
     std::uint64_t componentSetVersion_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
     std::vector<Ref<Component>> startQueue_;
     std::uint64_t nextSerial_ = 1;
     int buildDepth_ = 0;
@@ -256,6 +284,10 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return Engine::Current().FindObjectsOfType<T>(includeInactive);
+}
+template <class... T>
+std::tuple<std::vector<T*>...> FindObjectsOfTypes(bool includeInactive = false) {
+    return Engine::Current().FindObjectsOfTypes<T...>(includeInactive);
 }
 // Reaches every component of `object` that registered `name`; a null object reaches none.
 int SendMessage(GameObject* object, const std::string& name, const MessageArg& arg = {});

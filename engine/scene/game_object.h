@@ -38,6 +38,22 @@ T* ComponentCast(Component* c) {
     }
     return it->second.ok ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second.offset) : nullptr;
 }
+
+// Which of the types T... a component is, bit i for the i-th, kept by dynamic type like
+// ComponentCast's answers: one look-up however many types are asked.
+template <class... T>
+std::uint32_t ComponentKinds(Component* c) {
+    static_assert(sizeof...(T) <= 32, "at most 32 types");
+    thread_local std::unordered_map<const std::type_info*, std::uint32_t> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it == known.end()) {
+        std::uint32_t kinds = 0, bit = 1;
+        ((kinds |= dynamic_cast<T*>(c) ? bit : 0u, bit <<= 1), ...);
+        it = known.emplace(type, kinds).first;
+    }
+    return it->second;
+}
 }  // namespace detail
 
 class GameObject final : public Object {

@@ -90,9 +90,13 @@ void DressSurface(GameObject& surface) {
 }
 
 // The scene's named targets: their surfaces as the airports' are drawn, and their models.
-void DressTargets() {
-    for (SceneTarget* t : engine::FindObjectsOfType<SceneTarget>()) {
+void DressTargets(const std::vector<SceneTarget*>& targets, std::vector<engine::Component*>& switchedOff) {
+    for (SceneTarget* t : targets) {
         GameObject& root = t->gameObject();
+        if (!root.activeInHierarchy()) {
+            switchedOff.push_back(t);
+            continue;
+        }
         if (root.transform().Find("Visual") || root.transform().Find("Drawn")) continue;
         for (const char* n : {"street", "runway", "stradahangar", "streettaxi"})
             if (engine::Transform* s = root.transform().Find(n); s && !s->Find("Visual")) DressSurface(s->gameObject());
@@ -281,14 +285,17 @@ void DressWorld(const std::string& scene) {
     DressAirports();
 }
 
-void DressCamera() {
+// False when the scene has no camera to dress (or none switched on).
+bool DressCamera() {
     GameObject* cam = GameObject::Find("CameraGroup/MainCamera");
-    if (!cam || cam->GetComponent<engine::Camera>()) return;
+    if (!cam) return false;
+    if (cam->GetComponent<engine::Camera>()) return true;
     cam->setTag("MainCamera");
     auto* c = cam->AddComponent<engine::Camera>();
     c->fieldOfView = 60;
     c->nearClipPlane = 2.0f;  // depth precision at 20 km: the sea and the beaches must not fight
     c->farClipPlane = 40000;
+    return true;
 }
 
 // Night lights of the flight deck: white edge lights down both sides, a yellow centre line on
@@ -402,42 +409,67 @@ void BuildCarrierModel(GameObject& carrierRoot) {
 }
 
 namespace {
-// Each tanker and refuelling rig without its drawing gets it.
-void DressTankers() {
+// Each tanker and refuelling rig without its drawing gets it, switched on or not.
+void DressTankers(const std::vector<E767*>& tankers, const std::vector<E767DW*>& worldTankers,
+                  const std::vector<RefuelRig*>& rigs) {
     auto undressed = [](GameObject& go) { return go.transform().Find("Visual") == nullptr; };
-    for (E767* t : engine::FindObjectsOfType<E767>(true))
+    for (E767* t : tankers)
         if (undressed(t->gameObject())) BuildTankerModel(t->gameObject());
-    for (E767DW* t : engine::FindObjectsOfType<E767DW>(true))
+    for (E767DW* t : worldTankers)
         if (undressed(t->gameObject())) BuildTankerModel(t->gameObject());
-    for (RefuelRig* r : engine::FindObjectsOfType<RefuelRig>(true))
+    for (RefuelRig* r : rigs)
         if (undressed(r->gameObject())) BuildRefuelRigModel(r->gameObject());
 }
 }  // namespace
 
-void DressFlightScene() {
+void DressFlightScene(DressWaiting* waiting) {
+    DressWaiting local;
+    DressWaiting& left = waiting ? *waiting : local;
+    left = DressWaiting{};
     const std::string& scene = engine::SceneManager::activeSceneName();
     if (!IsFlightScene(scene)) return;
     if (!GameObject::Find("/SceneDressing")) DressWorld(scene);
-    DressCamera();
-    for (AircraftComponent* a : engine::FindObjectsOfType<AircraftComponent>()) {
+    left.camera = !DressCamera();
+    // one walk of the scene finds all that is dressed here; tankers and rigs are dressed switched
+    // on or not, the others once on
+    const auto [aircraft, carriers, targets, tankers, worldTankers, rigs] =
+        engine::FindObjectsOfTypes<AircraftComponent, Carrier, SceneTarget, E767, E767DW, RefuelRig>(true);
+    for (AircraftComponent* a : aircraft) {
         GameObject& go = a->gameObject();
+        if (!go.activeInHierarchy()) {
+            left.off.push_back(a);
+            continue;
+        }
         if (go.GetComponent<AircraftVisual>()) continue;
         Vector3 size(2.5f, 2.1f, 17.0f);
         if (auto* box = go.GetComponent<engine::BoxCollider>()) size = box->size();
         BuildAircraftModel(a->modelId(), go, size);
     }
-    for (Carrier* c : engine::FindObjectsOfType<Carrier>()) BuildCarrierModel(c->gameObject());
-    DressMissionObjects();
-    DressTargets();
-    DressTankers();
+    for (Carrier* c : carriers) {
+        if (c->gameObject().activeInHierarchy()) BuildCarrierModel(c->gameObject());
+        else left.off.push_back(c);
+    }
+    DressMissionObjects(&left.off);
+    DressTargets(targets, left.off);
+    DressTankers(tankers, worldTankers, rigs);
     DressCockpit();
 }
 
+bool DressWaiting::Due() const {
+    if (camera) return true;
+    for (const engine::Component* c : off)
+        if (c->gameObject().activeInHierarchy()) return true;
+    return false;
+}
+
 void FlightSceneDresser::LateUpdate() {
-    // Dressing looks through the whole scene: it runs when objects come or go, the scene or the
-    // level's aircraft or cockpit change, and a few times a second for an object switched on.
+    // Dressing looks through the whole scene (milliseconds in a large one): it runs when objects
+    // or components come or go, the scene or the level's aircraft or cockpit change, or an object
+    // it left switched off is on.
     auto look = [] {
-        Seen s{engine::SceneManager::activeSceneName(), engine::Engine::Current().objectCount()};
+        const engine::Engine& eng = engine::Engine::Current();
+        Seen s{engine::SceneManager::activeSceneName(), eng.objectCount(), eng.componentSetVersion(),
+               eng.hierarchyVersion()};
         if (Level* level = Level::ActiveLevel.get()) {
             s.aircraft = level->ActiveAircraft.gameObject();
             s.cockpit = level->Cockpit.get();
@@ -445,10 +477,17 @@ void FlightSceneDresser::LateUpdate() {
         }
         return s;
     };
-    if (look() == seen_ && ++framesSince_ < 20) return;
-    DressFlightScene();
+    Seen now = look();
+    if (now == seen_) return;
+    // only switched on or off, or moved: the components listed are still the scene's
+    Seen moved = now;
+    moved.hierarchy = seen_.hierarchy;
+    if (moved == seen_ && !waiting_.Due()) {
+        seen_ = now;
+        return;
+    }
+    DressFlightScene(&waiting_);
     seen_ = look();
-    framesSince_ = 0;
 }
 
 GameObject* InstallFlightSceneDresser() {

@@ -142,18 +142,6 @@ void BuildTreeTemplate(engine::GameObject& root) {
     root.AddComponent<ImposterLOD>()->lodDistance = 2.6f;
 }
 
-// Shows a tile's far impostors while its tree manager has no objects out.
-class ForestTileSwitch : public engine::Component {
-public:
-    engine::Ref<DTreeManager> manager;
-    engine::Ref<engine::MeshRenderer> batch;
-    void LateUpdate() override {
-        DTreeManager* m = manager.get();
-        engine::MeshRenderer* r = batch.get();
-        if (m && r && r->enabled() == m->activated) r->setEnabled(!m->activated);
-    }
-};
-
 }  // namespace
 
 const char* const kTreeTemplate = "dworld/scene/tree";
@@ -189,9 +177,10 @@ engine::GameObject* BuildForest(const std::vector<TreePlacement>& trees, engine:
         r->material = TreeMaterial();
         auto* lod = go->AddComponent<engine::LODGroup>();
         lod->levels.push_back({drawDistance, {r}});
-        auto* sw = go->AddComponent<ForestTileSwitch>();
-        sw->manager = manager;
-        sw->batch = r;
+        // the far impostors show while the manager has no objects out
+        manager->OnActivated = [batch = engine::Ref<engine::MeshRenderer>(r)](bool on) {
+            if (engine::MeshRenderer* b = batch.get()) b->setEnabled(!on);
+        };
     }
     return root;
 }

@@ -240,16 +240,24 @@ void BuildHitPointTargetModel(GameObject& target) {
     beam->AddComponent<engine::MeshRenderer>()->material = std::move(mat);
 }
 
-void DressMissionObjects() {
+void DressMissionObjects(std::vector<engine::Component*>* switchedOff) {
     if (GameObject* hit = GameObject::Find("/TargetCylinder"); hit && !Drawn(*hit)) BuildHitPointTargetModel(*hit);
-    for (Aircraft2* a : engine::FindObjectsOfType<Aircraft2>())
-        if (!a->gameObject().transform().childCount() || !a->gameObject().transform().GetChild(0)->Find("Visual"))
+    const auto [scripted, parachutes, frames, markers] =
+        engine::FindObjectsOfTypes<Aircraft2, ParachuteDescent, FlyingRect, TargetAnimation>(true);
+    const auto on = [switchedOff](engine::Component* c) {
+        if (c->gameObject().activeInHierarchy()) return true;
+        if (switchedOff) switchedOff->push_back(c);
+        return false;
+    };
+    for (Aircraft2* a : scripted)
+        if (on(a) && (!a->gameObject().transform().childCount() || !a->gameObject().transform().GetChild(0)->Find("Visual")))
             BuildScriptedAircraftModel(a->gameObject());
-    for (ParachuteDescent* p : engine::FindObjectsOfType<ParachuteDescent>())
-        if (!Drawn(p->gameObject())) BuildParachuteModel(p->gameObject());
-    for (FlyingRect* r : engine::FindObjectsOfType<FlyingRect>())
-        if (!Drawn(r->gameObject())) BuildFlyingRectModel(r->gameObject());
-    for (TargetAnimation* t : engine::FindObjectsOfType<TargetAnimation>()) {
+    for (ParachuteDescent* p : parachutes)
+        if (on(p) && !Drawn(p->gameObject())) BuildParachuteModel(p->gameObject());
+    for (FlyingRect* r : frames)
+        if (on(r) && !Drawn(r->gameObject())) BuildFlyingRectModel(r->gameObject());
+    for (TargetAnimation* t : markers) {
+        if (!on(t)) continue;
         engine::Transform* d = t->drawing.get();
         if (!d || d->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true).empty())
             BuildTargetMarkerModel(t->gameObject());

@@ -3,11 +3,13 @@
 // bailed-out pilot's canopy; the flying frame.
 #pragma once
 
-namespace engine { class GameObject; }
+#include <vector>
+
+namespace engine { class Component; class GameObject; }
 
 // Draws every scripted aircraft, parachute, flying frame and hit-point target of the scene not
-// drawn yet.
-void DressMissionObjects();
+// drawn yet; those switched off are left, and listed in `switchedOff` when given.
+void DressMissionObjects(std::vector<engine::Component*>* switchedOff = nullptr);
 
 // The drawing of one scripted aircraft (the root carrying its Aircraft2); exposed for tests.
 void BuildScriptedAircraftModel(engine::GameObject& root);

@@ -1,13 +1,22 @@
 // Where the forests grow: only on ground above the beach and below the tree line that is not
 // steep, never where the caller refuses, the same trees for the same seed, and a cap that thins
-// the trees evenly over the whole ground.
+// the trees evenly over the whole ground. A tile draws its far batch while it has not handed its
+// trees to objects.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "engine/base/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/engine.h"
 #include "frontend/render/forest.h"
+#include "terrain/tree_impostors.h"
+
+using engine::GameObject;
 
 namespace {
 
@@ -71,6 +80,46 @@ TEST(Forest, CapThinsEvenlyOverTheWholeGround) {
     int south = 0;
     for (const TreePlacement& t : trees) south += t.position.z < 0.0f;
     EXPECT_NEAR(south, 250, 25) << "the cap kept the trees of one side";
+}
+
+// One tile of 500 m (its trees within 354 m of its centre) with objects within 1200 m: the tile
+// hands its trees to objects when the camera comes within 354 + 1200 m of its centre, hiding its
+// batch, and shows the batch again once the camera is beyond that.
+TEST(Forest, TheFarBatchShowsWhileTheTileHasNotHandedItsTreesToObjects) {
+    engine::log::setStderr(false);
+    auto eng = std::make_unique<engine::Engine>();
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->setTag("MainCamera");
+    camGo->AddComponent<engine::Camera>()->farClipPlane = 20000.0f;
+    std::vector<TreePlacement> trees;
+    for (int i = 0; i < 16; ++i) trees.push_back({{100.0f + 20.0f * (i % 4), 0.0f, 100.0f + 20.0f * (i / 4)}, 12.0f});
+    BuildForest(trees, nullptr, 500.0f, 6000.0f, 1200.0f);
+    auto* manager = eng->FindObjectOfType<DTreeManager>();
+    ASSERT_NE(manager, nullptr);
+    auto* batch = manager->gameObject().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(batch, nullptr);
+    // the camera south of the tile's centre (250, 250), looking north at it
+    struct Stop {
+        float distance;
+        bool handed;
+    };
+    for (const Stop& stop : {Stop{1000.0f, true}, Stop{3000.0f, false}, Stop{1400.0f, true}, Stop{1800.0f, false}}) {
+        camGo->transform().setPosition({250.0f, 20.0f, 250.0f - stop.distance});
+        // each check waits a second per kilometre beyond the tile's reach
+        eng->RunFrames(3 * 60);
+        SCOPED_TRACE(stop.distance);
+        EXPECT_EQ(manager->activated, stop.handed);
+        EXPECT_EQ(batch->enabled(), !stop.handed);
+        // all 16 trees are within 1200 m of the camera at 1000 m, none beyond the tile's reach
+        if (stop.distance < 1100.0f) {
+            EXPECT_EQ(manager->TreeObjects(), 16);
+        }
+        if (!stop.handed) {
+            EXPECT_EQ(manager->TreeObjects(), 0);
+        }
+    }
+    eng.reset();
+    engine::log::setStderr(true);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "aircraft/aircraft.h"
 #include "aircraft/aircraft_component.h"
 #include "aircraft/aircraft_templates.h"
 #include "aircraft/carrier/carrier.h"
+#include "core/mission_triggers.h"
 #include "app/runner/headless_flight.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -343,5 +345,69 @@ TEST_P(FlightScene, ChaseCameraSeesTheAircraftAndTheCarrier) {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, FlightScene, ::testing::ValuesIn(kFlightViews),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An object the dresser met switched off is drawn on the very frame it is switched on, however
+// long it waited; one switched off again and on keeps its one drawing.
+struct SwitchCase {
+    const char* aircraft;
+    std::uint64_t seed;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.aircraft << " seed " << c.seed; }
+
+class DressedWhenSwitchedOn : public FlightTest, public ::testing::WithParamInterface<SwitchCase> {
+protected:
+    void SetUp() override {
+        FlightTest::SetUp();
+        RegisterFlightContent();
+    }
+};
+
+TEST_P(DressedWhenSwitchedOn, OnTheFrameItComesOn) {
+    FlightOptions o;
+    o.box = "0125";
+    o.aircraft = GetParam().aircraft;
+    o.seed = GetParam().seed;
+    o.seconds = 3.0;
+    engine::Ref<GameObject> frame;
+    int frames = 0, onAt = -1, drawnAt = -1;
+    o.onEngine = [](engine::Engine&, std::function<double()>) { InstallFlightSceneDresser(); };
+    // the flying frame comes switched off at 0.5 s and is switched on at 2 s, then off and on again
+    o.pilot = [&](double t) {
+        ++frames;
+        if (!frame && t >= 0.5) {
+            frame = GameObject::Create("Frame");
+            frame->AddComponent<FlyingRect>();
+            frame->SetActive(false);
+        }
+        GameObject* f = frame.get();
+        if (!f) return;
+        if (drawnAt < 0 && f->transform().Find("Visual")) drawnAt = frames;
+        if (onAt < 0 && t >= 2.0) {
+            f->SetActive(true);
+            onAt = frames;
+        }
+        if (drawnAt > 0 && frames == drawnAt + 5) f->SetActive(false);
+        if (drawnAt > 0 && frames == drawnAt + 10) f->SetActive(true);
+    };
+    int drawings = -1;
+    o.onEnd = [&](engine::Engine&) {
+        if (GameObject* f = frame.get()) {
+            drawings = 0;
+            for (engine::Transform* child : f->transform().children()) drawings += child->gameObject().name() == "Visual";
+        }
+    };
+    ASSERT_EQ(RunHeadlessFlight(o), 0) << LastHeadlessFlightError();
+    ASSERT_GT(onAt, 0);
+    // switched on in this frame's input, dressed in its late update, seen at the next input
+    EXPECT_EQ(drawnAt, onAt + 1);
+    EXPECT_EQ(drawings, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aircraft, DressedWhenSwitchedOn,
+                         ::testing::Values(SwitchCase{"F18", 1}, SwitchCase{"F14", 4}, SwitchCase{"C130", 2}),
+                         [](const auto& info) {
+                             return std::string(info.param.aircraft) + "_seed" + std::to_string(info.param.seed);
+                         });
 
 }  // namespace

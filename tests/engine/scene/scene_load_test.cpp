@@ -154,6 +154,26 @@ TEST_F(Lookups, ComponentsInChildrenAreInHierarchyOrder) {
     EXPECT_EQ(engine::FindObjectOfType<SubMarker>(true)->id, 3);
 }
 
+// One walk for several types gives each type's own find, a derived type in its base's list too.
+TEST_F(Lookups, OneWalkFindsEachTypeAsItsOwnFindDoes) {
+    struct Other : engine::Component {};
+    group->AddComponent<Marker>(1);
+    hidden->AddComponent<Marker>(2);
+    deep->AddComponent<SubMarker>(3);
+    cam->AddComponent<Other>();
+    cam->AddComponent<SubMarker>(4);
+    for (bool inactive : {false, true}) {
+        SCOPED_TRACE(inactive ? "switched off included" : "switched on only");
+        const auto [markers, subs, others] = engine::FindObjectsOfTypes<Marker, SubMarker, Other>(inactive);
+        EXPECT_EQ(markers, engine::FindObjectsOfType<Marker>(inactive));
+        EXPECT_EQ(subs, engine::FindObjectsOfType<SubMarker>(inactive));
+        EXPECT_EQ(others, engine::FindObjectsOfType<Other>(inactive));
+        EXPECT_EQ(markers.size(), inactive ? 4u : 2u);
+        EXPECT_EQ(subs.size(), inactive ? 2u : 1u);
+        EXPECT_EQ(others.size(), 1u);
+    }
+}
+
 TEST_F(Lookups, LayersStayIn0To31) {
     engine::log::setStderr(false);
     cam->setLayer(31);
