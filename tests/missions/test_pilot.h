@@ -387,7 +387,8 @@ private:
 // circuit pilot's final from there, gear down. False until the airport has been found.
 class AirfieldPilot : public TestPilot {
 public:
-    explicit AirfieldPilot(engine::GameObject* airport) {
+    // `crab`: the final steers the track over the ground (as RunwayLandingPilot's `crab`).
+    explicit AirfieldPilot(engine::GameObject* airport, bool crab = false) {
         engine::GameObject* runway = airport ? Level::FindGO(airport, "runway") : nullptr;
         engine::GameObject* marker = airport ? Level::FindGO(airport, "TakeoffTag") : nullptr;
         if (!runway || !marker) return;
@@ -395,6 +396,7 @@ public:
         const engine::Vector3 threshold = marker->transform().position() - tr.forward() * 100.0f;
         final_ = std::make_unique<RunwayLandingPilot>(engine::Vector3(threshold.x, tr.position().y, threshold.z),
                                                       tr.eulerAngles().y, tr.position().y + 500);
+        final_->crab = crab;
         engine::Vector3 back = tr.forward();
         back.y = 0;
         entry_ = threshold - back * 12000.0f;
