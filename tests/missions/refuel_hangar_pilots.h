@@ -10,7 +10,7 @@
 #include "aircraft/aircraft.h"
 #include "cockpit/input_manager.h"
 #include "core/tanker.h"
-#include "missions/test_pilot.h"
+#include "test_pilot.h"
 
 // The hover the vertical jets fly in vertical mode: the throttle holds a wanted climb rate, the
 // stick tilts the thrust towards a wanted ground velocity. What a player reading the vertical
