@@ -1,6 +1,8 @@
 // Career missions flown to a win by the test pilots: box 0404 (F35) lifts off the carrier's deck
-// and sets down on the apron of the hangar "HAN". Each win stores the level time as the box's
-// record and gets the stars its thresholds give.
+// and sets down on the apron of the hangar "HAN"; boxes 0503 (F4E) and 0401 (A7) join the
+// scripted tanker "E767" and follow it to its path's end; box 0206 (F16) takes fuel from the
+// tanker "WR". Each win stores the level time as the box's record under "score_" and the box's
+// level name, and gets the stars the box's thresholds give.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,7 +38,8 @@ std::string CaseName(const ::testing::TestParamInfo<WinCase>& i) {
 class CareerWinTest : public FlightTest, public ::testing::WithParamInterface<WinCase> {
 protected:
     // Flies the case's box with `pilot` (called once the level has started) and returns the report.
-    engine::Json Fly(double seconds, const std::function<void(double)>& pilot) {
+    // `input`: an input timeline's text ("" none).
+    engine::Json Fly(double seconds, const std::function<void(double)>& pilot, const std::string& input = "") {
         const WinCase& c = GetParam();
         box_ = PlayBox::Find(c.box);
         EXPECT_TRUE(box_);
@@ -48,6 +51,10 @@ protected:
         o.seed = c.seed;
         o.seconds = seconds;
         o.report = Path("report.json");
+        if (!input.empty()) {
+            WriteFile("input.txt", input);
+            o.input = Path("input.txt");
+        }
         o.pilot = [&](double t) {
             Level* level = Level::ActiveLevel.get();
             if (!level || !level->Started) return;
@@ -134,6 +141,37 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TankerJoinWin,
                          ::testing::Values(WinCase{"0503", "level5mission03", "F4E", 3, 600, 260, 240},
                                            WinCase{"0503", "level5mission03", "F4E", 6, 600, 260, 240},
                                            WinCase{"0503", "level5mission03", "F4E", 10, 600, 260, 240}),
+                         CaseName);
+
+class CatapultTankerJoinWin : public CareerWinTest {};
+
+// Box 0401 (A7): the catapult from a timeline (full power, the launch, a climb, gear up), then to
+// the tanker waiting 1500 m up, behind it along its path, and to the second airport's runway.
+TEST_P(CatapultTankerJoinWin, LaunchedThenTankerFollowedThenLandedAtTheAirport) {
+    std::unique_ptr<TankerFollowPilot> pilot;
+    const engine::Json r = Fly(900, [&](double t) {
+        Level* level = Level::ActiveLevel.get();
+        if (level->CurrentStepIndex < 1) return;  // the timeline's part
+        if (!pilot)
+            pilot = std::make_unique<TankerFollowPilot>(engine::GameObject::Find("F182"), engine::GameObject::Find("ARP2"), 2);
+        pilot->Fly(t);
+    }, "0 throttle 1\n3 launch 1\n3.5 pitch -0.3\n6 pitch -0.1\n7 gear 1\n12 pitch 0\n");
+    ASSERT_TRUE(r.is_object());
+    ASSERT_TRUE(pilot);
+    ASSERT_EQ(r["game_state"], "WIN") << r["end_message"] << " " << r["aircraft"].dump() << " t " << r["level_time"]
+                                      << " step " << r["current_step"];
+    EXPECT_EQ(r["steps_completed"].get<std::vector<std::string>>(),
+              (std::vector<std::string>{"LevelStep_TakeOffCarrier", "LevelStep_FlyTo", "LevelStep_Follow", "LevelStep_FlyTo",
+                                        "LevelStep_LandingAirbase"}));
+    EXPECT_LT(pilot->maxFollowDistance, 3000.0f) << "inside the follow's 3 km all along";
+    ExpectRecordAndStars();
+}
+
+// The box flies the A7; thresholds 600, 400 and 380 s.
+INSTANTIATE_TEST_SUITE_P(Seeds, CatapultTankerJoinWin,
+                         ::testing::Values(WinCase{"0401", "level4mission01", "A7", 3, 600, 400, 380},
+                                           WinCase{"0401", "level4mission01", "A7", 6, 600, 400, 380},
+                                           WinCase{"0401", "level4mission01", "A7", 10, 600, 400, 380}),
                          CaseName);
 
 class RefuelWin : public CareerWinTest {};
