@@ -55,7 +55,9 @@ std::unique_ptr<RunwayLandingPilot> RunwayPilot(engine::GameObject*& behind) {
     if (flat(start - p1) < flat(start - p2)) std::swap(p1, p2), behind = one;
     else behind = two;
     const float heading = std::atan2(p1.x - p2.x, p1.z - p2.z) * 57.29578f;
-    return std::make_unique<RunwayLandingPilot>(p2, heading, p2.y + 700);
+    auto pilot = std::make_unique<RunwayLandingPilot>(p2, heading, p2.y + 700);
+    pilot->crab = pilot->clearGround = pilot->rudderKick = true;
+    return pilot;
 }
 
 // The highest ground under the line from `a` to `b`.
@@ -79,7 +81,9 @@ std::unique_ptr<RunwayLandingPilot> ClearSidePilot(const std::string& place) {
     const engine::Vector3 out = (p2 - p1) * (9000.0f / engine::Vec3::Magnitude(p2 - p1));
     if (GroundUnder(p1, p1 - out) < GroundUnder(p2, p2 + out)) std::swap(p1, p2);
     // land from p2 towards p1
-    return std::make_unique<RunwayLandingPilot>(p2, std::atan2(p1.x - p2.x, p1.z - p2.z) * 57.29578f, p2.y + 700);
+    auto pilot = std::make_unique<RunwayLandingPilot>(p2, std::atan2(p1.x - p2.x, p1.z - p2.z) * 57.29578f, p2.y + 700);
+    pilot->crab = pilot->clearGround = pilot->rudderKick = true;
+    return pilot;
 }
 
 struct RunwayCase {
@@ -142,14 +146,22 @@ TEST_P(RunwayChallenge, LandsAndSavesWhatItMeasured) {
     }
 }
 
-// The boxes fly their own aircraft: the F18, F14, A6, F16, A7 and F4E of the runway challenges.
-// The boxes fly their own aircraft; the cases are those in which the test pilot's circuit holds
-// in the box's wind (it does not yet manage the gusty crosswinds of some of the later boxes).
+// The runway challenges over seeds, the windy ones among them: the pilot crabs into a crosswind,
+// yaws the nose along the runway in the last metres and steers the roll-out with the nose wheel.
+// Left out: box 0310, whose circuit does not yet come down from the ridge short of the runway in
+// time (no wind there), and 0122 (10 m/s across, rain) and 0420, landed off the runway's edge
+// at one seed of two.
 INSTANTIATE_TEST_SUITE_P(BoxAndSeed, RunwayChallenge,
                          testing::Values(RunwayCase{"0110", 1}, RunwayCase{"0110", 4}, RunwayCase{"0214", 2},
                                          RunwayCase{"0109", 2}, RunwayCase{"0109", 7}, RunwayCase{"0410", 1},
                                          RunwayCase{"0410", 6}, RunwayCase{"0108", 3}, RunwayCase{"0121", 4},
-                                         RunwayCase{"0409", 2}, RunwayCase{"0409", 6}, RunwayCase{"0419", 1}),
+                                         RunwayCase{"0409", 2}, RunwayCase{"0409", 6}, RunwayCase{"0419", 1},
+                                         RunwayCase{"0115", 1}, RunwayCase{"0115", 2}, RunwayCase{"0116", 1}, RunwayCase{"0116", 3},
+                                         RunwayCase{"0117", 1}, RunwayCase{"0117", 2},
+                                         RunwayCase{"0123", 1}, RunwayCase{"0123", 3}, RunwayCase{"0211", 1}, RunwayCase{"0211", 3},
+                                         RunwayCase{"0220", 1}, RunwayCase{"0220", 3}, RunwayCase{"0221", 1}, RunwayCase{"0221", 2},
+                                         RunwayCase{"0315", 1}, RunwayCase{"0315", 3}, RunwayCase{"0411", 1}, RunwayCase{"0411", 3},
+                                         RunwayCase{"0421", 1}, RunwayCase{"0421", 3}),
                          [](const auto& i) { return std::string("box") + i.param.box + "_seed" + std::to_string(i.param.seed); });
 
 // --- the carrier ------------------------------------------------------------------------------------
@@ -383,6 +395,7 @@ public:
         if (going_) {
             Set("throttle", 1);
             Set("brake", 0);
+            Set("rudder", 0);  // the landing's last yaw let go
             Set("pitch", -std::clamp(0.08f * (10 - s.pitchUp), -0.7f, 0.7f));
             HoldHeading(s, heading_, 5);
             if (s.state == INVOLO && s.altitude > 100 && touched_) ++climbsAway, touched_ = false;
@@ -398,6 +411,7 @@ private:
         engine::Vector3 to = (forward_ ? two : one)->transform().position();
         heading_ = std::atan2(to.x - from.x, to.z - from.z) * 57.29578f;
         landing_ = std::make_unique<RunwayLandingPilot>(from, heading_, from.y + 600);
+        landing_->crab = landing_->clearGround = landing_->rudderKick = true;
         forward_ = !forward_;
         gearDown_ = false;
     }
@@ -409,7 +423,8 @@ private:
     float heading_ = 0;
 };
 
-// Box 0507 (F4E, no wind) over seeds; the circuits do not yet hold the winds of 0517 and 0524.
+// Box 0507 (F4E, no wind) and 0524 (14 m/s of wind in fog) over seeds; the circuits do not
+// yet hold the wind of 0517.
 class TouchAndGoFlight : public FlownChallenge, public testing::WithParamInterface<RunwayCase> {};
 
 TEST_P(TouchAndGoFlight, CountsEachClimbAwayAndWinsAtTheTimeLimit) {
@@ -426,7 +441,8 @@ TEST_P(TouchAndGoFlight, CountsEachClimbAwayAndWinsAtTheTimeLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BoxAndSeed, TouchAndGoFlight,
-                         testing::Values(RunwayCase{"0507", 1}, RunwayCase{"0507", 2}, RunwayCase{"0507", 3}),
+                         testing::Values(RunwayCase{"0507", 1}, RunwayCase{"0507", 2}, RunwayCase{"0507", 3},
+                                         RunwayCase{"0524", 1}, RunwayCase{"0524", 2}),
                          [](const auto& i) { return std::string("box") + i.param.box + "_seed" + std::to_string(i.param.seed); });
 
 }  // namespace

@@ -96,11 +96,23 @@ public:
         const engine::Vector3 aim = threshold_ + dir_ * aimPastThreshold;
         const engine::Vector3 rel = s.position - aim;
         const float along = engine::Vec3::Dot(rel, dir_), cross = engine::Vec3::Dot(rel, right_);
+        // with `clearGround`, the high ground under the next 3 km ahead: the circuit's height is
+        // raised over it, and far from the runway the glide path does not go below it
+        float ahead = -1e9f;
+        if (clearGround) {
+            const float hr = s.heading / 57.29578f;
+            for (float d : {0.0f, 1000.0f, 2000.0f, 3000.0f}) {
+                float ground = 0;
+                const engine::Vector3 p = s.position + engine::Vector3(std::sin(hr), 0, std::cos(hr)) * d;
+                if (Level::GroundBelow(p.x, p.z, 10000, 20000, ground)) ahead = std::max(ahead, ground);
+            }
+        }
+        const float cruise = std::max(cruise_, ahead + 300);
         if (s.state != INVOLO) phase_ = 3;
         switch (phase_) {
             case 0:  // outbound, away from the runway
                 HoldHeading(s, heading_ + 180);
-                HoldHeight(s, cruise_);
+                HoldHeight(s, cruise);
                 HoldSpeed(s, 130);
                 if (along < -9000) phase_ = 1;
                 break;
@@ -116,20 +128,34 @@ public:
                 const float glide = threshold_.y + 2 + slope * std::max(0.0f, -along);
                 if (s.altitude < 40 && along < -900)  // high ground short of the runway
                     HoldVerticalSpeed(s, 2.0f);
-                else if (glide < cruise_)  // on the glide path: its sink rate plus a correction
+                else if (along < -2500 && glide < ahead + 200)  // a ridge on the way in
+                    HoldHeight(s, ahead + 200);
+                else if (glide < cruise)  // on the glide path: its sink rate plus a correction
                     HoldVerticalSpeed(s, std::clamp(-s.speed * slope + 0.3f * (glide - s.position.y), -10.0f, 5.0f));
                 else
-                    HoldHeight(s, cruise_);
+                    HoldHeight(s, cruise);
                 // Above 1.4 stall speeds the flight model adds no sink of its own.
                 HoldSpeed(s, approach_ * s.stallSpeed);
                 if (s.altitude < 20 && std::fabs(cross) < 200 && along > -800) phase_ = 2;
                 break;
             }
             case 2:  // flare: the sink rate shrinks with the height
-                // the crab down to 12 m: below 10 m the wind is a tenth
-                HoldHeading(s, crab ? heading_ - std::clamp(0.05f * cross, -5.0f, 5.0f) + (s.altitude > 12 ? Drift(s) : 0.0f)
-                                    : heading_,
-                            crab ? 10.0f : 5.0f, crab ? 2.0f : 1.2f);
+                if (crab && rudderKick) {
+                    // crabbed down to 4 m, then wings level and the rudder yawing the nose along
+                    // the runway
+                    if (s.altitude > 4) {
+                        HoldHeading(s, heading_ - std::clamp(0.03f * cross, -5.0f, 5.0f) + Drift(s), 5);
+                    } else {
+                        Set("roll", std::clamp(-0.04f * s.bankRight, -1.0f, 1.0f));
+                        const float yaw = engine::Mathf::DeltaAngle(s.heading, heading_ - std::clamp(0.03f * cross, -2.0f, 2.0f));
+                        Set("rudder", std::fabs(yaw) < 0.3f ? 0.0f : (yaw > 0 ? 1.0f : -1.0f));
+                    }
+                } else {
+                    // the crab down to 12 m: below 10 m the wind is a tenth
+                    HoldHeading(s, crab ? heading_ - std::clamp(0.05f * cross, -5.0f, 5.0f) + (s.altitude > 12 ? Drift(s) : 0.0f)
+                                        : heading_,
+                                crab ? 10.0f : 5.0f, crab ? 2.0f : 1.2f);
+                }
                 HoldVerticalSpeed(s, -(0.2f + 0.1f * s.altitude));
                 HoldSpeed(s, approach_ * s.stallSpeed);
                 break;
@@ -145,7 +171,11 @@ public:
                 Set("pitch", std::clamp(0.3f * s.pitchUp, -1.0f, 0.0f));  // keep the nose off the runway
                 // the nose wheel back onto the runway's heading and line
                 // (gently: at landing speed the stick still rolls the wings)
-                if (crab) {
+                if (crab && rudderKick) {
+                    const float steer = engine::Mathf::DeltaAngle(s.heading, heading_ - std::clamp(0.1f * cross, -10.0f, 10.0f));
+                    Set("roll", std::clamp(0.15f * steer, -1.0f, 1.0f));
+                    Set("rudder", std::fabs(steer) < 0.3f ? 0.0f : (steer > 0 ? 1.0f : -1.0f));
+                } else if (crab) {
                     const float err = engine::Mathf::DeltaAngle(s.heading, heading_ - std::clamp(0.5f * cross, -10.0f, 10.0f));
                     const float most = s.speed < s.stallSpeed ? 1.0f : 0.3f;
                     Set("roll", std::clamp(0.2f * err, -most, most));
@@ -159,6 +189,11 @@ public:
     // Steer the track over the ground, not the heading: a crosswind's drift taken out on the
     // final and in the flare, the nose wheel on the runway's line after touchdown.
     bool crab = false;
+    // Keep the circuit over the high ground ahead (for scenes with ridges on the way round).
+    bool clearGround = false;
+    // With `crab`: the crab held down to 4 m and kicked out with the rudder, the roll-out
+    // steered with the stick and the rudder.
+    bool rudderKick = false;
 
 private:
     // Heading minus track, degrees (0 unless `crab`); the track from the positions over the
