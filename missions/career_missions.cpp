@@ -249,6 +249,11 @@ void Level_MissionWithF182::ScriptWingman(bool fromDeck) {
 
 namespace {
 
+// Where a wingman parks on the carrier's deck (the ship body's coordinates): on the bow, 22 m to
+// port of the player's catapult line (x = 18 in data/carriers/Carrier.json), so that a player
+// launched before the wingman goes passes it wingtip clear.
+const engine::Vector3 kDeckSpot(-4.0f, 22.47f, 70.0f);
+
 // The wingman parked on the carrier's deck beside the player, as the missions that launch
 // together place it (on the ship's body, its local pose).
 void ParkOnDeck(Level_MissionWithF182& level, const std::vector<CareerPathPoint>& path) {
@@ -256,7 +261,7 @@ void ParkOnDeck(Level_MissionWithF182& level, const std::vector<CareerPathPoint>
     Carrier* c = carrier ? carrier->GetComponent<Carrier>() : nullptr;
     engine::GameObject* ship = c ? c->CarrierShip.get() : nullptr;
     if (!ship) LOG_WARN("career mission: no carrier deck for the wingman; it waits at the origin");
-    level.MakeF182(BoxModel(), "RED2", ship ? &ship->transform() : nullptr, engine::Vector3(15.61f, 22.47f, 70.0f), -5,
+    level.MakeF182(BoxModel(), "RED2", ship ? &ship->transform() : nullptr, kDeckSpot, -5,
                     path);
 }
 
@@ -306,10 +311,6 @@ void Level1_Mission01::BuildLevel() {
 }
 
 namespace {
-
-// Where a wingman parks on the carrier's deck (the ship body's coordinates), as the missions
-// that launch together place it.
-const engine::Vector3 kDeckSpot(15.61f, 22.47f, 70.0f);
 
 engine::GameObject* CarrierShip(Level& level) {
     engine::GameObject* carrier = level.ActiveCarrier.get();

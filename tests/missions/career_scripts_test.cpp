@@ -151,6 +151,38 @@ INSTANTIATE_TEST_SUITE_P(Boxes, Wingmen,
                                            WingmanCase{"0406", false, 60}, WingmanCase{"0505", true, 100}),
                          [](const auto& i) { return std::string("box") + i.param.box; });
 
+// The missions that launch together park the wingman on the bow beside the player's catapult:
+// ahead of the player, it stands off the player's track by more than a wingspan, so a player
+// launched before the wingman goes passes it; 19.55 m is the F-14's span with its wings spread,
+// the widest of these boxes' aircraft.
+class DeckWingmen : public CareerScripts, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DeckWingmen, ParkedClearOfThePlayersCatapultTrack) {
+    constexpr float kWidestSpan = 19.55f;
+    for (std::uint64_t seed : kSeeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level* level = Fly(GetParam(), seed);
+        ASSERT_NE(level, nullptr);
+        auto* follower = Follower();
+        ASSERT_NE(follower, nullptr);
+        engine::GameObject* player = level->ActiveAircraft.gameObject();
+        ASSERT_NE(player, nullptr);
+        Carrier* carrier = level->ActiveCarrier ? level->ActiveCarrier->GetComponent<Carrier>() : nullptr;
+        ASSERT_TRUE(carrier && carrier->CarrierShip);
+        const engine::Transform& ship = carrier->CarrierShip->transform();
+        const engine::Vector3 at = ship.InverseTransformPoint(player->transform().position());
+        engine::Vector3 along = ship.InverseTransformPoint(player->transform().position() + player->transform().forward() * 100.0f) - at;
+        along.y = 0;
+        along = engine::Vec3::Normalized(along);
+        const engine::Vector3 to = ship.InverseTransformPoint(follower->transform().position()) - at;
+        EXPECT_GT(to.x * along.x + to.z * along.z, 0.0f) << "ahead of the player on the bow";
+        EXPECT_GT(std::abs(to.x * along.z - to.z * along.x), kWidestSpan) << "off the player's track";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, DeckWingmen, ::testing::Values("0101", "0201", "0305", "0403", "0505"),
+                         [](const auto& i) { return std::string("box") + i.param; });
+
 struct FuelCase {
     const char* box;
     float kg;    // the mission's load
@@ -307,7 +339,7 @@ TEST_F(CareerScripts, TheInstrumentFailureSurvivesTheGuiComingBack) {
 // it is set down on the deck spot where the missions that launch together park it, level, held
 // by the ship's body, and rides with the ship.
 TEST_F(CareerScripts, TheEscortsWingmanEndsItsPathParkedOnTheCarriersDeck) {
-    const engine::Vector3 deckSpot(15.61f, 22.47f, 70.0f);  // the deck wingmen's spot (ship coordinates)
+    const engine::Vector3 deckSpot(-4.0f, 22.47f, 70.0f);  // the deck wingmen's spot (ship coordinates)
     for (std::uint64_t seed : kSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Level* level = Fly("0102", seed);
