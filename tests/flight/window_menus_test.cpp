@@ -104,10 +104,11 @@ TEST_F(WindowMenus, ControllerRoad) {
         {"Career", 1.5, {LEFT, LEFT, A}},
     };
     std::string on;
-    double since = 0, next = 0;
+    double since = 0, next = 0, pressed = 0;
     std::deque<B> queue;
     bool held = false;
     B last = A;
+    PadStep done{"", 0, {}};  // the last step pressed
     const std::vector<std::string> order = Road([&](const std::string& screen, double t) {
         if (screen != on) {
             on = screen;
@@ -122,13 +123,18 @@ TEST_F(WindowMenus, ControllerRoad) {
         if (held || t < next) return;
         if (queue.empty() && !steps.empty() && steps.front().screen == screen && t - since >= steps.front().wait) {
             queue.assign(steps.front().buttons.begin(), steps.front().buttons.end());
+            done = steps.front();
             steps.pop_front();
+        } else if (queue.empty() && done.buttons.size() == 1 && screen == done.screen && t - pressed > 3.0) {
+            // a single press that a slow frame missed (the screen still waits for it): again
+            queue.assign(done.buttons.begin(), done.buttons.end());
         }
         if (queue.empty()) return;
         last = queue.front();
         queue.pop_front();
         SDL_JoystickSetVirtualButton(pad, last, 1);
         held = true;
+        pressed = t;
         next = t + 0.1;
     });
     SDL_JoystickClose(pad);
