@@ -236,13 +236,18 @@ FlightOptions StormFlight() {
 // The world flight simulator drawn: box 0602 (F18, seed 3) from 10 to 16 km out towards Verona,
 // over two minutes of streamed terrain (the floating origin shifts the window on the way), the
 // relief's tiles, the airport and the aircraft drawn by the chase camera.
-void BM_StreamedWorldFrame(benchmark::State& state) {
+FlightOptions WorldFlight() {
     FlightOptions o;
     o.box = "0602";
     o.aircraft = "F18";
     o.seed = 3;
     o.seconds = 120;
-    FlightFrameBench(state, o, "skydeck_bench_render_world", "0 throttle 0.8\n");
+    return o;
+}
+const char* const kWorldInput = "0 throttle 0.8\n";
+
+void BM_StreamedWorldFrame(benchmark::State& state) {
+    FlightFrameBench(state, WorldFlight(), "skydeck_bench_render_world", kWorldInput);
 }
 BENCHMARK(BM_StreamedWorldFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -272,5 +277,12 @@ void BM_WholeFlightFrameStormPasses(benchmark::State& state) {
     FlightFrameBench(state, o, "skydeck_bench_render_storm_passes", nullptr, true);
 }
 BENCHMARK(BM_WholeFlightFrameStormPasses)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StreamedWorldFramePasses(benchmark::State& state) {
+    FlightOptions o = WorldFlight();
+    o.seconds = 12;
+    FlightFrameBench(state, o, "skydeck_bench_render_world_passes", kWorldInput, true);
+}
+BENCHMARK(BM_StreamedWorldFramePasses)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
