@@ -214,7 +214,17 @@ void DW_TerrainPart::Step3() {
                 mesh.triangles.insert(mesh.triangles.end(), {a, c, b, b, c, d});
             }
     }
-    mesh.normals.clear();
+    // Normals from the height grid (central differences, one-sided at the tile's edges), so the
+    // relief is lit by its slope under the sun.
+    mesh.normals.resize(std::size_t(N * N));
+    const float dx = W / 64, dz = H / 64;
+    const auto h = [&](int i, int k) { return heights_[std::size_t(i * N + k)]; };
+    for (int i = 0; i < N; ++i)
+        for (int k = 0; k < N; ++k) {
+            const int k0 = std::max(k - 1, 0), k1 = std::min(k + 1, N - 1), i0 = std::max(i - 1, 0), i1 = std::min(i + 1, N - 1);
+            const float sx = (h(i, k1) - h(i, k0)) / (float(k1 - k0) * dx), sz = (h(i1, k) - h(i0, k)) / (float(i1 - i0) * dz);
+            mesh.normals[std::size_t(i * N + k)] = engine::Vec3::Normalized(Vector3(-sx, 1.0f, -sz));
+        }
     mesh.RecalculateBounds();
     mesh.MarkChanged();
     if (auto* r = gameObject().GetComponent<engine::MeshRenderer>()) r->setEnabled(true);

@@ -7,6 +7,8 @@
 
 #include "streamed_world_fixture.h"
 #include "engine/math/math.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "terrain/dw_airport_layout.h"
 #include "world/dw_coordinate.h"
 #include "world/dw_height_cells.h"
@@ -377,6 +379,50 @@ TEST_F(StreamedWorldTest, LowlandsKeepTheirLowRelief) {
     ASSERT_LT(highest, 40.0f) << "a lowland";
     EXPECT_LT(worst, 19.3f + 10.0f);
 }
+
+// The drawn relief is lit by its slope: every tile's mesh has a unit normal per vertex, level on
+// the lowlands and tilted in the Alps, where the ground climbs about 2000 m within 10 km of the
+// valleys (11 degrees); each normal leans away from the ground's rise between its neighbours.
+struct TiltCase {
+    const char* name;
+    float lat, lon, minSteepest, maxSteepest;  // degrees
+};
+
+class ReliefLight : public StreamedWorldTest, public ::testing::WithParamInterface<TiltCase> {};
+
+TEST_P(ReliefLight, NormalsFollowTheSlope) {
+    const TiltCase& c = GetParam();
+    Load(c.lat, c.lon);
+    float steepest = 0;
+    int tiles = 0;
+    for (const engine::Ref<DW_TerrainPart>& ref : terrain().Terrains) {
+        DW_TerrainPart* part = ref.get();
+        auto* filter = part ? part->gameObject().GetComponent<engine::MeshFilter>() : nullptr;
+        if (!filter || !filter->mesh) continue;
+        const engine::Mesh& mesh = *filter->mesh;
+        ASSERT_EQ(mesh.normals.size(), mesh.vertices.size());
+        ++tiles;
+        const int n = DW_TerrainPart::Samples;
+        for (int i = 1; i + 1 < n; ++i)
+            for (int k = 1; k + 1 < n; ++k) {
+                const engine::Vector3 v = mesh.normals[std::size_t(i * n + k)];
+                ASSERT_NEAR(engine::Vec3::Magnitude(v), 1.0f, 1e-4f);
+                steepest = std::max(steepest, std::acos(std::min(v.y, 1.0f)) * engine::Mathf::Rad2Deg);
+                const engine::Vector3 rise = mesh.vertices[std::size_t(i * n + k + 1)] - mesh.vertices[std::size_t(i * n + k - 1)];
+                if (std::abs(rise.y) > 1.0f) {
+                    ASSERT_LT(v.x * rise.y, 0.0f) << "leans away from the rise";
+                }
+            }
+    }
+    EXPECT_EQ(tiles, 9);
+    EXPECT_GT(steepest, c.minSteepest);
+    EXPECT_LT(steepest, c.maxSteepest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ReliefLight,
+                         ::testing::Values(TiltCase{"lowlands", 52.45f, 5.55f, 0.0f, 2.0f},
+                                           TiltCase{"alps", 46.5f, 10.0f, 5.0f, 60.0f}),
+                         [](const ::testing::TestParamInfo<TiltCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 
