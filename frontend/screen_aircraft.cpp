@@ -317,6 +317,24 @@ void MenuViewAircraft::Home() {
     if (MenuMaster* m = MenuMaster::instance.get()) m->LoadView("Home");
 }
 
+engine::GameObject* BuildShowcaseCameraAndLight(engine::GameObject& stage, const std::string& cameraName,
+                                                const engine::Vector3& position, const engine::Vector3& euler) {
+    engine::GameObject* cam = engine::GameObject::Create(cameraName, &stage.transform());
+    cam->transform().setLocalPosition(position);
+    cam->transform().setLocalEulerAngles(euler);
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView = 45;
+    camera->depth = 20;
+    camera->nearClipPlane = 0.5f;
+    camera->farClipPlane = 400;
+    camera->clearFlags = engine::CameraClearFlags::SolidColor;
+    camera->backgroundColor = engine::Color(0.05f, 0.09f, 0.15f, 1);
+    engine::GameObject* sun = engine::GameObject::Create("ShowcaseLight", &stage.transform());
+    sun->transform().setLocalEulerAngles({40, 150, 0});
+    sun->AddComponent<engine::Light>()->intensity = 1.0f;
+    return cam;
+}
+
 MenuViewAircraft* BuildAircraftScreen(engine::GameObject& parent) {
     using namespace screen_kit;
     engine::GameObject* go = Node(parent, "Aircraft");
@@ -339,21 +357,9 @@ MenuViewAircraft* BuildAircraftScreen(engine::GameObject& parent) {
         menu->AircraftID = slide->aircrafts[std::size_t(i)];
         menu->Container = &pageGo->transform();
     }
-    engine::GameObject* cam = engine::GameObject::Create("PanelCamera", &show->transform());
-    cam->transform().setLocalPosition({4, 8, 30});
-    cam->transform().setLocalEulerAngles({14, 180, 0});
-    auto* camera = cam->AddComponent<engine::Camera>();
-    camera->fieldOfView = 45;
-    camera->depth = 20;
-    camera->nearClipPlane = 0.5f;
-    camera->farClipPlane = 400;
-    camera->clearFlags = engine::CameraClearFlags::SolidColor;
-    camera->backgroundColor = engine::Color(0.05f, 0.09f, 0.15f, 1);
+    engine::GameObject* cam = BuildShowcaseCameraAndLight(*show, "PanelCamera", {4, 8, 30}, {14, 180, 0});
     slide->PanelCamera = &cam->transform();
     slide->PanelCameraInitPos = 4;  // the model stands left of the data sheet
-    engine::GameObject* sun = engine::GameObject::Create("ShowcaseLight", &show->transform());
-    sun->transform().setLocalEulerAngles({40, 150, 0});
-    sun->AddComponent<engine::Light>()->intensity = 1.0f;
     show->SetActive(false);
 
     // the name list, three times over the carousel, in a clipped column

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/vector3.h"
 #include "engine/scene/ref.h"
 #include "frontend/menu_view.h"
 
@@ -120,3 +121,7 @@ private:
 };
 
 MenuViewAircraft* BuildAircraftScreen(engine::GameObject& parent);
+// The showcase stage's camera (named `cameraName`, at `position` with `euler`) over a dark
+// backdrop and its light, under `stage`; shared by the aircraft and showcase screens.
+engine::GameObject* BuildShowcaseCameraAndLight(engine::GameObject& stage, const std::string& cameraName,
+                                                const engine::Vector3& position, const engine::Vector3& euler);

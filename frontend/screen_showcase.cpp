@@ -18,6 +18,7 @@
 #include "frontend/menu_controls.h"
 #include "frontend/menu_master.h"
 #include "frontend/mission_box.h"
+#include "frontend/screen_aircraft.h"
 #include "frontend/screen_career.h"
 #include "frontend/screen_kit.h"
 
@@ -95,19 +96,7 @@ MenuViewAircraft1* BuildAircraft1Screen(engine::GameObject& parent) {
     auto* turn = table->AddComponent<RotateAR1>();
     turn->AutoRotate = true;
     view->turntable = turn;
-    engine::GameObject* cam = engine::GameObject::Create("Camera", &show->transform());
-    cam->transform().setLocalPosition({0, 6, 24});
-    cam->transform().setLocalEulerAngles({12, 180, 0});
-    auto* camera = cam->AddComponent<engine::Camera>();
-    camera->fieldOfView = 45;
-    camera->depth = 20;
-    camera->nearClipPlane = 0.5f;
-    camera->farClipPlane = 400;
-    camera->clearFlags = engine::CameraClearFlags::SolidColor;
-    camera->backgroundColor = engine::Color(0.05f, 0.09f, 0.15f, 1);
-    engine::GameObject* sun = engine::GameObject::Create("ShowcaseLight", &show->transform());
-    sun->transform().setLocalEulerAngles({40, 150, 0});
-    sun->AddComponent<engine::Light>()->intensity = 1.0f;
+    BuildShowcaseCameraAndLight(*show, "Camera", {0, 6, 24}, {12, 180, 0});
     show->SetActive(false);
 
     engine::UIButton* back = menu_controls::Button(*go, "Back", "menu_back", -480, -320, 220, 56);
