@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "terrain/dw_streamed_world.h"
 #include "terrain/dw_terrain_part.h"
@@ -137,6 +138,9 @@ void DW_TerrainManager::LoadWorldImmediate(int pxStartX, int pxStartY) {
 
 void DW_TerrainManager::Update() {
     if (IsLoading && !Loaded && index <= 9) LoadStep();
+    if (const engine::Camera* eye = engine::Camera::main())
+        for (const engine::Ref<DW_TerrainPart>& t : Terrains)
+            if (DW_TerrainPart* part = t.get()) part->SelectDetail(eye->transform().position());
 }
 
 void DW_TerrainManager::LoadStep() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/common.hpp>
+
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
@@ -12,6 +14,7 @@
 #include "terrain/dw_world_host.h"
 #include "terrain/dw_streamed_world.h"
 #include "terrain/dw_terrain_manager.h"
+#include "terrain/grid_detail.h"
 #include "world/dw_height_cells.h"
 #include "world/dw_runway_layout.h"
 
@@ -34,6 +37,14 @@ engine::Color GroundColour(float h, float water, bool ice) {
     if (ice) c = snow;  // the polar regions' land is ice
     c = c + (sea - c) * std::clamp(water, 0.0f, 1.0f);
     return engine::Color(c.x, c.y, c.z, 1.0f);
+}
+
+// The tile's triangles at a level of detail, made once.
+const std::vector<std::uint32_t>& DetailTriangles(int level) {
+    static const std::vector<std::uint32_t> lists[DW_TerrainPart::DetailLevels] = {
+        grid_detail::Triangles(N, DW_TerrainPart::DetailStride(0)), grid_detail::Triangles(N, DW_TerrainPart::DetailStride(1)),
+        grid_detail::Triangles(N, DW_TerrainPart::DetailStride(2))};
+    return lists[std::clamp(level, 0, DW_TerrainPart::DetailLevels - 1)];
 }
 
 }  // namespace
@@ -206,14 +217,7 @@ void DW_TerrainPart::Step3() {
             mesh.vertices[at] = Vector3(float(k) * W / 64, heights_[at], float(i) * H / 64);
             mesh.colors[at] = GroundColour(heights_[at], ColorData[at].y, m->Polar);
         }
-    if (mesh.triangles.empty()) {
-        mesh.triangles.reserve(64 * 64 * 6);
-        for (int i = 0; i < 64; ++i)
-            for (int k = 0; k < 64; ++k) {
-                const std::uint32_t a = std::uint32_t(i * N + k), b = a + 1, c = a + N, d = c + 1;
-                mesh.triangles.insert(mesh.triangles.end(), {a, c, b, b, c, d});
-            }
-    }
+    if (mesh.triangles.empty()) mesh.triangles = DetailTriangles(detail_);
     // Normals from the height grid (central differences, one-sided at the tile's edges), so the
     // relief is lit by its slope under the sun.
     mesh.normals.resize(std::size_t(N * N));
@@ -228,6 +232,22 @@ void DW_TerrainPart::Step3() {
     mesh.RecalculateBounds();
     mesh.MarkChanged();
     if (auto* r = gameObject().GetComponent<engine::MeshRenderer>()) r->setEnabled(true);
+}
+
+void DW_TerrainPart::SelectDetail(const Vector3& eye) {
+    auto* filter = gameObject().GetComponent<engine::MeshFilter>();
+    if (!filter || !filter->mesh || filter->mesh->triangles.empty()) return;
+    engine::Mesh& mesh = *filter->mesh;
+    // the distance from the eye to the tile's box
+    const Vector3 lo = transform().position() + mesh.bounds().min(), hi = transform().position() + mesh.bounds().max();
+    const Vector3 d = glm::max(glm::max(lo - eye, eye - hi), Vector3(0.0f));
+    const float dist = engine::Vec3::Magnitude(d);
+    int want = 0;
+    while (want < DetailLevels - 1 && dist >= DetailReach[want] + (want >= detail_ ? DetailHysteresis : 0.0f)) ++want;
+    if (want == detail_) return;
+    detail_ = want;
+    mesh.triangles = DetailTriangles(detail_);
+    mesh.MarkChanged();
 }
 
 void DW_TerrainPart::PlaceElements(int ox, int oy) {

@@ -43,6 +43,18 @@ public:
     const std::vector<float>& Heights() const { return heights_; }
     void OnDestroy() override;
 
+    // Levels of detail of the drawn mesh (not of the height field): the grid at strides 1, 2 and 4,
+    // the full grid while the eye is within the first reach of the tile, stride 2 within the
+    // second; a level is left for a coarser one only a hysteresis further out. The edges keep every
+    // sample, so tiles at different levels meet without a crack.
+    static constexpr int DetailLevels = 3;
+    static constexpr float DetailReach[DetailLevels - 1] = {6000.0f, 16000.0f};
+    static constexpr float DetailHysteresis = 1000.0f;
+    static int DetailStride(int level) { return 1 << level; }
+    int Detail() const { return detail_; }
+    // Picks the level for an eye at a scene position (the manager, once a frame).
+    void SelectDetail(const engine::Vector3& eye);
+
     // Airports of the world are levelled within this reach of their centre, fading out over the next
     // BlendReach.
     static constexpr float FlatMargin = 600.0f, BlendReach = 1500.0f;
@@ -57,4 +69,5 @@ private:
     DW_StreamedWorld* world() const;
     std::vector<float> heights_;
     int serial_ = 0;
+    int detail_ = 0;
 };

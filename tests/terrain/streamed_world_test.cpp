@@ -7,6 +7,7 @@
 
 #include "streamed_world_fixture.h"
 #include "engine/math/math.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "terrain/dw_airport_layout.h"
@@ -423,6 +424,45 @@ INSTANTIATE_TEST_SUITE_P(Places, ReliefLight,
                          ::testing::Values(TiltCase{"lowlands", 52.45f, 5.55f, 0.0f, 2.0f},
                                            TiltCase{"alps", 46.5f, 10.0f, 5.0f, 60.0f}),
                          [](const ::testing::TestParamInfo<TiltCase>& i) { return std::string(i.param.name); });
+
+// The drawn tiles' levels of detail by the eye's distance (tiles of 26.6 km at Verona): over the
+// middle tile's centre, 1000 m up, that tile is drawn whole, its side neighbours (13.3 km off) at
+// half the grid and its corners (18.8 km) at a quarter; 3 km from the east edge the east tile is
+// whole; backing off to 6.5 km keeps it whole (the hysteresis), to 7.5 km halves it. An eye that
+// stays still changes no mesh.
+TEST_F(StreamedWorldTest, TilesAreDrawnCoarserWithTheEyesDistance) {
+    Load(45.39496f, 10.8873f);
+    engine::GameObject* eye = engine::GameObject::Create("Eye");
+    eye->setTag("MainCamera");
+    eye->AddComponent<engine::Camera>();
+    const float W = world->LatitudeHeight();
+    ASSERT_NEAR(W, 26650.0f, 50.0f);
+    auto part = [&](int x, int y) { return terrain().terrainPart[std::size_t(x)][std::size_t(y)]; };
+    auto triangles = [&](int x, int y) { return part(x, y)->gameObject().GetComponent<engine::MeshFilter>()->mesh->triangleCount(); };
+    auto at = [&](float x) {
+        eye->transform().setPosition(engine::Vector3(x, 1000, 0));
+        Step();
+    };
+    at(0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const int want = x == 1 && y == 1 ? 0 : x == 1 || y == 1 ? 1 : 2;
+            EXPECT_EQ(part(x, y)->Detail(), want) << x << ", " << y;
+            const int counts[] = {8192, 2424, 824};  // the grid's own counts at strides 1, 2 and 4
+            EXPECT_EQ(triangles(x, y), counts[want]) << x << ", " << y;
+        }
+    const std::uint64_t version = part(2, 1)->gameObject().GetComponent<engine::MeshFilter>()->mesh->version();
+    Step();
+    EXPECT_EQ(part(2, 1)->gameObject().GetComponent<engine::MeshFilter>()->mesh->version(), version) << "no change, no upload";
+    at(W / 2 - 3000);
+    EXPECT_EQ(part(2, 1)->Detail(), 0);
+    EXPECT_EQ(part(2, 0)->Detail(), 1) << "13.3 km north of the eye";
+    EXPECT_EQ(part(0, 1)->Detail(), 2) << "23.6 km west";
+    at(W / 2 - 6500);
+    EXPECT_EQ(part(2, 1)->Detail(), 0) << "within the hysteresis";
+    at(W / 2 - 7500);
+    EXPECT_EQ(part(2, 1)->Detail(), 1);
+}
 
 }  // namespace
 
