@@ -9,8 +9,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,7 @@
 #include "engine/render/renderer.h"
 #include "app/runner/headless_flight.h"
 #include "core/master.h"
+#include "core/level_step_landing.h"
 #include "core/play_box.h"
 #include "engine/base/localization.h"
 #include "engine/base/log.h"
@@ -29,6 +33,9 @@
 #include "engine/scene/engine.h"
 #include "frontend/render/flight_scene_dressing.h"
 #include "frontend/render/terrain_mesh.h"
+#include "terrain/dw_streamed_world.h"
+#include "terrain/dw_terrain_manager.h"
+#include "tests/missions/test_pilot.h"
 
 namespace {
 
@@ -81,6 +88,15 @@ void BM_FlightFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FlightFrame)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+long RssKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 void Percentiles(benchmark::State& state, std::vector<double> ms, const std::string& prefix = "") {
     std::sort(ms.begin(), ms.end());
@@ -160,9 +176,13 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
             ++profiled;
         });
     };
-    o.pilot = [&](double) {
+    long rssFirst = 0, rssLast = 0;  // resident memory at the first and the last flown frame
+    o.pilot = [&, fly = o.pilot](double t) {
+        if (fly) fly(t);
         const auto now = std::chrono::steady_clock::now();
         if (running) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        if (!running) rssFirst = RssKb();
+        rssLast = ms.size() % 600 == 0 ? RssKb() : rssLast;
         running = true;
         last = now;
         lastCpu = threadCpuMs();
@@ -193,6 +213,7 @@ void FlightFrameBench(benchmark::State& state, FlightOptions o, const char* fold
     Percentiles(state, drawCpuMs, "draw_cpu_");
     Percentiles(state, workMs, "work_");
     Percentiles(state, workCpuMs, "work_cpu_");
+    state.counters["rss_growth_MB"] = double(rssLast - rssFirst) / 1024.0;
     state.counters["drops"] = drops;
     state.counters["cloud_cover"] = engine::RenderSettings::cloudCover;
     state.counters["triangles"] = ctx->renderer().stats().triangles;
@@ -250,6 +271,73 @@ void BM_StreamedWorldFrame(benchmark::State& state) {
     FlightFrameBench(state, WorldFlight(), "skydeck_bench_render_world", kWorldInput);
 }
 BENCHMARK(BM_StreamedWorldFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Thirty minutes of the world flight simulator drawn (about 20 min of wall time): box 0601 (F18,
+// seed 3) takes off from Verona and flies south-south-west at 250 m/s, 3000 m up or 600 m over the
+// high ground ahead, over the Po plain, the Apennines, the Ligurian Sea and Corsica (some 450 km of
+// streamed terrain, the window shifting on the way). A closed-loop pilot flies it; the fuel is
+// topped up as the tanker of the flight simulator's map mode would. Adds the window's shifts and
+// the resident memory grown from the first flown frame to the last.
+void BM_StreamedWorldFlight30Min(benchmark::State& state) {
+    FlightOptions o;
+    o.box = "0601";
+    o.aircraft = "F18";
+    o.seed = 3;
+    o.seconds = 1800;
+    std::shared_ptr<TakeOffPilot> takeOff;
+    int shiftsAtStart = -1, shifts = 0, refuels = 0;
+    float lowest = 1e9f;  // the least height over the ground once climbed
+    double flown = 0;
+    std::string crash;
+    o.pilot = [&](double t) {
+        DW_StreamedWorld* world = DW_StreamedWorld::Active.get();
+        Level* level = Level::ActiveLevel.get();
+        Aircraft* a = level ? level->ActiveAircraft.get() : nullptr;
+        if (!world || !a) return;
+        if (shiftsAtStart < 0) shiftsAtStart = world->TerrainManager->Shifts;
+        shifts = world->TerrainManager->Shifts - shiftsAtStart;
+        if (!takeOff) {
+            auto* step = level->Steps.empty() ? nullptr : dynamic_cast<LevelStep_TakeOff*>(level->Steps[0].get());
+            engine::GameObject* airport = step ? step->TargetGO.get() : nullptr;
+            if (!airport) return;
+            const engine::Transform& at = airport->transform();
+            takeOff = std::make_shared<TakeOffPilot>(at.position(), at.eulerAngles().y, at.position().y);
+        }
+        if (takeOff->climbedAt < 0) {
+            takeOff->Fly(t);
+            return;
+        }
+        TestPilot::Sense s;
+        if (!TestPilot::Read(s)) return;
+        float ahead = 0;  // the highest ground under the next 5 km
+        const float hr = s.heading / 57.29578f;
+        for (float d : {0.0f, 1000.0f, 2500.0f, 5000.0f}) {
+            float ground = 0;
+            const engine::Vector3 p = s.position + engine::Vector3(std::sin(hr), 0, std::cos(hr)) * d;
+            if (Level::GroundBelow(p.x, p.z, 10000, 20000, ground)) ahead = std::max(ahead, ground);
+        }
+        if (t > 120) lowest = std::min(lowest, s.altitude);
+        flown = t;
+        if (crash.empty() && (s.state == ESPLOSO || s.state == COLLISIONETERRA))
+            crash = std::string(ToString(s.state)) + " at " + std::to_string(t) + " s";
+        TestPilot::HoldHeading(s, 200);
+        TestPilot::HoldHeight(s, std::max(3000.0f, ahead + 600), 25);
+        TestPilot::HoldSpeed(s, 250);
+        if (a->FuelLeft < 0.3f * a->InitialFuel) {
+            a->FuelLeft = a->InitialFuel;
+            ++refuels;
+        }
+    };
+    FlightFrameBench(state, o, "skydeck_bench_render_world_30min", nullptr);
+    state.counters["shifts"] = shifts;
+    state.counters["refuels"] = refuels;
+    state.counters["lowest_over_ground_m"] = lowest;
+    state.counters["flown_s"] = flown;
+    if (!takeOff || takeOff->climbedAt < 0) state.SkipWithError("the take-off failed");
+    else if (!takeOff->crash.empty()) state.SkipWithError(takeOff->crash.c_str());
+    else if (!crash.empty()) state.SkipWithError(crash.c_str());
+}
+BENCHMARK(BM_StreamedWorldFlight30Min)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_WholeFlightFrame(benchmark::State& state) {
     FlightFrameBench(state, ClearFlight(), "skydeck_bench_render", kClearInput);
