@@ -226,14 +226,15 @@ void BuildControlSet(GameObject& set, bool full, GameObject* hud) {
     vertical->SetActive(false);
 
     if (full) {
-        // the engine fire and fuel switches under the heading tape, right of its centre and clear of
-        // the in-flight screen's buttons at the top right (which would take their taps)
+        // the engine fire and fuel switches under the heading tape, left of its centre and clear of
+        // the in-flight screen's buttons at the top right (which would take their taps), which
+        // come nearer the centre on screens narrower than 16:9
         GameObject* fire = SmallSwitch(set, "EngineFire", "FIRE");
         fire->AddComponent<GUI_EngineSwitch>();
-        Finish<SingleControlManager_Switch>(*fire, {Side::Top, 0.09f, {76, -114}, 0.12f, {70, -118}}, 70);
+        Finish<SingleControlManager_Switch>(*fire, {Side::Top, 0.09f, {-174, -114}, 0.12f, {-170, -118}}, 70);
         GameObject* fuel = SmallSwitch(set, "EngineFuel", "FUEL");
         fuel->AddComponent<GUI_FuelSwitch>();
-        Finish<SingleControlManager_Switch>(*fuel, {Side::Top, 0.09f, {174, -114}, 0.12f, {170, -118}}, 70);
+        Finish<SingleControlManager_Switch>(*fuel, {Side::Top, 0.09f, {-76, -114}, 0.12f, {-70, -118}}, 70);
     }
 
     auto* panel = set.AddComponent<ControlPanelManager>();

@@ -1,5 +1,6 @@
 #include "frontend/screen_in_game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -19,6 +20,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/time.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/ui_root.h"
 #include "frontend/map_in_game.h"
 #include "frontend/screen_kit.h"
 #include "terrain/dw_sky.h"
@@ -264,7 +266,20 @@ void MenuViewInGame::Refuel() {
     Map();
 }
 
+void MenuViewInGame::LayOutRows(float uiWidth) {
+    if (uiWidth == laidOutWidth_) return;
+    laidOutWidth_ = uiWidth;
+    const float right = std::min(kRowsRight, uiWidth / 2 - kEdgeMargin);
+    const float scale = std::clamp((right - kMiddleClear) / kRowsWidth, 0.5f, 1.0f);
+    for (engine::GameObject* g : {normalButtons.get(), mapButtons.get(), moreCtls.get()})
+        if (g) {
+            g->transform().setLocalScale({scale, scale, 1.0f});
+            g->transform().setLocalPosition({right - kRowsRight * scale, kRowsTop * (1.0f - scale), 0.0f});
+        }
+}
+
 void MenuViewInGame::Update() {
+    if (const engine::UIRoot* root = engine::UIRoot::Find(gameObject())) LayOutRows(root->size().x);
     const double now = engine::Time::realtimeAsDouble();
     if (pressTime > 0 && now - pressTime > kHoldTime) {
         pressTime = 0;
@@ -290,7 +305,8 @@ MenuViewInGame* BuildInGameScreen(engine::GameObject& parent) {
     using engine::Localization;
     engine::GameObject* go = Node(parent, "InGame");
     auto* view = go->AddComponent<MenuViewInGame>();
-    constexpr float w = 132, h = 44, top = 352, right = 430;
+    constexpr float w = 132, h = 44, top = 352, right = 430;  // the rows' right and top: kRowsRight, kRowsTop
+    static_assert(right + w / 2 == MenuViewInGame::kRowsRight && top + h / 2 == MenuViewInGame::kRowsTop);
 
     engine::GameObject* normal = Node(*go, "normalButtons");
     view->normalButtons = normal;

@@ -47,6 +47,14 @@ public:
     void InitView() override;
     void Update() override;
 
+    // The button rows keep their distance from the screen's right edge as on a 16:9 screen, so the
+    // instruments at that edge stay clear; on a narrower screen they shrink to keep out of the
+    // middle, where the runway arrow is (the toolkit's height is 768 units; the width follows
+    // the screen's shape).
+    static constexpr float kRowsRight = 496, kRowsTop = 374, kRowsWidth = 3 * 132 + 2 * 8;
+    static constexpr float kEdgeMargin = 1366.0f / 2 - kRowsRight, kMiddleClear = 12;
+    void LayOutRows(float uiWidth);
+
     void Pause();
     void Map();
     void OnViewPress(bool pressed);
@@ -55,6 +63,9 @@ public:
     void AddTime();
     void ChangeWeather();
     void Refuel();
+
+private:
+    float laidOutWidth_ = 0;
 };
 
 // The weather that follows `w` in the weather button's cycle (type, cloud cover and base).

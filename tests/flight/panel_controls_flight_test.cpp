@@ -16,6 +16,9 @@
 #include "app/runner/headless_flight.h"
 #include "aircraft/aircraft_models.h"
 #include "cockpit/control_sets.h"
+#include "cockpit/flight_hud.h"
+#include "cockpit/gui_hud.h"
+#include "cockpit/gui_labels.h"
 #include "cockpit/touch_controls.h"
 #include "core/flight_cockpit_host.h"
 #include "core/level.h"
@@ -65,7 +68,7 @@ TEST_P(EngineSwitchFlight, TapsReachTheSecondOrOnlyEngine) {
         const char* control;
         double at;
         bool down = false, up = false, hit = false;
-        engine::Vector2 px;
+        engine::Vector2 px{0.0f};
         engine::UIRoot* root = nullptr;
     };
     std::vector<Press> presses = {{"EngineFire", 1.5}, {"EngineFuel", 2.5}};
@@ -281,5 +284,80 @@ INSTANTIATE_TEST_SUITE_P(Screens, ControlsBesideTheScreen,
                              return std::to_string(c.w) + "x" + std::to_string(c.h) + (c.tablet ? "_tablet" : "_phone") +
                                     (c.full ? "_full" : "_simple");
                          });
+
+// The in-flight screen's buttons and the display's instruments, on screens of every shape: no
+// instrument lies under a button (the right column's score, landing aid and ceiling lamp, the
+// runway arrow in the middle, with the longest score and its change shown), every button stays
+// on the screen and at least two thirds of its size. On 4:3 the buttons' rows stood over the
+// score and the landing aid, and on 5:4 they ran off the screen.
+class InstrumentsBesideTheScreen : public ControlsBesideTheScreen {};
+
+// What an object and its children draw, the labels by the size of their text.
+Box DrawnWithText(engine::GameObject& g) {
+    Box b;
+    for (engine::UIWidget* w : g.GetComponentsInChildren<engine::UIWidget>(false)) {
+        if (!w->enabled() || w->color().a <= 0.01f) continue;
+        if (auto* l = dynamic_cast<engine::UILabel*>(w); l && l->text().empty()) continue;
+        for (const engine::Vector2& p : w->worldCorners()) b.Add(p);
+    }
+    return b;
+}
+
+TEST_P(InstrumentsBesideTheScreen, NoInstrumentUnderAButton) {
+    const ScreenCase& c = GetParam();
+    Master::SetScreen(c.tablet ? 96.0f : 420.0f, c.w);
+    InstallFlightCockpitHost();
+    Master::SelectedPlayBox = PlayBox::Find("0601");  // a flight-simulator box: every button
+    ASSERT_TRUE(Master::SelectedPlayBox);
+    engine::GameObject* gui = engine::GameObject::Create("GUI");
+    auto* root = gui->AddComponent<engine::UIRoot>();
+    root->setScreenSize(c.w, c.h);
+    engine::GameObject* message = engine::GameObject::Create("GUIMessage", &gui->transform());
+    engine::GameObject* timeRec = engine::GameObject::Create("TargetCameraTimeRec", &gui->transform());
+    engine::GameObject* hud = BuildFlightInstruments(*gui, *message, *timeRec);
+    hud->SetActive(true);
+    MenuViewInGame* screen = BuildInGameScreen(*gui);
+    ASSERT_TRUE(screen);
+    screen->gameObject().SetActive(true);
+    for (engine::GameObject* g : {screen->normalButtons.get(), screen->moreCtls.get(), screen->mapButtons.get()})
+        if (g) g->SetActive(true);
+    engine_->RunFrames(2);
+    hud->SetActive(true);  // hidden without a flight's telemetry, laid out all the same
+    for (const char* n : {"RunwayArrow", "RunwayAlign", "Iflols", "CeilingLamp"}) {
+        engine::GameObject& g = hud->transform().Find(n)->gameObject();
+        g.SetActive(true);
+        SetWidgetsShown(g, true);
+    }
+    auto* score = hud->transform().Find("Score")->gameObject().GetComponent<GUI_Score_Label>();
+    score->ScoreLabel->setText("-1,234,567");
+    score->DeltaLabel->setText("+10,000");
+    score->DeltaLabel->setEnabled(true);
+    if (screen->utcLabel) screen->utcLabel->gameObject().GetComponentInChildren<engine::UILabel>()->setText("23:59");
+    engine::UIDrawList list;
+    root->BuildDrawList(list);  // the labels take the size of their text
+
+    std::vector<std::pair<std::string, Box>> instruments, buttons;
+    for (const char* n : {"Score", "Iflols", "CeilingLamp", "RunwayArrow", "RunwayAlign", "Clock", "Weather", "Compass"})
+        instruments.push_back({n, DrawnWithText(hud->transform().Find(n)->gameObject())});
+    instruments.push_back({"TimeRec", DrawnWithText(*timeRec)});
+    for (engine::UIButton* b : screen->gameObject().GetComponentsInChildren<engine::UIButton>(false))
+        buttons.push_back({b->gameObject().name(), Drawn(b->gameObject())});
+    if (screen->utcLabel) buttons.push_back({"UTC", DrawnWithText(screen->utcLabel->gameObject())});
+    ASSERT_GE(buttons.size(), 9u);
+    const engine::Vector2 half = root->size() * 0.5f;
+    for (const auto& [bn, bb] : buttons) {
+        EXPECT_TRUE(bb.x0 >= -half.x && bb.x1 <= half.x && bb.y0 >= -half.y && bb.y1 <= half.y) << bn << " " << bb << " off the screen";
+        if (bn != "UTC") {
+            EXPECT_GE(bb.y1 - bb.y0, 44.0f * 2 / 3) << bn << " " << bb;
+        }
+        for (const auto& [in, ib] : instruments) EXPECT_FALSE(bb.Meets(ib)) << in << " " << ib << " under " << bn << " " << bb;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, InstrumentsBesideTheScreen,
+                         ::testing::Values(ScreenCase{1280, 720, true, true}, ScreenCase{1024, 768, true, true},
+                                           ScreenCase{1280, 1024, true, true}, ScreenCase{2560, 1080, true, true},
+                                           ScreenCase{2160, 1080, false, true}, ScreenCase{2048, 1536, false, true}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
 }  // namespace
