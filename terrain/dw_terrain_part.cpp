@@ -217,6 +217,8 @@ void DW_TerrainPart::Step3() {
             mesh.vertices[at] = Vector3(float(k) * W / 64, heights_[at], float(i) * H / 64);
             mesh.colors[at] = GroundColour(heights_[at], ColorData[at].y, m->Polar);
         }
+    for (int l = 1; l < DetailLevels; ++l)
+        detailError_[std::size_t(l)] = std::max(detailError_[std::size_t(l - 1)], grid_detail::MaxError(heights_, N, DetailStride(l)));
     if (mesh.triangles.empty()) mesh.triangles = DetailTriangles(detail_);
     // Normals from the height grid (central differences, one-sided at the tile's edges), so the
     // relief is lit by its slope under the sun.
@@ -243,7 +245,8 @@ void DW_TerrainPart::SelectDetail(const Vector3& eye) {
     const Vector3 d = glm::max(glm::max(lo - eye, eye - hi), Vector3(0.0f));
     const float dist = engine::Vec3::Magnitude(d);
     int want = 0;
-    while (want < DetailLevels - 1 && dist >= DetailReach[want] + (want >= detail_ ? DetailHysteresis : 0.0f)) ++want;
+    for (int l = DetailLevels - 1; l > 0 && want == 0; --l)
+        if (detailError_[std::size_t(l)] <= DetailTolerance * dist * (l > detail_ ? DetailHysteresis : 1.0f)) want = l;
     if (want == detail_) return;
     detail_ = want;
     mesh.triangles = DetailTriangles(detail_);

@@ -5,6 +5,7 @@
 // airport's relief height, so a take-off starts on flat ground.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -43,15 +44,18 @@ public:
     const std::vector<float>& Heights() const { return heights_; }
     void OnDestroy() override;
 
-    // Levels of detail of the drawn mesh (not of the height field): the grid at strides 1, 2 and 4,
-    // the full grid while the eye is within the first reach of the tile, stride 2 within the
-    // second; a level is left for a coarser one only a hysteresis further out. The edges keep every
-    // sample, so tiles at different levels meet without a crack.
+    // Levels of detail of the drawn mesh (not of the height field): the grid at strides 1, 2 and 4.
+    // A level is drawn while its largest height error (against the full grid, found at each load)
+    // seen from the eye's distance to the tile is within DetailTolerance: flat tiles (the sea, the
+    // plains) go coarse near the eye, mountains and the levelled ground round an airport in hills
+    // stay whole. A coarser level is taken only from a sixth farther than it could be. The edges keep
+    // every sample, so tiles at different levels meet without a crack.
     static constexpr int DetailLevels = 3;
-    static constexpr float DetailReach[DetailLevels - 1] = {6000.0f, 16000.0f};
-    static constexpr float DetailHysteresis = 1000.0f;
+    static constexpr float DetailTolerance = 0.002f;  // radians: two pixels of 1280 across 60 degrees
+    static constexpr float DetailHysteresis = 0.85f;  // of the distance, going coarser
     static int DetailStride(int level) { return 1 << level; }
     int Detail() const { return detail_; }
+    float DetailError(int level) const { return level > 0 && level < DetailLevels ? detailError_[std::size_t(level)] : 0.0f; }
     // Picks the level for an eye at a scene position (the manager, once a frame).
     void SelectDetail(const engine::Vector3& eye);
 
@@ -70,4 +74,5 @@ private:
     std::vector<float> heights_;
     int serial_ = 0;
     int detail_ = 0;
+    std::array<float, DetailLevels> detailError_{};
 };

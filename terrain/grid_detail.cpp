@@ -1,5 +1,8 @@
 #include "terrain/grid_detail.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace grid_detail {
 
 std::vector<std::uint32_t> Triangles(int n, int stride) {
@@ -30,6 +33,22 @@ std::vector<std::uint32_t> Triangles(int n, int stride) {
             for (std::size_t j = 0; j < rim.size(); ++j) out.insert(out.end(), {m, rim[j], rim[(j + 1) % rim.size()]});
         }
     return out;
+}
+
+float MaxError(const std::vector<float>& heights, int n, int stride) {
+    if (stride <= 1 || n < 2 || (n - 1) % stride != 0 || heights.size() < std::size_t(n) * std::size_t(n)) return 0.0f;
+    const auto h = [&](int r, int c) { return heights[std::size_t(r * n + c)]; };
+    float worst = 0.0f;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const int r0 = std::min(r / stride * stride, n - 1 - stride), c0 = std::min(c / stride * stride, n - 1 - stride);
+            const float u = float(c - c0) / float(stride), v = float(r - r0) / float(stride);  // along the row, the column
+            const float a = h(r0, c0), b = h(r0, c0 + stride), cc = h(r0 + stride, c0), d = h(r0 + stride, c0 + stride);
+            // the cell's triangles (a, cc, b) and (b, cc, d)
+            const float drawn = u + v <= 1.0f ? a + (b - a) * u + (cc - a) * v : d + (cc - d) * (1.0f - u) + (b - d) * (1.0f - v);
+            worst = std::max(worst, std::fabs(h(r, c) - drawn));
+        }
+    return worst;
 }
 
 }  // namespace grid_detail

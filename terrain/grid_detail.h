@@ -12,4 +12,9 @@ namespace grid_detail {
 // wound as the full grid's quads: (r, c), (r + 1, c), (r, c + 1) and (r, c + 1), (r + 1, c), (r + 1, c + 1).
 std::vector<std::uint32_t> Triangles(int n, int stride);
 
+// The largest height difference between the samples of a row-major n x n grid of heights and its
+// surface drawn at `stride`: each sample against the two triangles of its cell (on the grid's rim,
+// drawn closer than that, this bounds the difference from above).
+float MaxError(const std::vector<float>& heights, int n, int stride);
+
 }  // namespace grid_detail

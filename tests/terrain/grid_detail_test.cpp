@@ -75,4 +75,33 @@ TEST(GridDetailFallback, AStrideThatDoesNotFitGivesTheFullGrid) {
     EXPECT_EQ(grid_detail::Triangles(10, 2), grid_detail::Triangles(10, 1)) << "9 is odd";
 }
 
+// The drawn surface's error against the grid's samples, on a 9 x 9 grid: a tilted plane is drawn
+// exactly at every stride; a 10 m spike on a sample that only the full grid has is missed whole;
+// one on a sample every stride keeps is drawn, but spread over the coarse cells round it, which
+// lift the samples beside it by half its height at stride 2 and three quarters at stride 4.
+struct ErrorCase {
+    const char* name;
+    int spikeRow, spikeColumn;  // -1: the plane
+    float stride2, stride4;
+};
+
+class GridError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(GridError, IsTheLargestMissOfASample) {
+    const ErrorCase& c = GetParam();
+    const int n = 9;
+    std::vector<float> h(std::size_t(n * n), 0.0f);
+    for (int r = 0; r < n; ++r)
+        for (int k = 0; k < n; ++k) h[std::size_t(r * n + k)] = c.spikeRow < 0 ? 3.0f * r + 2.0f * k + 1.0f : 0.0f;
+    if (c.spikeRow >= 0) h[std::size_t(c.spikeRow * n + c.spikeColumn)] = 10.0f;
+    EXPECT_FLOAT_EQ(grid_detail::MaxError(h, n, 1), 0.0f);
+    EXPECT_NEAR(grid_detail::MaxError(h, n, 2), c.stride2, 1e-4f);
+    EXPECT_NEAR(grid_detail::MaxError(h, n, 4), c.stride4, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, GridError,
+                         ::testing::Values(ErrorCase{"plane", -1, -1, 0.0f, 0.0f}, ErrorCase{"odd_spike", 3, 3, 10.0f, 10.0f},
+                                           ErrorCase{"kept_spike", 4, 4, 5.0f, 7.5f}, ErrorCase{"rim_spike", 0, 1, 10.0f, 10.0f}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include <glm/common.hpp>
+
 
 #include "streamed_world_fixture.h"
 #include "engine/math/math.h"
@@ -425,43 +427,48 @@ INSTANTIATE_TEST_SUITE_P(Places, ReliefLight,
                                            TiltCase{"alps", 46.5f, 10.0f, 5.0f, 60.0f}),
                          [](const ::testing::TestParamInfo<TiltCase>& i) { return std::string(i.param.name); });
 
-// The drawn tiles' levels of detail by the eye's distance (tiles of 26.6 km at Verona): over the
-// middle tile's centre, 1000 m up, that tile is drawn whole, its side neighbours (13.3 km off) at
-// half the grid and its corners (18.8 km) at a quarter; 3 km from the east edge the east tile is
-// whole; backing off to 6.5 km keeps it whole (the hysteresis), to 7.5 km halves it. An eye that
-// stays still changes no mesh.
-TEST_F(StreamedWorldTest, TilesAreDrawnCoarserWithTheEyesDistance) {
-    Load(45.39496f, 10.8873f);
+// The drawn tiles' levels of detail at Verona (tiles of 26.6 km), the eye 1000 m over the middle
+// tile's centre: the tile north, in the Alps (ground climbing 2000 m within 10 km), would miss
+// more than 50 m of relief at a quarter of the grid and is drawn at half 13.3 km away; the tile
+// south, on the Po plain (below 150 m), misses less than 20 m and is drawn at a quarter from as
+// far; the middle tile, under the eye, is drawn whole.
+// Every tile's drawn surface stays within two pixels' angle of the full grid from the eye. Over
+// the open sea the surface is level and drawn at a quarter from right above it. An eye that stays
+// still changes no mesh.
+TEST_F(StreamedWorldTest, TilesAreDrawnCoarserWhereTheirReliefAllowsIt) {
     engine::GameObject* eye = engine::GameObject::Create("Eye");
     eye->setTag("MainCamera");
     eye->AddComponent<engine::Camera>();
-    const float W = world->LatitudeHeight();
-    ASSERT_NEAR(W, 26650.0f, 50.0f);
     auto part = [&](int x, int y) { return terrain().terrainPart[std::size_t(x)][std::size_t(y)]; };
-    auto triangles = [&](int x, int y) { return part(x, y)->gameObject().GetComponent<engine::MeshFilter>()->mesh->triangleCount(); };
-    auto at = [&](float x) {
-        eye->transform().setPosition(engine::Vector3(x, 1000, 0));
-        Step();
-    };
-    at(0);
+    auto mesh = [&](int x, int y) { return part(x, y)->gameObject().GetComponent<engine::MeshFilter>()->mesh; };
+    const int counts[] = {8192, 2424, 824};  // the grid's own counts at strides 1, 2 and 4
+    Load(45.39496f, 10.8873f);
+    ASSERT_NEAR(world->LatitudeHeight(), 26650.0f, 50.0f);
+    eye->transform().setPosition(engine::Vector3(0, 1000, 0));
+    Step();
+    EXPECT_GT(part(1, 0)->DetailError(2), 50.0f) << "the Alps";
+    EXPECT_EQ(part(1, 0)->Detail(), 1);
+    EXPECT_EQ(part(1, 1)->Detail(), 0);
+    EXPECT_LT(part(1, 2)->DetailError(2), 20.0f) << "the Po plain";
+    EXPECT_EQ(part(1, 2)->Detail(), 2);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) {
-            const int want = x == 1 && y == 1 ? 0 : x == 1 || y == 1 ? 1 : 2;
-            EXPECT_EQ(part(x, y)->Detail(), want) << x << ", " << y;
-            const int counts[] = {8192, 2424, 824};  // the grid's own counts at strides 1, 2 and 4
-            EXPECT_EQ(triangles(x, y), counts[want]) << x << ", " << y;
+            DW_TerrainPart* p = part(x, y);
+            const engine::Vector3 lo = p->transform().position() + mesh(x, y)->bounds().min();
+            const engine::Vector3 hi = p->transform().position() + mesh(x, y)->bounds().max();
+            const engine::Vector3 gap = glm::max(glm::max(lo - eye->transform().position(), eye->transform().position() - hi), engine::Vector3(0.0f));
+            EXPECT_LE(p->DetailError(p->Detail()), 0.0021f * engine::Vec3::Magnitude(gap)) << x << ", " << y;
+            EXPECT_EQ(mesh(x, y)->triangleCount(), counts[p->Detail()]) << x << ", " << y;
         }
-    const std::uint64_t version = part(2, 1)->gameObject().GetComponent<engine::MeshFilter>()->mesh->version();
+    const std::uint64_t version = mesh(1, 1)->version();
     Step();
-    EXPECT_EQ(part(2, 1)->gameObject().GetComponent<engine::MeshFilter>()->mesh->version(), version) << "no change, no upload";
-    at(W / 2 - 3000);
-    EXPECT_EQ(part(2, 1)->Detail(), 0);
-    EXPECT_EQ(part(2, 0)->Detail(), 1) << "13.3 km north of the eye";
-    EXPECT_EQ(part(0, 1)->Detail(), 2) << "23.6 km west";
-    at(W / 2 - 6500);
-    EXPECT_EQ(part(2, 1)->Detail(), 0) << "within the hysteresis";
-    at(W / 2 - 7500);
-    EXPECT_EQ(part(2, 1)->Detail(), 1);
+    EXPECT_EQ(mesh(1, 1)->version(), version) << "no change, no upload";
+
+    Load(42.0f, 6.0f);  // the Mediterranean between the Balearics and Corsica, 2500 m deep
+    eye->transform().setPosition(engine::Vector3(0, 300, 0));
+    Step();
+    EXPECT_FLOAT_EQ(part(1, 1)->DetailError(2), 0.0f);
+    EXPECT_EQ(part(1, 1)->Detail(), 2);
 }
 
 }  // namespace
