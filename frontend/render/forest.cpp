@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -146,6 +147,42 @@ void BuildTreeTemplate(engine::GameObject& root) {
 
 const char* const kTreeTemplate = "dworld/scene/tree";
 
+// A tile's far batch: the flat silhouettes of the trees that have no object out. While the tile's
+// manager hands trees to objects (only those within the near distance and in view), it follows
+// which of them are out, so a tree is drawn once, as an object or in the batch, at every distance.
+class ForestBatch : public engine::Component {
+public:
+    engine::Ref<DTreeManager> manager;
+    engine::Ref<engine::MeshFilter> filter;
+    engine::Ref<engine::MeshRenderer> batch;
+    Vector3 centre{0.0f};
+    std::vector<float> yaws;  // each tree's turn of its silhouette
+
+    // Rebuilds the batch from the trees without an object (all of them with `all`).
+    void Rebuild(bool all) {
+        DTreeManager* m = manager.get();
+        engine::MeshFilter* f = filter.get();
+        if (!m || !f) return;
+        std::vector<bool> out(m->Trees.size());
+        for (std::size_t i = 0; i < m->Trees.size(); ++i) out[i] = !all && m->Trees[i].TreeGo.alive();
+        if (f->mesh && out == drawnOut_) return;
+        drawnOut_ = out;
+        MeshBuilder far;
+        int shown = 0;
+        for (std::size_t i = 0; i < m->Trees.size(); ++i)
+            if (!out[i]) {
+                Silhouette(far, m->Trees[i].WorldPosition - centre, m->Trees[i].Scale, yaws[i]);
+                ++shown;
+            }
+        f->mesh = far.Build();
+        if (engine::MeshRenderer* b = batch.get()) b->setEnabled(shown > 0);
+    }
+    void Update() override { Rebuild(false); }
+
+private:
+    std::vector<bool> drawnOut_;
+};
+
 engine::GameObject* BuildForest(const std::vector<TreePlacement>& trees, engine::Transform* parent, float tile,
                                 float drawDistance, float nearDistance) {
     if (!engine::Resources::Exists(kTreeTemplate)) engine::Resources::Register(kTreeTemplate, BuildTreeTemplate);
@@ -164,22 +201,31 @@ engine::GameObject* BuildForest(const std::vector<TreePlacement>& trees, engine:
         auto* manager = go->AddComponent<DTreeManager>();
         manager->ImposterTemplate = tpl;
         manager->Range = 0.7072f * tile;  // the tile's half diagonal
-        MeshBuilder far;
+        auto* mf = go->AddComponent<engine::MeshFilter>();
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        r->material = TreeMaterial();
+        auto* batch = go->AddComponent<ForestBatch>();
+        batch->manager = manager;
+        batch->filter = mf;
+        batch->batch = r;
+        batch->centre = centre;
         for (const TreePlacement* t : list) {
             const float yaw = Hash01(static_cast<std::uint32_t>(t->position.x * 8.0f), static_cast<std::uint32_t>(t->position.z * 8.0f), 5u);
             manager->Trees.emplace_back(nullptr, t->position, Vector3(0.0f, yaw * 360.0f, 0.0f));
             manager->Trees.back().Scale = t->height;
-            Silhouette(far, t->position - centre, t->height, yaw * 6.2831853f);
+            batch->yaws.push_back(yaw * 6.2831853f);
         }
-        auto* mf = go->AddComponent<engine::MeshFilter>();
-        mf->mesh = far.Build();
-        auto* r = go->AddComponent<engine::MeshRenderer>();
-        r->material = TreeMaterial();
+        batch->Rebuild(true);
+        batch->setEnabled(false);
         auto* lod = go->AddComponent<engine::LODGroup>();
         lod->levels.push_back({drawDistance, {r}});
-        // the far impostors show while the manager has no objects out
-        manager->OnActivated = [batch = engine::Ref<engine::MeshRenderer>(r)](bool on) {
-            if (engine::MeshRenderer* b = batch.get()) b->setEnabled(!on);
+        // the batch follows the tree objects while the manager hands them out; beyond its reach
+        // the manager has put every object away and the batch holds all the tile's trees
+        manager->OnActivated = [b = engine::Ref<ForestBatch>(batch)](bool on) {
+            if (ForestBatch* fb = b.get()) {
+                fb->setEnabled(on);
+                fb->Rebuild(!on);
+            }
         };
     }
     return root;

@@ -83,9 +83,11 @@ TEST(Forest, CapThinsEvenlyOverTheWholeGround) {
 }
 
 // One tile of 500 m (its trees within 354 m of its centre) with objects within 1200 m: the tile
-// hands its trees to objects when the camera comes within 354 + 1200 m of its centre, hiding its
-// batch, and shows the batch again once the camera is beyond that.
-TEST(Forest, TheFarBatchShowsWhileTheTileHasNotHandedItsTreesToObjects) {
+// hands its trees to objects when the camera comes within 354 + 1200 m of its centre, and its
+// batch then draws the trees that have no object out, so that at every distance each tree is drawn
+// once. At 1400 m the tile had handed its trees over while none was near enough for an object,
+// and its batch was hidden: the trees were drawn neither way.
+TEST(Forest, EachTreeIsDrawnOnceAsAnObjectOrInTheFarBatch) {
     engine::log::setStderr(false);
     auto eng = std::make_unique<engine::Engine>();
     GameObject* camGo = GameObject::Create("Camera");
@@ -97,26 +99,28 @@ TEST(Forest, TheFarBatchShowsWhileTheTileHasNotHandedItsTreesToObjects) {
     auto* manager = eng->FindObjectOfType<DTreeManager>();
     ASSERT_NE(manager, nullptr);
     auto* batch = manager->gameObject().GetComponent<engine::MeshRenderer>();
-    ASSERT_NE(batch, nullptr);
-    // the camera south of the tile's centre (250, 250), looking north at it
+    auto* filter = manager->gameObject().GetComponent<engine::MeshFilter>();
+    ASSERT_TRUE(batch && filter && filter->mesh);
+    ASSERT_EQ(filter->mesh->triangleCount() % 16, 0);
+    const int perTree = filter->mesh->triangleCount() / 16;  // one silhouette's triangles
+    ASSERT_GT(perTree, 0);
+    // the camera south of the tile's centre (250, 250), looking north at it; at 1290 m the three
+    // southern rows of trees are within 1200 m of it (the fourth 1200 m and more away)
     struct Stop {
         float distance;
         bool handed;
+        int objects;
     };
-    for (const Stop& stop : {Stop{1000.0f, true}, Stop{3000.0f, false}, Stop{1400.0f, true}, Stop{1800.0f, false}}) {
+    for (const Stop& stop : {Stop{3000.0f, false, 0}, Stop{1000.0f, true, 16}, Stop{1290.0f, true, 12},
+                             Stop{1400.0f, true, 0}, Stop{1800.0f, false, 0}, Stop{1000.0f, true, 16}}) {
         camGo->transform().setPosition({250.0f, 20.0f, 250.0f - stop.distance});
         // each check waits a second per kilometre beyond the tile's reach
         eng->RunFrames(3 * 60);
         SCOPED_TRACE(stop.distance);
         EXPECT_EQ(manager->activated, stop.handed);
-        EXPECT_EQ(batch->enabled(), !stop.handed);
-        // all 16 trees are within 1200 m of the camera at 1000 m, none beyond the tile's reach
-        if (stop.distance < 1100.0f) {
-            EXPECT_EQ(manager->TreeObjects(), 16);
-        }
-        if (!stop.handed) {
-            EXPECT_EQ(manager->TreeObjects(), 0);
-        }
+        EXPECT_EQ(manager->TreeObjects(), stop.objects);
+        const int inBatch = batch->enabled() ? filter->mesh->triangleCount() / perTree : 0;
+        EXPECT_EQ(inBatch, 16 - stop.objects) << "every tree without an object is in the batch";
     }
     eng.reset();
     engine::log::setStderr(true);
