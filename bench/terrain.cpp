@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <vector>
 #include <memory>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/resident_memory.h"
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/game_object.h"
@@ -116,15 +116,6 @@ void BM_TileShift(benchmark::State& state) {
     DW_WorldFlightHost::Install(nullptr);
 }
 BENCHMARK(BM_TileShift)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-long RssKb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 struct Host : DW_WorldFlightHost {
     engine::GameObject* aircraft = nullptr;

@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/resident_memory.h"
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
 #include "engine/base/random.h"
@@ -16,15 +16,6 @@
 #include "world/dw_resources.h"
 
 namespace {
-
-long RssKb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 void OpenScratchPrefs() {
     static const std::string path = "/tmp/skydeck-bench-world-" + std::to_string(getpid()) + ".db";

@@ -224,6 +224,26 @@ protected:
         Master::SetScreen(96.0f, 1280);
         FlightTest::TearDown();
     }
+    // A UI root of the case's screen for a flight-simulator box (every button of the screen).
+    engine::GameObject* Gui(const ScreenCase& c) {
+        Master::SetScreen(c.tablet ? 96.0f : 420.0f, c.w);
+        InstallFlightCockpitHost();
+        Master::SelectedPlayBox = PlayBox::Find("0601");
+        EXPECT_TRUE(Master::SelectedPlayBox);
+        engine::GameObject* gui = engine::GameObject::Create("GUI");
+        gui->AddComponent<engine::UIRoot>()->setScreenSize(c.w, c.h);
+        return gui;
+    }
+    // The in-flight screen open over it with all its buttons out, laid out.
+    MenuViewInGame* OpenScreen(engine::GameObject& gui) {
+        MenuViewInGame* screen = BuildInGameScreen(gui);
+        if (!screen) return nullptr;
+        screen->gameObject().SetActive(true);
+        for (engine::GameObject* g : {screen->normalButtons.get(), screen->moreCtls.get(), screen->mapButtons.get()})
+            if (g) g->SetActive(true);
+        engine_->RunFrames(2);
+        return screen;
+    }
 };
 
 struct Box {
@@ -244,24 +264,14 @@ Box Drawn(engine::GameObject& g) {
 
 TEST_P(ControlsBesideTheScreen, NoControlUnderAScreenButton) {
     const ScreenCase& c = GetParam();
-    Master::SetScreen(c.tablet ? 96.0f : 420.0f, c.w);
-    InstallFlightCockpitHost();
-    Master::SelectedPlayBox = PlayBox::Find("0601");  // a flight-simulator box: every button
-    ASSERT_TRUE(Master::SelectedPlayBox);
-    engine::GameObject* gui = engine::GameObject::Create("GUI");
-    auto* root = gui->AddComponent<engine::UIRoot>();
-    root->setScreenSize(c.w, c.h);
+    engine::GameObject* gui = Gui(c);
     engine::GameObject* set = engine::GameObject::Create(c.full ? "ControlsFull" : "ControlsSimple", &gui->transform());
     set->SetActive(false);
     BuildControlSet(*set, c.full, nullptr);
     set->SetActive(true);
     for (const char* n : {"Wings", "Launch"}) set->transform().Find(n)->gameObject().SetActive(true);
-    MenuViewInGame* screen = BuildInGameScreen(*gui);
+    MenuViewInGame* screen = OpenScreen(*gui);
     ASSERT_TRUE(screen);
-    screen->gameObject().SetActive(true);
-    for (engine::GameObject* g : {screen->normalButtons.get(), screen->moreCtls.get(), screen->mapButtons.get()})
-        if (g) g->SetActive(true);
-    engine_->RunFrames(2);
 
     std::vector<std::pair<std::string, Box>> buttons, controls;
     for (engine::UIButton* b : screen->gameObject().GetComponentsInChildren<engine::UIButton>(false))
@@ -305,23 +315,13 @@ Box DrawnWithText(engine::GameObject& g) {
 
 TEST_P(InstrumentsBesideTheScreen, NoInstrumentUnderAButton) {
     const ScreenCase& c = GetParam();
-    Master::SetScreen(c.tablet ? 96.0f : 420.0f, c.w);
-    InstallFlightCockpitHost();
-    Master::SelectedPlayBox = PlayBox::Find("0601");  // a flight-simulator box: every button
-    ASSERT_TRUE(Master::SelectedPlayBox);
-    engine::GameObject* gui = engine::GameObject::Create("GUI");
-    auto* root = gui->AddComponent<engine::UIRoot>();
-    root->setScreenSize(c.w, c.h);
+    engine::GameObject* gui = Gui(c);
+    auto* root = gui->GetComponent<engine::UIRoot>();
     engine::GameObject* message = engine::GameObject::Create("GUIMessage", &gui->transform());
     engine::GameObject* timeRec = engine::GameObject::Create("TargetCameraTimeRec", &gui->transform());
     engine::GameObject* hud = BuildFlightInstruments(*gui, *message, *timeRec);
-    hud->SetActive(true);
-    MenuViewInGame* screen = BuildInGameScreen(*gui);
+    MenuViewInGame* screen = OpenScreen(*gui);
     ASSERT_TRUE(screen);
-    screen->gameObject().SetActive(true);
-    for (engine::GameObject* g : {screen->normalButtons.get(), screen->moreCtls.get(), screen->mapButtons.get()})
-        if (g) g->SetActive(true);
-    engine_->RunFrames(2);
     hud->SetActive(true);  // hidden without a flight's telemetry, laid out all the same
     for (const char* n : {"RunwayArrow", "RunwayAlign", "Iflols", "CeilingLamp"}) {
         engine::GameObject& g = hud->transform().Find(n)->gameObject();
