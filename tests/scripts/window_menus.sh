@@ -24,6 +24,20 @@ rm -f "$d/done" "$d/screen"
 "$bin" --gtest_filter="WindowMenus.${mode}Road" >"$d/test_$mode.out" 2>&1 &
 pid=$!
 key() { xdotool key --window "$win" "$@"; sleep 0.3; }
+# Keys that should open screen $1: pressed again every 3 s while the screen they were pressed on
+# stays on top (a slow frame under load can miss a press).
+key_until() {
+    want=$1; shift
+    from=$(cat "$d/screen" 2>/dev/null)
+    key "$@"
+    n=0
+    while alive && [ "$(cat "$d/screen" 2>/dev/null)" != "$want" ]; do
+        n=$((n + 1)); [ $n -gt 600 ] && return 1
+        [ $((n % 30)) = 0 ] && [ "$(cat "$d/screen" 2>/dev/null)" = "$from" ] && key "$@"
+        sleep 0.1
+    done
+    alive
+}
 await Intro || fail "no intro"
 find_window 5 5 || fail "no window"
 sleep 0.5
@@ -32,8 +46,7 @@ typing=0; [ "$mode" = Keyboard ] && typing=1
 await Home || fail "no home screen after the intro"
 sleep 2.5
 shot home
-[ $typing = 1 ] && key Return
-await Career || fail "Career did not open"
+if [ $typing = 1 ]; then key_until Career Return || fail "Career did not open"; else await Career || fail "Career did not open"; fi
 sleep 2.5
 shot career
 if [ $typing = 1 ]; then
