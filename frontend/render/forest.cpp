@@ -163,10 +163,12 @@ public:
         DTreeManager* m = manager.get();
         engine::MeshFilter* f = filter.get();
         if (!m || !f) return;
-        std::vector<bool> out(m->Trees.size());
-        for (std::size_t i = 0; i < m->Trees.size(); ++i) out[i] = !all && m->Trees[i].TreeGo.alive();
-        if (f->mesh && out == drawnOut_) return;
-        drawnOut_ = out;
+        // filled in place: this runs every frame while the tile's trees are handed out
+        out_.resize(m->Trees.size());
+        for (std::size_t i = 0; i < m->Trees.size(); ++i) out_[i] = !all && m->Trees[i].TreeGo.alive();
+        if (f->mesh && out_ == drawnOut_) return;
+        drawnOut_ = out_;
+        const std::vector<bool>& out = out_;
         MeshBuilder far;
         int shown = 0;
         for (std::size_t i = 0; i < m->Trees.size(); ++i)
@@ -180,7 +182,7 @@ public:
     void Update() override { Rebuild(false); }
 
 private:
-    std::vector<bool> drawnOut_;
+    std::vector<bool> out_, drawnOut_;
 };
 
 engine::GameObject* BuildForest(const std::vector<TreePlacement>& trees, engine::Transform* parent, float tile,
